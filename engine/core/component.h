@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+
+// A behaviour attached to a game object. The engine calls its steps:
+// Awake once the object is first active, OnEnable/OnDisable as it goes live or stops being live,
+// Start before its first Update, Update once a frame, OnPress when the pointer presses its
+// object's collider, trigger contacts, and OnDestroy when its object is removed.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    ~Component() override = default;
+
+    virtual std::unique_ptr<Component> Clone() const = 0;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Calls `method` on this component after `seconds` of scaled time. Never cancelled; runs
+    // even while the object is inactive; dropped once the component is gone.
+    template <class T>
+    void Invoke(void (T::*method)(), float seconds);
+
+    // Runs the routine at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnPress() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    void ScheduleInvoke(std::function<void()> call, float seconds);
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable has run and OnDisable has not run since
+    bool startQueued_ = false;
+};
+
+// Gives a component class its copy for Instantiate.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+template <class T>
+void Component::Invoke(void (T::*method)(), float seconds) {
+    T* self = static_cast<T*>(this);
+    ScheduleInvoke([self, method] { (self->*method)(); }, seconds);
+}
+
+}  // namespace engine

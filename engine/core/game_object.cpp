@@ -1,0 +1,36 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::GameObject(World& world, const GameObject& source)
+    : Object(source), world_(&world), name_(source.name_), tag_(source.tag_), layer_(source.layer_),
+      activeSelf_(source.activeSelf_) {}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    world_->RefreshLiveState(*this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner_ = this;
+    if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
+    components_.push_back(std::move(component));
+    world_->components_.push_back(raw);
+    world_->awaitingStart_.push_back(raw);
+    raw->startQueued_ = true;
+    world_->RefreshLiveState(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/core/random.h"
+
+#include <cmath>
+
+namespace engine {
+
+std::mt19937_64& Random::Generator() {
+    static std::mt19937_64 generator{0x1a9b0d5eULL};
+    return generator;
+}
+
+void Random::Seed(uint64_t seed) { Generator().seed(seed); }
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> draw(minInclusive, maxExclusive - 1);
+    return draw(Generator());
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    if (maxInclusive <= minInclusive) return minInclusive;
+    // 2^16 + 1 evenly spaced outcomes, both ends among them: fine enough for the game, coarse
+    // enough that either end really comes up.
+    constexpr uint32_t kSteps = 1u << 16;
+    std::uniform_int_distribution<uint32_t> draw(0, kSteps);
+    float t = static_cast<float>(draw(Generator())) / static_cast<float>(kSteps);
+    return t >= 1.0f ? maxInclusive : minInclusive + (maxInclusive - minInclusive) * t;
+}
+
+}  // namespace engine

@@ -1,0 +1,430 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+// Counts nested resumes so that a routine frame is never destroyed while it runs.
+struct ExecutionGuard {
+    int& depth;
+    explicit ExecutionGuard(int& d) : depth(d) { ++depth; }
+    ~ExecutionGuard() { --depth; }
+};
+int g_executing = 0;
+}  // namespace
+
+namespace detail {
+void BeginWait(Routine::Handle waiting, RoutineWait wait) { World::Current().BeginWait(waiting, std::move(wait)); }
+bool ConditionHolds(const std::function<bool()>& condition) { return condition(); }
+}  // namespace detail
+
+WaitAwaiter Wait(float seconds) { return {{RoutineWait::Kind::ScaledTime, seconds}}; }
+WaitAwaiter WaitRealtime(float seconds) { return {{RoutineWait::Kind::RealTime, seconds}}; }
+WaitAwaiter NextFrame() { return {{RoutineWait::Kind::NextFrame}}; }
+WaitAwaiter EndOfFrame() { return {{RoutineWait::Kind::EndOfFrame}}; }
+
+World::World() : previous_(g_current) { g_current = this; }
+
+World::~World() {
+    for (auto& object : objects_) object->destroyed_ = true;
+    RemoveDestroyed();
+    for (auto& entry : routines_) entry.root.destroy();
+    routines_.clear();
+    invokes_.clear();
+    g_current = previous_;
+}
+
+World& World::Current() {
+    if (!g_current) throw std::logic_error("no engine world exists");
+    return *g_current;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject* object = objects_.back().get();
+    BuildScope scope(*this);
+    object->AddComponent<Transform>();
+    if (parent) object->transform().SetParent(parent, false);
+    return object;
+}
+
+void World::CollectTree(const GameObject& root, std::vector<const GameObject*>& out) const {
+    out.push_back(&root);
+    for (Transform* child : root.transform().children()) CollectTree(child->gameObject(), out);
+}
+
+GameObject* World::Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent) {
+    GameObject* copy = Instantiate(source, parent);
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& source, Transform* parent) {
+    std::vector<const GameObject*> tree;
+    CollectTree(source, tree);
+
+    // Reserve every slot first, so that handles between members of the tree can be redirected.
+    std::unordered_map<uint32_t, ObjectRegistry::Id> remap;
+    std::vector<std::vector<ObjectRegistry::Id>> ids(tree.size());
+    for (size_t k = 0; k < tree.size(); ++k) {
+        ids[k].push_back(ObjectRegistry::Reserve());
+        remap[tree[k]->id().index] = ids[k].back();
+        for (auto& component : tree[k]->components_) {
+            ids[k].push_back(ObjectRegistry::Reserve());
+            remap[component->id().index] = ids[k].back();
+        }
+    }
+
+    BuildScope scope(*this);
+    std::unordered_map<const GameObject*, GameObject*> copies;
+    ObjectRegistry::RemapScope redirect(remap);
+    for (size_t k = 0; k < tree.size(); ++k) {
+        const GameObject& original = *tree[k];
+        ObjectRegistry::SetReservedForNextCopy(ids[k][0]);
+        objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, original)));
+        GameObject* copy = objects_.back().get();
+        copies[&original] = copy;
+        for (size_t j = 0; j < original.components_.size(); ++j) {
+            ObjectRegistry::SetReservedForNextCopy(ids[k][j + 1]);
+            copy->Attach(original.components_[j]->Clone());
+        }
+        if (k > 0) {
+            Transform* copiedParent = &copies.at(&original.transform().parent()->gameObject())->transform();
+            copy->transform_->parent_ = copiedParent;
+            copiedParent->children_.push_back(copy->transform_);
+        }
+    }
+    GameObject* root = copies.at(&source);
+    if (parent) {
+        root->transform_->parent_ = parent;
+        parent->children_.push_back(root->transform_);
+    }
+    return root;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    object->destroyed_ = true;
+    destroyPending_ = true;
+    for (Transform* child : object->transform().children()) Destroy(&child->gameObject());
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    object->transform().SetParent(nullptr, true);
+    object->persistent_ = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (auto& object : objects_)
+        if (!object->destroyed_ && object->name_ == name && object->activeInHierarchy()) return object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (auto& object : objects_)
+        if (!object->destroyed_ && !object->transform().parent()) roots.push_back(object.get());
+    return roots;
+}
+
+World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDepth_; }
+
+World::BuildScope::~BuildScope() {
+    if (--world_.buildDepth_ > 0) return;
+    auto waiting = std::move(world_.awaitingAwake_);
+    world_.awaitingAwake_.clear();
+    for (GameObject* object : waiting)
+        if (!object->destroyed_) world_.RefreshLiveState(*object);
+}
+
+void World::RefreshLiveState(GameObject& root) {
+    if (buildDepth_ > 0) {
+        if (std::find(awaitingAwake_.begin(), awaitingAwake_.end(), &root) == awaitingAwake_.end())
+            awaitingAwake_.push_back(&root);
+        return;
+    }
+    RefreshLive(root, root.activeInHierarchy());
+}
+
+void World::RefreshLive(GameObject& object, bool active) {
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (active && !c->awoken_ && !object.destroyed_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        bool live = active && c->enabled_ && c->awoken_ && !object.destroyed_;
+        if (live != c->live_) {
+            c->live_ = live;
+            live ? c->OnEnable() : c->OnDisable();
+        }
+        if (!active) StopRoutinesOf(*c);
+    }
+    std::vector<Transform*> children = object.transform().children();
+    for (Transform* child : children) RefreshLive(child->gameObject(), active && child->gameObject().activeSelf_);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::AddScene(std::string name, SceneBuilder builder) { scenes_.emplace_back(std::move(name), std::move(builder)); }
+
+std::optional<int> World::SceneIndex(std::string_view name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].first == name) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+bool World::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        Log::Error("no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    pendingScene_ = buildIndex;
+    return true;
+}
+
+bool World::LoadScene(std::string_view name) {
+    auto index = SceneIndex(name);
+    if (!index) {
+        Log::Error("no scene named " + std::string(name));
+        return false;
+    }
+    return LoadScene(*index);
+}
+
+void World::UnloadScene() {
+    for (GameObject* root : RootObjects())
+        if (!root->persistent_) Destroy(root);
+    RemoveDestroyed();
+}
+
+void World::LoadSceneNow(int buildIndex) {
+    UnloadScene();
+    sceneIndex_ = buildIndex;
+    sceneName_ = scenes_.at(buildIndex).first;
+    BuildScope scope(*this);
+    scenes_.at(buildIndex).second(*this);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::BeginFrame(float realDeltaSeconds) {
+    time_.unscaledDeltaTime = realDeltaSeconds;
+    time_.deltaTime = realDeltaSeconds * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtimeSinceStartup += realDeltaSeconds;
+    ++time_.frameCount;
+}
+
+void World::RunStarts() {
+    auto queued = std::move(awaitingStart_);
+    awaitingStart_.clear();
+    for (Component* c : queued) {
+        if (c->started_) continue;
+        if (!c->live_ || c->gameObject().destroyed_) {
+            awaitingStart_.push_back(c);  // starts once it is live
+            continue;
+        }
+        c->started_ = true;
+        c->startQueued_ = false;
+        c->Start();
+    }
+}
+
+void World::RunUpdates() {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->live_ && !c->gameObject().destroyed_) c->Update();
+    }
+}
+
+void World::RunRoutines() { ResumeRoutines(false); }
+
+void World::RunDelayedCalls() {
+    std::vector<DelayedCall> due;
+    for (auto it = invokes_.begin(); it != invokes_.end() && std::get<0>(it->first) <= time_.time + kTimeEpsilon;) {
+        if (it->second.sinceFrame >= time_.frameCount) {
+            ++it;  // scheduled during this frame: never runs in the frame that asked for it
+            continue;
+        }
+        due.push_back(std::move(it->second));
+        it = invokes_.erase(it);
+    }
+    for (auto& call : due) {
+        Component* owner = call.owner.get();
+        if (owner && !owner->gameObject().destroyed_) call.call();
+    }
+}
+
+void World::EndFrame() {
+    ResumeRoutines(true);
+    if (destroyPending_) RemoveDestroyed();
+    if (pendingScene_) {
+        int index = *pendingScene_;
+        pendingScene_.reset();
+        LoadSceneNow(index);
+    }
+}
+
+void World::Step(float realDeltaSeconds) {
+    BeginFrame(realDeltaSeconds);
+    RunStarts();
+    RunUpdates();
+    RunRoutines();
+    RunDelayedCalls();
+    EndFrame();
+}
+
+void World::RemoveDestroyed() {
+    // Callbacks may destroy further objects, so repeat until nothing new is marked.
+    std::vector<GameObject*> doomed;
+    for (bool more = true; more;) {
+        more = false;
+        destroyPending_ = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* object = objects_[i].get();
+            if (!object->destroyed_ || std::find(doomed.begin(), doomed.end(), object) != doomed.end()) continue;
+            doomed.push_back(object);
+            more = true;
+            for (size_t j = 0; j < object->components_.size(); ++j) {
+                Component* c = object->components_[j].get();
+                StopRoutinesOf(*c);
+                if (c->live_) {
+                    c->live_ = false;
+                    c->OnDisable();
+                }
+                if (c->awoken_) c->OnDestroy();
+            }
+        }
+    }
+    if (doomed.empty()) return;
+
+    for (GameObject* object : doomed) {
+        Transform* parent = object->transform().parent();
+        if (parent && !parent->gameObject().destroyed_) {
+            auto& siblings = parent->children_;
+            siblings.erase(std::find(siblings.begin(), siblings.end(), object->transform_));
+        }
+    }
+    auto gone = [](Component* c) { return c->gameObject().destroyed_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    awaitingStart_.erase(std::remove_if(awaitingStart_.begin(), awaitingStart_.end(), gone), awaitingStart_.end());
+    awaitingAwake_.erase(std::remove_if(awaitingAwake_.begin(), awaitingAwake_.end(),
+                                        [](GameObject* o) { return o->destroyed_; }),
+                         awaitingAwake_.end());
+    if (g_executing == 0) {
+        for (auto& entry : routines_)
+            if (entry.stopped) DestroyRoutine(entry);
+        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.root; });
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+// ---------------------------------------------------------------- delayed calls and routines
+
+void World::ScheduleInvoke(Component& owner, std::function<void()> call, float seconds) {
+    double due = time_.time + std::max(0.0f, seconds);
+    invokes_.emplace(InvokeKey{due, nextInvokeOrder_++}, DelayedCall{Ref<Component>(&owner), std::move(call), time_.frameCount});
+}
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+    if (!owner.gameObject().activeInHierarchy() || owner.gameObject().destroyed_) {
+        Log::Warning("a routine was not started: " + owner.gameObject().name() + " is inactive");
+        return {};
+    }
+    Routine::Handle handle = routine.Release();
+    if (!handle) return {};
+    uint64_t id = nextRoutineId_++;
+    routines_.push_back({id, Ref<Component>(&owner), handle});
+    {
+        ExecutionGuard guard(g_executing);
+        handle.resume();
+    }
+    if (handle.done()) StopRoutine({id});
+    return {id};
+}
+
+void World::StopRoutine(RoutineHandle handle) {
+    for (auto& entry : routines_)
+        if (entry.id == handle.id) entry.stopped = true;
+    if (g_executing == 0) {
+        for (auto& entry : routines_)
+            if (entry.stopped) DestroyRoutine(entry);
+        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.root; });
+    }
+}
+
+void World::StopRoutinesOf(const Component& owner) {
+    if (routines_.empty()) return;
+    bool any = false;
+    for (auto& entry : routines_)
+        if (!entry.stopped && entry.owner.get() == &owner) entry.stopped = any = true;
+    if (any && g_executing == 0) StopRoutine({0});
+}
+
+size_t World::RoutineCount() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return !e.stopped; }));
+}
+
+void World::DestroyRoutine(RoutineEntry& entry) {
+    if (entry.root) entry.root.destroy();
+    entry.root = {};
+}
+
+void World::BeginWait(Routine::Handle waiting, RoutineWait wait) {
+    auto* root = waiting.promise().root;
+    root->leaf = waiting;
+    wait.sinceFrame = time_.frameCount;
+    if (wait.kind == RoutineWait::Kind::ScaledTime) wait.until += time_.time;
+    if (wait.kind == RoutineWait::Kind::RealTime) wait.until += time_.realtimeSinceStartup;
+    root->wait = std::move(wait);
+}
+
+bool World::WaitIsOver(const RoutineWait& wait, bool endOfFrame) const {
+    using Kind = RoutineWait::Kind;
+    if (wait.kind == Kind::EndOfFrame) return endOfFrame;
+    if (endOfFrame || time_.frameCount <= wait.sinceFrame) return false;
+    switch (wait.kind) {
+        case Kind::ScaledTime: return time_.time + kTimeEpsilon >= wait.until;
+        case Kind::RealTime: return time_.realtimeSinceStartup + kTimeEpsilon >= wait.until;
+        case Kind::NextFrame: return true;
+        case Kind::Condition: return wait.condition();
+        default: return false;
+    }
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+    {
+        ExecutionGuard guard(g_executing);
+        size_t count = routines_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (routines_[i].stopped) continue;
+            Component* owner = routines_[i].owner.get();
+            if (!owner || owner->gameObject().destroyed_ || !owner->gameObject().activeInHierarchy()) {
+                routines_[i].stopped = true;
+                continue;
+            }
+            Routine::Handle root = routines_[i].root;
+            auto& promise = root.promise();
+            if (!WaitIsOver(promise.wait, endOfFrame)) continue;
+            promise.wait = {};
+            promise.leaf.resume();
+            if (root.done()) routines_[i].stopped = true;
+        }
+    }
+    if (g_executing == 0) StopRoutine({0});
+}
+
+}  // namespace engine
