@@ -1,0 +1,97 @@
+#include "engine/store/prefs.h"
+
+#include "engine/core/log.h"
+#include "engine/store/sqlite_backend.h"
+
+namespace engine {
+
+namespace {
+
+class MemoryBackend final : public Prefs::Backend {
+public:
+    Prefs::Map LoadAll() override { return {}; }
+    void Apply(const std::vector<Prefs::Op>&) override {}
+};
+
+Prefs* currentPrefs = nullptr;
+
+}  // namespace
+
+std::unique_ptr<Prefs> Prefs::InMemory() {
+    return std::make_unique<Prefs>(std::make_unique<MemoryBackend>());
+}
+
+std::unique_ptr<Prefs> Prefs::OpenFile(const std::string& path) {
+    return std::make_unique<Prefs>(SqliteBackend::Open(path));
+}
+
+Prefs& Prefs::Current() {
+    if (!currentPrefs) throw std::logic_error("no store is set as the current one");
+    return *currentPrefs;
+}
+
+void Prefs::SetCurrent(Prefs* prefs) { currentPrefs = prefs; }
+
+Prefs::Prefs(std::unique_ptr<Backend> backend) : backend_(std::move(backend)), values_(backend_->LoadAll()) {}
+
+Prefs::~Prefs() {
+    Commit();
+    if (currentPrefs == this) currentPrefs = nullptr;
+}
+
+template <class T>
+T Prefs::Get(std::string_view key, T fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const T* value = std::get_if<T>(&it->second);
+    return value ? *value : fallback;
+}
+
+int Prefs::GetInt(std::string_view key, int fallback) const { return Get(key, fallback); }
+float Prefs::GetFloat(std::string_view key, float fallback) const { return Get(key, fallback); }
+std::string Prefs::GetString(std::string_view key, std::string fallback) const {
+    return Get(key, std::move(fallback));
+}
+
+void Prefs::Set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), Value()).first;
+    it->second = value;
+    pending_.push_back({Op::Kind::Set, it->first, std::move(value)});
+}
+
+void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
+void Prefs::SetString(std::string_view key, std::string value) { Set(key, std::move(value)); }
+
+bool Prefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void Prefs::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    pending_.push_back({Op::Kind::Delete, it->first, {}});
+    values_.erase(it);
+}
+
+void Prefs::DeleteAll() {
+    values_.clear();
+    // Nothing queued before matters once everything goes.
+    pending_.clear();
+    pending_.push_back({Op::Kind::DeleteAll, {}, {}});
+}
+
+void Prefs::Commit() {
+    if (pending_.empty()) return;
+    try {
+        backend_->Apply(pending_);
+        pending_.clear();
+    } catch (const StoreError& e) {
+        Log::Error(e.what());
+    }
+}
+
+std::vector<std::pair<std::string, Prefs::Value>> Prefs::Entries() const {
+    return {values_.begin(), values_.end()};
+}
+
+}  // namespace engine

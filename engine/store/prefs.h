@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// A store file that cannot be opened or is not a store. The message names the file and the reason.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The durable key-value store. Reads come from memory and see every write at once; writes are
+// queued and reach the back end as one transaction per Commit().
+class Prefs {
+public:
+    using Value = std::variant<int, float, std::string>;
+    using Map = std::map<std::string, Value, std::less<>>;
+
+    struct Op {
+        enum class Kind { Set, Delete, DeleteAll };
+        Kind kind;
+        std::string key;
+        Value value;
+    };
+
+    // The medium under the store.
+    class Backend {
+    public:
+        virtual ~Backend() = default;
+        virtual Map LoadAll() = 0;
+        // All or nothing; throws StoreError and leaves the medium as it was on failure.
+        virtual void Apply(const std::vector<Op>& ops) = 0;
+    };
+
+    static std::unique_ptr<Prefs> InMemory();
+    // Creates the file (mode 0600, parent folder 0700) when missing; throws StoreError when it
+    // cannot be opened or is not a store, leaving it untouched.
+    static std::unique_ptr<Prefs> OpenFile(const std::string& path);
+
+    // The store that game code talks to; throws std::logic_error when none is set.
+    static Prefs& Current();
+    static void SetCurrent(Prefs* prefs);
+
+    explicit Prefs(std::unique_ptr<Backend> backend);
+    // Commits what is pending, so a clean exit keeps the last frame.
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // A key that is absent or holds another type reads as the fallback.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0) const;
+    std::string GetString(std::string_view key, std::string fallback = "") const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes everything since the last commit as one transaction. A failure is logged and the
+    // writes stay pending for the next commit.
+    void Commit();
+    bool HasPendingWrites() const { return !pending_.empty(); }
+
+    // Every key in key order with its value.
+    std::vector<std::pair<std::string, Value>> Entries() const;
+
+private:
+    template <class T>
+    T Get(std::string_view key, T fallback) const;
+    void Set(std::string_view key, Value value);
+
+    std::unique_ptr<Backend> backend_;
+    Map values_;
+    std::vector<Op> pending_;
+};
+
+}  // namespace engine

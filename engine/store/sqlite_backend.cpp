@@ -1,0 +1,285 @@
+#include "engine/store/sqlite_backend.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <type_traits>
+
+namespace engine {
+
+namespace {
+
+// Marks a SQLite file as ours; the schema version says which layout it holds.
+constexpr uint32_t kApplicationId = 0x4C706D31;  // "Lpm1"
+constexpr uint32_t kSchemaVersion = 1;
+
+// The kind column holds the index of the value's type in Prefs::Value.
+constexpr int kIntKind = 0;
+constexpr int kFloatKind = 1;
+constexpr int kTextKind = 2;
+static_assert(std::is_same_v<std::variant_alternative_t<kIntKind, Prefs::Value>, int>);
+static_assert(std::is_same_v<std::variant_alternative_t<kFloatKind, Prefs::Value>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<kTextKind, Prefs::Value>, std::string>);
+
+constexpr char kHeaderMagic[] = "SQLite format 3";  // 16 bytes with its terminator
+constexpr size_t kHeaderSize = 100;
+constexpr size_t kUserVersionOffset = 60;
+constexpr size_t kApplicationIdOffset = 68;
+
+std::string CreateSchemaSql() {
+    std::string applicationId = std::to_string(kApplicationId);
+    std::string version = std::to_string(kSchemaVersion);
+    return "BEGIN; PRAGMA application_id = " + applicationId + "; PRAGMA user_version = " + version +
+           "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+           " COMMIT;";
+}
+
+[[noreturn]] void FailOpen(const std::string& path, const std::string& reason) {
+    throw StoreError("cannot open store '" + path + "': " + reason);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+uint32_t ReadBigEndian(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// Judged from the raw header so that SQLite never opens, and so never touches, a foreign file.
+void CheckHeader(const std::string& path, int fd) {
+    unsigned char header[kHeaderSize];
+    ssize_t length = ::pread(fd, header, sizeof header, 0);
+    if (length < 0) FailOpen(path, std::strerror(errno));
+    size_t magicLength = std::min(size_t(length), sizeof kHeaderMagic);
+    if (std::memcmp(header, kHeaderMagic, magicLength) != 0) FailOpen(path, "not a SQLite database");
+    if (size_t(length) < kHeaderSize) FailOpen(path, "truncated: the database header is incomplete");
+    uint32_t applicationId = ReadBigEndian(header + kApplicationIdOffset);
+    if (applicationId != kApplicationId)
+        FailOpen(path, "a SQLite database of another program, not a Lapmon store (application id " +
+                           std::to_string(applicationId) + ")");
+    uint32_t version = ReadBigEndian(header + kUserVersionOffset);
+    if (version > kSchemaVersion)
+        FailOpen(path, "written by a newer version (schema " + std::to_string(version) + ")");
+    if (version != kSchemaVersion) FailOpen(path, "unknown schema version " + std::to_string(version));
+}
+
+void CreateParentFolders(const std::string& path) {
+    std::filesystem::path folder;
+    for (const auto& part : std::filesystem::path(path).parent_path()) {
+        folder /= part;
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            FailOpen(path, "cannot create folder '" + folder.string() + "': " + std::strerror(errno));
+    }
+}
+
+void CreateEmptyFile(const std::string& path) {
+    CreateParentFolders(path);
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (file.get() < 0) FailOpen(path, std::string("cannot create: ") + std::strerror(errno));
+}
+
+// Returns whether the file is new or empty and so needs a schema; refuses anything but a store.
+bool PrepareFile(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno != ENOENT) FailOpen(path, std::strerror(errno));
+        CreateEmptyFile(path);
+        return true;
+    }
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0) FailOpen(path, std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) FailOpen(path, "not a regular file");
+    if (status.st_size == 0) return true;
+    CheckHeader(path, file.get());
+    return false;
+}
+
+std::string ErrorText(sqlite3* db) { return sqlite3_errmsg(db); }
+
+std::string ColumnString(sqlite3_stmt* row, int column) {
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return std::string(text ? text : "", size_t(sqlite3_column_bytes(row, column)));
+}
+
+void Execute(sqlite3* db, const std::string& path, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) FailOpen(path, ErrorText(db));
+}
+
+// The first column of the first row of a one-statement query.
+std::string QueryText(sqlite3* db, const std::string& path, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) FailOpen(path, ErrorText(db));
+    int rc = sqlite3_step(statement);
+    std::string text = rc == SQLITE_ROW ? ColumnString(statement, 0) : "";
+    std::string error = ErrorText(db);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) FailOpen(path, error);
+    return text;
+}
+
+// "ok", or what is wrong with the file.
+std::string QuickCheck(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    std::string result = rc == SQLITE_ROW ? ColumnString(statement, 0) : ErrorText(db);
+    sqlite3_finalize(statement);
+    return result;
+}
+
+// Runs before anything may write, so a damaged store is refused as it is.
+void CheckSchema(sqlite3* db, const std::string& path) {
+    std::string check = QuickCheck(db);
+    if (check != "ok") FailOpen(path, "damaged: " + check);
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK) FailOpen(path, "no table of values: " + ErrorText(db));
+}
+
+// SQLite stores NaN as NULL, so a float row may hold NULL.
+Prefs::Value ReadValue(sqlite3_stmt* row, const std::string& path, const std::string& key) {
+    int kind = sqlite3_column_int(row, 1);
+    int type = sqlite3_column_type(row, 2);
+    if (kind == kIntKind && type == SQLITE_INTEGER) {
+        sqlite3_int64 value = sqlite3_column_int64(row, 2);
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+            return int(value);
+    }
+    if (kind == kFloatKind && type == SQLITE_FLOAT) return float(sqlite3_column_double(row, 2));
+    if (kind == kFloatKind && type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    if (kind == kTextKind && type == SQLITE_TEXT) return ColumnString(row, 2);
+    FailOpen(path, "bad value under key '" + key + "'");
+}
+
+}  // namespace
+
+void SqliteBackend::CloseDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteBackend::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path) {
+    bool needsSchema = PrepareFile(path);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) FailOpen(path, raw ? ErrorText(raw) : sqlite3_errstr(rc));
+    if (needsSchema)
+        Execute(db.get(), path, CreateSchemaSql().c_str());
+    else
+        CheckSchema(db.get(), path);
+    if (QueryText(db.get(), path, "PRAGMA journal_mode = WAL") != "wal")
+        FailOpen(path, "cannot switch to write-ahead logging");
+    // With WAL, NORMAL loses nothing committed when the process is killed; only power loss can.
+    Execute(db.get(), path, "PRAGMA synchronous = NORMAL");
+    return std::unique_ptr<SqliteBackend>(new SqliteBackend(path, std::move(db)));
+}
+
+// No busy timeout: a frame never waits on a lock; a commit that finds one fails and is retried.
+SqliteBackend::SqliteBackend(std::string path, Database db)
+    : path_(std::move(path)),
+      db_(std::move(db)),
+      begin_(Prepare("BEGIN IMMEDIATE")),
+      commit_(Prepare("COMMIT")),
+      rollback_(Prepare("ROLLBACK")),
+      upsert_(Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value")),
+      delete_(Prepare("DELETE FROM prefs WHERE key = ?1")),
+      deleteAll_(Prepare("DELETE FROM prefs")) {}
+
+SqliteBackend::Statement SqliteBackend::Prepare(const char* sql) const {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        FailOpen(path_, ErrorText(db_.get()));
+    return Statement(statement);
+}
+
+Prefs::Map SqliteBackend::LoadAll() {
+    Statement select = Prepare("SELECT key, kind, value FROM prefs");
+    Prefs::Map values;
+    int rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        std::string key = ColumnString(select.get(), 0);
+        Prefs::Value value = ReadValue(select.get(), path_, key);
+        values.emplace(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE) FailOpen(path_, ErrorText(db_.get()));
+    return values;
+}
+
+void SqliteBackend::Apply(const std::vector<Prefs::Op>& ops) {
+    Run(begin_.get());
+    try {
+        for (const Prefs::Op& op : ops) ApplyOne(op);
+        Run(commit_.get());
+    } catch (const StoreError&) {
+        RollBack();
+        throw;
+    }
+}
+
+void SqliteBackend::ApplyOne(const Prefs::Op& op) {
+    switch (op.kind) {
+        case Prefs::Op::Kind::Set: {
+            sqlite3_stmt* s = upsert_.get();
+            Check(sqlite3_bind_text(s, 1, op.key.data(), int(op.key.size()), SQLITE_STATIC));
+            Check(sqlite3_bind_int(s, 2, int(op.value.index())));
+            if (const int* i = std::get_if<int>(&op.value)) Check(sqlite3_bind_int(s, 3, *i));
+            if (const float* f = std::get_if<float>(&op.value)) Check(sqlite3_bind_double(s, 3, *f));
+            if (const std::string* t = std::get_if<std::string>(&op.value))
+                Check(sqlite3_bind_text(s, 3, t->data(), int(t->size()), SQLITE_STATIC));
+            Run(s);
+            break;
+        }
+        case Prefs::Op::Kind::Delete:
+            Check(sqlite3_bind_text(delete_.get(), 1, op.key.data(), int(op.key.size()), SQLITE_STATIC));
+            Run(delete_.get());
+            break;
+        case Prefs::Op::Kind::DeleteAll:
+            Run(deleteAll_.get());
+            break;
+    }
+}
+
+void SqliteBackend::Run(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        std::string reason = ErrorText(db_.get());
+        sqlite3_reset(statement);
+        throw StoreError("cannot write store '" + path_ + "': " + reason);
+    }
+    sqlite3_reset(statement);
+}
+
+void SqliteBackend::Check(int resultCode) {
+    if (resultCode != SQLITE_OK)
+        throw StoreError("cannot write store '" + path_ + "': " + sqlite3_errstr(resultCode));
+}
+
+void SqliteBackend::RollBack() {
+    if (sqlite3_get_autocommit(db_.get())) return;
+    sqlite3_step(rollback_.get());
+    sqlite3_reset(rollback_.get());
+}
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+#include "engine/tween/tweens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "engine/core/random.h"
+
+namespace engine {
+namespace {
+
+template <class V>
+using Getter = V (Transform::*)() const;
+template <class V>
+using Setter = void (Transform::*)(V);
+
+Vec3 Displace(Vec3 start, Vec3 offset) { return start + offset; }
+Quat Displace(Quat start, Vec3 eulerOffset) { return start * Quat::Euler(eulerOffset); }
+
+// Moves a transform property away from its start by an offset that is zero at both ends.
+template <class V, class Offset>
+class OffsetTrack final : public TweenTrack {
+public:
+    OffsetTrack(Transform& target, Getter<V> get, Setter<V> set, Offset offset)
+        : target_(&target), get_(get), set_(set), offset_(std::move(offset)) {}
+
+    void Begin() override { start_ = ((*target_).*get_)(); }
+    void Apply(float progress) override { ((*target_).*set_)(Displace(start_, offset_(progress))); }
+
+private:
+    Ref<Transform> target_;
+    Getter<V> get_;
+    Setter<V> set_;
+    Offset offset_;
+    V start_{};
+};
+
+class Punch {
+public:
+    Punch(Vec3 punch, int vibrato, float elasticity)
+        : punch_(punch),
+          vibrato_(static_cast<float>(std::max(1, vibrato))),
+          elasticity_(Clamp01(elasticity)) {}
+
+    Vec3 operator()(float progress) const {
+        float t = Clamp01(progress);
+        float swing = std::sin(2 * kPi * vibrato_ * t);
+        if (swing < 0) swing *= elasticity_;
+        return punch_ * ((1 - t) * swing);
+    }
+
+private:
+    Vec3 punch_;
+    float vibrato_;
+    float elasticity_;
+};
+
+Vec3 RandomDirection() {
+    float z = Random::Range(-1.0f, 1.0f);
+    float angle = Random::Range(0.0f, 2 * kPi);
+    float r = std::sqrt(std::max(0.0f, 1 - z * z));
+    return {r * std::cos(angle), r * std::sin(angle), z};
+}
+
+// Straight lines between random offsets spread evenly over the tween.
+class Shake {
+public:
+    Shake(float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
+        int segments = std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * duration)));
+        float spread = std::clamp(randomness, 0.0f, 180.0f);
+        points_.resize(segments + 1);  // the first and the last stay zero
+        Vec3 direction = RandomDirection();
+        for (int k = 1; k < segments; ++k) {
+            float amplitude = fadeOut ? 1 - static_cast<float>(k) / segments : 1;
+            points_[k] = Vec3::Scale(direction, strength) * amplitude;
+            direction = Quat::AngleAxis(Random::Range(-spread, spread), RandomDirection()) * -direction;
+        }
+    }
+
+    Vec3 operator()(float progress) const {
+        int segments = static_cast<int>(points_.size()) - 1;
+        float x = Clamp01(progress) * segments;
+        int k = std::min(static_cast<int>(x), segments - 1);
+        return Vec3::Lerp(points_[k], points_[k + 1], x - k);
+    }
+
+private:
+    std::vector<Vec3> points_;
+};
+
+template <class V, class Offset>
+Tween& OffsetTween(Transform& target, Getter<V> get, Setter<V> set, Offset offset, float duration) {
+    auto track = std::make_unique<OffsetTrack<V, Offset>>(target, get, set, std::move(offset));
+    return TweenManager::Current().Create(std::move(track), duration, &target);
+}
+
+class LookAtTrack final : public TweenTrack {
+public:
+    LookAtTrack(Transform& target, Vec3 point) : target_(&target), point_(point) {}
+
+    void Begin() override {
+        start_ = target_->rotation();
+        Vec3 direction = point_ - target_->position();
+        end_ = direction.Length() > 1e-6f ? Quat::LookRotation(direction) : start_;
+    }
+    void Apply(float progress) override { target_->SetRotation(Interpolate(start_, end_, progress)); }
+
+private:
+    Ref<Transform> target_;
+    Vec3 point_;
+    Quat start_, end_;
+};
+
+// Follows the curve as a line through `resolution` samples per segment, which gives an even speed
+// and hits every waypoint exactly.
+class PathTrack final : public TweenTrack {
+public:
+    PathTrack(Transform& target, std::vector<Vec3> waypoints, int resolution)
+        : target_(&target), points_(std::move(waypoints)), resolution_(std::max(1, resolution)) {}
+
+    void Begin() override {
+        points_.insert(points_.begin(), target_->position());
+        Sample();
+    }
+    void Apply(float progress) override { target_->SetPosition(PointAt(DistanceAt(progress))); }
+    int LastWaypointAt(float progress) const override {
+        auto after =
+            std::upper_bound(waypointDistance_.begin(), waypointDistance_.end(), DistanceAt(progress));
+        return static_cast<int>(after - waypointDistance_.begin()) - 1;
+    }
+
+private:
+    int Segments() const { return static_cast<int>(points_.size()) - 1; }
+    float DistanceAt(float progress) const { return Clamp01(progress) * distances_.back(); }
+    // The ends are repeated to give the first and last segments their outer control points.
+    Vec3 Point(int i) const { return points_[std::clamp(i, 0, Segments())]; }
+
+    Vec3 CurvePoint(int segment, float u) const {
+        Vec3 p0 = Point(segment - 1), p1 = Point(segment), p2 = Point(segment + 1), p3 = Point(segment + 2);
+        float u2 = u * u, u3 = u2 * u;
+        return 0.5f * (2.0f * p1 + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
+                       (3.0f * p1 - p0 - 3.0f * p2 + p3) * u3);
+    }
+
+    void Sample() {
+        samples_.assign(1, points_.front());
+        distances_.assign(1, 0.0f);
+        waypointDistance_.assign(1, 0.0f);
+        for (int segment = 0; segment < Segments(); ++segment) {
+            for (int j = 1; j <= resolution_; ++j) {
+                Vec3 p = j == resolution_ ? points_[segment + 1]
+                                          : CurvePoint(segment, static_cast<float>(j) / resolution_);
+                distances_.push_back(distances_.back() + Vec3::Distance(samples_.back(), p));
+                samples_.push_back(p);
+            }
+            waypointDistance_.push_back(distances_.back());
+        }
+    }
+
+    Vec3 PointAt(float distance) const {
+        if (distance >= distances_.back()) return samples_.back();
+        auto after = std::upper_bound(distances_.begin(), distances_.end(), distance);
+        size_t i = static_cast<size_t>(after - distances_.begin()) - 1;
+        float span = distances_[i + 1] - distances_[i];
+        return Vec3::Lerp(samples_[i], samples_[i + 1], span > 0 ? (distance - distances_[i]) / span : 0);
+    }
+
+    Ref<Transform> target_;
+    std::vector<Vec3> points_;
+    int resolution_;
+    std::vector<Vec3> samples_;
+    std::vector<float> distances_;  // along the line, at every sample
+    std::vector<float> waypointDistance_;
+};
+
+Tween& MoveAxis(Transform& target, Getter<Vec3> get, Setter<Vec3> set, float Vec3::*axis, float end,
+                float duration) {
+    return DOProperty(
+        target, [get, axis](Transform& t) { return (t.*get)().*axis; },
+        [get, set, axis](Transform& t, float value) {
+            Vec3 p = (t.*get)();
+            p.*axis = value;
+            (t.*set)(p);
+        },
+        end, duration);
+}
+
+}  // namespace
+
+Tween& DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+               Object* lifetimeTarget) {
+    return TweenManager::Current().To<float>(std::move(getter), std::move(setter), end, duration,
+                                             lifetimeTarget);
+}
+
+Tween& DOMove(Transform& target, Vec3 end, float duration) {
+    return DOProperty(target, &Transform::position, &Transform::SetPosition, end, duration);
+}
+Tween& DOLocalMove(Transform& target, Vec3 end, float duration) {
+    return DOProperty(target, &Transform::localPosition, &Transform::SetLocalPosition, end, duration);
+}
+Tween& DOMoveX(Transform& target, float end, float duration) {
+    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::x, end, duration);
+}
+Tween& DOMoveY(Transform& target, float end, float duration) {
+    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::y, end, duration);
+}
+Tween& DOMoveZ(Transform& target, float end, float duration) {
+    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::z, end, duration);
+}
+Tween& DOLocalMoveX(Transform& target, float end, float duration) {
+    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::x, end, duration);
+}
+Tween& DOLocalMoveY(Transform& target, float end, float duration) {
+    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::y, end, duration);
+}
+Tween& DOLocalMoveZ(Transform& target, float end, float duration) {
+    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::z, end, duration);
+}
+
+Tween& DORotate(Transform& target, Vec3 endEuler, float duration) {
+    return DORotateQuaternion(target, Quat::Euler(endEuler), duration);
+}
+Tween& DORotateQuaternion(Transform& target, Quat end, float duration) {
+    return DOProperty(target, &Transform::rotation, &Transform::SetRotation, end, duration);
+}
+Tween& DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
+    return DOProperty(target, &Transform::localRotation, &Transform::SetLocalRotation, Quat::Euler(endEuler),
+                      duration);
+}
+Tween& DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
+    return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration,
+                                          &target);
+}
+
+Tween& DOScale(Transform& target, Vec3 end, float duration) {
+    return DOProperty(target, &Transform::localScale, &Transform::SetLocalScale, end, duration);
+}
+Tween& DOScale(Transform& target, float end, float duration) {
+    return DOScale(target, Vec3{end, end, end}, duration);
+}
+
+Tween& DOPunchPosition(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
+    return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
+                       Punch(punch, vibrato, elasticity), duration);
+}
+Tween& DOPunchScale(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
+    return OffsetTween(target, &Transform::localScale, &Transform::SetLocalScale,
+                       Punch(punch, vibrato, elasticity), duration);
+}
+
+Tween& DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
+                       bool fadeOut) {
+    return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
+                       Shake(duration, strength, vibrato, randomness, fadeOut), duration);
+}
+Tween& DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
+                       bool fadeOut) {
+    return OffsetTween(target, &Transform::localRotation, &Transform::SetLocalRotation,
+                       Shake(duration, strength, vibrato, randomness, fadeOut), duration);
+}
+
+Tween& DOPath(Transform& target, std::vector<Vec3> waypoints, float duration, int resolution) {
+    return TweenManager::Current().Create(
+        std::make_unique<PathTrack>(target, std::move(waypoints), resolution), duration, &target);
+}
+
+}  // namespace engine
