@@ -1,0 +1,22 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/options.h"
+#include "platform/headless/runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    lapmon::Options options;
+    try {
+        options = lapmon::ParseOptions(args);
+    } catch (const lapmon::UsageError& e) {
+        std::cerr << "lapmon: " << e.what() << '\n';
+        return 2;
+    }
+    if (options.help) {
+        std::cout << lapmon::UsageText();
+        return 0;
+    }
+    return lapmon::headless::Run(options, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,38 @@
+#include "engine/input/input.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Input* currentInput = nullptr;
+}  // namespace
+
+Input& Input::Current() {
+    if (!currentInput) throw std::logic_error("no current Input: the frame loop or the test must set one");
+    return *currentInput;
+}
+
+bool Input::HasCurrent() { return currentInput != nullptr; }
+
+void Input::SetCurrent(Input* input) { currentInput = input; }
+
+void Input::Sample(const RawInput& raw) {
+    wasDown_ = down_;
+    down_ = raw.pointerDown;
+    pointerPosition_ = raw.pointerPosition;
+    spacePressed_ = raw.spacePressed;
+}
+
+void Input::SetScreenSize(Vec2 size) {
+    if (!(size.x > 0 && size.y > 0)) {
+        Log::Error("screen size refused: " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+                   " (both sides must be positive)");
+        return;
+    }
+    screenSize_ = size;
+}
+
+}  // namespace engine

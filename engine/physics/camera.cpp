@@ -1,0 +1,68 @@
+#include "engine/physics/camera.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+
+namespace engine {
+namespace {
+Vec2 ScreenSize() { return Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize; }
+}  // namespace
+
+Camera* Camera::main() {
+    for (Camera* camera : World::Current().FindObjectsOfType<Camera>())
+        if (camera->enabled() && camera->gameObject().CompareTag(kMainCameraTag)) return camera;
+    return nullptr;
+}
+
+void Camera::SetFieldOfView(float degrees) {
+    if (std::isnan(degrees)) {
+        Log::Error("camera " + gameObject().name() + ": field of view NaN refused");
+        return;
+    }
+    fieldOfView_ = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
+}
+
+float Camera::aspect() const {
+    Vec2 size = ScreenSize();
+    return size.x / size.y;
+}
+
+float Camera::TanHalfFieldOfView() const { return std::tan(fieldOfView_ * kDegToRad * 0.5f); }
+
+Mat4 Camera::ViewMatrix() const {
+    Quat rotation = transform().rotation();
+    Vec3 eye = transform().position();
+    const Vec3 rows[3] = {rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, -(rotation * Vec3{0, 0, 1})};
+    Mat4 view;
+    for (int r = 0; r < 3; ++r) {
+        view.at(r, 0) = rows[r].x;
+        view.at(r, 1) = rows[r].y;
+        view.at(r, 2) = rows[r].z;
+        view.at(r, 3) = -Vec3::Dot(rows[r], eye);
+    }
+    return view;
+}
+
+Mat4 Camera::ProjectionMatrix() const { return Mat4::Perspective(fieldOfView_, aspect(), nearClip, farClip); }
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    Vec3 local = transform().rotation().Inverse() * (world - transform().position());
+    // A point in the camera's own plane has no screen position; keep the result finite.
+    float depth = std::fabs(local.z) > 1e-6f ? local.z : std::copysign(1e-6f, local.z);
+    float scale = 1.0f / (TanHalfFieldOfView() * depth);
+    Vec2 size = ScreenSize();
+    float ndcX = local.x * scale / aspect(), ndcY = local.y * scale;
+    return {(ndcX + 1) * 0.5f * size.x, (ndcY + 1) * 0.5f * size.y, local.z};
+}
+
+Ray Camera::ScreenPointToRay(Vec2 screen) const {
+    Vec2 size = ScreenSize();
+    float ndcX = 2 * screen.x / size.x - 1, ndcY = 2 * screen.y / size.y - 1;
+    float tanHalf = TanHalfFieldOfView();
+    Vec3 local{ndcX * tanHalf * aspect(), ndcY * tanHalf, 1};
+    Quat rotation = transform().rotation();
+    return {transform().position() + rotation * (local * nearClip), (rotation * local).Normalized()};
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/physics/shapes.h"
+
+namespace engine {
+
+// A perspective camera looking along its transform's forward (+z), with its up as screen up.
+// World space is left-handed (x right, y up, z forward); the view matrix mirrors z into OpenGL's
+// view space, where the camera looks down -z, so a renderer using these matrices sees triangle
+// winding reversed. Screen points are pixels of Input's screen, origin at the bottom-left, y up;
+// without a current Input the reference screen is used.
+class Camera : public ComponentOf<Camera> {
+public:
+    static constexpr const char* kMainCameraTag = "MainCamera";
+    static constexpr float kMinFieldOfView = 1, kMaxFieldOfView = 179;
+
+    float nearClip = 0.3f;
+    float farClip = 1000;
+
+    // The first active, enabled camera tagged "MainCamera" in World::Current(), or null.
+    static Camera* main();
+
+    // Vertical, in degrees. Values outside 1..179 are clamped; a NaN is refused with a logged error.
+    float fieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float degrees);
+    float aspect() const;
+
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix() const;
+    // x and y in screen pixels; z the distance in front of the camera along its forward.
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    // From the near plane through the screen point; the direction is a unit vector.
+    Ray ScreenPointToRay(Vec2 screen) const;
+
+private:
+    float TanHalfFieldOfView() const;
+    float fieldOfView_ = 60;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/physics/physics.h"
+
+#include <stdexcept>
+
+#include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+namespace {
+Physics* currentPhysics = nullptr;
+constexpr double kStepEpsilon = 1e-9;
+
+std::vector<Collider*> ParticipatingColliders() {
+    std::vector<Collider*> colliders = World::Current().FindObjectsOfType<Collider>();
+    std::erase_if(colliders, [](const Collider* c) { return !c->participates(); });
+    return colliders;
+}
+
+enum class TriggerCall { Enter, Stay };
+
+// Every live component of `self`'s object hears of `other`, as long as both are still there.
+void Notify(const Ref<Collider>& self, const Ref<Collider>& other, TriggerCall call) {
+    for (size_t i = 0; self && other && i < self->gameObject().components().size(); ++i) {
+        if (self->gameObject().destroyed()) return;
+        Component* c = self->gameObject().components()[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        call == TriggerCall::Enter ? c->OnTriggerEnter(*other) : c->OnTriggerStay(*other);
+    }
+}
+}  // namespace
+
+bool LayerInMask(int layer, int layerMask) {
+    return layer >= 0 && layer < 32 && (static_cast<unsigned>(layerMask) >> layer & 1u);
+}
+
+Physics& Physics::Current() {
+    if (!currentPhysics) throw std::logic_error("no current Physics: the frame loop or the test must set one");
+    return *currentPhysics;
+}
+
+bool Physics::HasCurrent() { return currentPhysics != nullptr; }
+
+void Physics::SetCurrent(Physics* physics) { currentPhysics = physics; }
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) const {
+    hit = {};
+    Ray unit{ray.origin, ray.direction.Normalized()};
+    if (unit.direction == Vec3{} || !(maxDistance >= 0)) return false;
+    for (Collider* c : ParticipatingColliders()) {
+        if ((c->isTrigger && !hitTriggers) || !LayerInMask(c->gameObject().layer(), layerMask)) continue;
+        auto entry = IntersectRay(c->WorldShape(), unit);
+        if (!entry || entry->distance > maxDistance || (hit.collider && entry->distance >= hit.distance)) continue;
+        hit = {unit.origin + unit.direction * entry->distance, entry->normal, entry->distance, c};
+    }
+    return hit.collider != nullptr;
+}
+
+void Physics::Step(float scaledDelta) {
+    if (!(scaledDelta > 0)) return;
+    accumulator_ += scaledDelta;
+    for (int steps = 0; accumulator_ + kStepEpsilon >= kFixedDeltaTime; ++steps) {
+        if (steps == kMaxStepsPerCall) {
+            accumulator_ = 0;
+            return;
+        }
+        accumulator_ -= kFixedDeltaTime;
+        FixedStep();
+    }
+}
+
+void Physics::FixedStep() {
+    std::vector<Collider*> colliders = ParticipatingColliders();
+    for (RigidBody* body : World::Current().FindObjectsOfType<RigidBody>())
+        if (body->enabled()) body->FixedStep(kFixedDeltaTime, colliders);
+
+    // Settled before any callback runs: callbacks may destroy or disable colliders.
+    std::vector<Contact> touching = FindTriggerContacts(colliders);
+    std::vector<TriggerCall> calls;
+    for (const Contact& contact : touching)
+        calls.push_back(WasTouching(contact) ? TriggerCall::Stay : TriggerCall::Enter);
+    contacts_ = touching;
+    for (size_t i = 0; i < touching.size(); ++i) {
+        Notify(touching[i].a, touching[i].b, calls[i]);
+        Notify(touching[i].b, touching[i].a, calls[i]);
+    }
+}
+
+std::vector<Physics::Contact> Physics::FindTriggerContacts(const std::vector<Collider*>& colliders) const {
+    std::vector<Shape> shapes;
+    shapes.reserve(colliders.size());
+    for (Collider* c : colliders) shapes.push_back(c->WorldShape());
+    std::vector<Contact> touching;
+    for (size_t i = 0; i < colliders.size(); ++i)
+        for (size_t j = i + 1; j < colliders.size(); ++j) {
+            Collider* a = colliders[i];
+            Collider* b = colliders[j];
+            if (!(a->isTrigger || b->isTrigger) || &a->gameObject() == &b->gameObject()) continue;
+            if (Overlaps(shapes[i], shapes[j])) touching.push_back({a, b});
+        }
+    return touching;
+}
+
+bool Physics::WasTouching(const Contact& contact) const {
+    for (const Contact& old : contacts_)
+        if ((old.a == contact.a.get() && old.b == contact.b.get()) ||
+            (old.a == contact.b.get() && old.b == contact.a.get()))
+            return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class CanvasRenderMode { ScreenSpace, WorldSpace };
+
+// The root of a widget tree. A screen-space canvas spans its reference resolution in canvas
+// pixels, origin at the bottom-left, y up; the platform letterboxes it into the window. A
+// world-space canvas sits in the 3D scene through its Transform and takes no pointer presses.
+class Canvas : public ComponentOf<Canvas> {
+public:
+    static constexpr Vec2 kReferenceResolution{1080, 1920};
+
+    CanvasRenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(CanvasRenderMode mode) { renderMode_ = mode; }
+    Vec2 referenceResolution() const { return referenceResolution_; }
+    // Both sides must be positive; anything else is refused with a logged error.
+    void SetReferenceResolution(Vec2 resolution);
+    // Screen-space canvases draw in ascending order; equal orders keep creation order.
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Letterboxing: the canvas keeps its aspect and is centred in the screen.
+    float ScaleFactor(Vec2 screenSize) const;
+    Vec2 ScreenToCanvasPoint(Vec2 screenPoint, Vec2 screenSize) const;
+    Vec2 CanvasToScreenPoint(Vec2 canvasPoint, Vec2 screenSize) const;
+
+private:
+    Vec2 LetterboxOffset(Vec2 screenSize) const;
+
+    CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpace;
+    Vec2 referenceResolution_ = kReferenceResolution;
+    int sortingOrder_ = 0;
+};
+
+}  // namespace engine

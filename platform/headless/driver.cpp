@@ -1,0 +1,82 @@
+#include "platform/headless/driver.h"
+
+#include <cmath>
+
+#include "engine/physics/camera.h"
+
+namespace lapmon::headless {
+
+ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump)
+    : engine_(engine), out_(out), dump_(std::move(dump)) {}
+
+void ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
+    for (const auto& command : commands) Execute(command);
+}
+
+void ScriptDriver::Frame() {
+    engine_.Step(kFrameSeconds, raw_);
+    raw_.spacePressed = false;
+}
+
+void ScriptDriver::Execute(const ScriptCommand& command) {
+    const std::string& verb = command.verb;
+    auto number = [&](size_t i) { return std::stof(command.args.at(i)); };
+    if (verb == "wait") {
+        for (int frames = static_cast<int>(std::lround(number(0) / kFrameSeconds)); frames > 0; --frames) Frame();
+    } else if (verb == "frames") {
+        for (int frames = std::stoi(command.args[0]); frames > 0; --frames) Frame();
+    } else if (verb == "tap") {
+        Tap(PointOf(command, command.args[0]));
+    } else if (verb == "tapxy") {
+        Tap({number(0), number(1)});
+    } else if (verb == "hold" || verb == "holdxy") {
+        raw_.pointerPosition = verb == "hold" ? PointOf(command, command.args[0]) : engine::Vec2{number(0), number(1)};
+        raw_.pointerDown = true;
+        Frame();
+    } else if (verb == "release") {
+        raw_.pointerDown = false;
+        Frame();
+    } else if (verb == "drag") {
+        Drag(PointOf(command, command.args[0]), PointOf(command, command.args[1]));
+    } else if (verb == "key") {
+        raw_.spacePressed = true;
+        Frame();
+    } else if (verb == "dump") {
+        out_ << dump_() << '\n';
+        out_.flush();
+    } else {
+        throw ScriptError(LineError(command.line, "'" + verb + "' cannot run here yet"));
+    }
+}
+
+void ScriptDriver::Tap(engine::Vec2 at) {
+    raw_.pointerPosition = at;
+    raw_.pointerDown = true;
+    Frame();
+    raw_.pointerDown = false;
+    Frame();
+}
+
+void ScriptDriver::Drag(engine::Vec2 from, engine::Vec2 to) {
+    raw_.pointerPosition = from;
+    raw_.pointerDown = true;
+    Frame();
+    for (int i = 1; i <= kDragFrames; ++i) {
+        float t = static_cast<float>(i) / kDragFrames;
+        raw_.pointerPosition = from + (to - from) * t;
+        Frame();
+    }
+    raw_.pointerDown = false;
+    Frame();
+}
+
+engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::string& name) const {
+    engine::GameObject* object = engine_.world().Find(name);
+    if (!object) throw ScriptError(LineError(command.line, "'" + name + "' names nothing in the scene"));
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) throw ScriptError(LineError(command.line, "no camera to find '" + name + "' on the screen"));
+    engine::Vec3 screen = camera->WorldToScreenPoint(object->transform().position());
+    return {screen.x, screen.y};
+}
+
+}  // namespace lapmon::headless

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+#include "engine/runtime/engine.h"
+#include "platform/headless/script.h"
+
+namespace lapmon::headless {
+
+// Runs script commands against an engine in frames of exactly 1/60 s of real time, feeding the
+// pointer as a finger would.
+class ScriptDriver {
+public:
+    using Dumper = std::function<std::string()>;
+    static constexpr float kFrameSeconds = 1.0f / 60;
+    static constexpr int kDragFrames = 10;
+
+    ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump);
+
+    void Run(const std::vector<ScriptCommand>& commands);
+    void Execute(const ScriptCommand& command);
+    void Frame();
+    // Stops early when the game asked to quit.
+    bool quitRequested() const { return quit_; }
+
+private:
+    // Where a name stands on the screen: a widget's centre or an object's projected position.
+    engine::Vec2 PointOf(const ScriptCommand& command, const std::string& name) const;
+    void Tap(engine::Vec2 at);
+    void Drag(engine::Vec2 from, engine::Vec2 to);
+
+    engine::Engine& engine_;
+    std::ostream& out_;
+    Dumper dump_;
+    engine::RawInput raw_;
+    bool quit_ = false;
+};
+
+}  // namespace lapmon::headless

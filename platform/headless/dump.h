@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "engine/runtime/engine.h"
+
+namespace lapmon::headless {
+
+// The state of the running game as one line of JSON.
+std::string DumpState(engine::Engine& engine);
+
+}  // namespace lapmon::headless

@@ -1,0 +1,78 @@
+#include "platform/headless/options.h"
+
+#include <cstdlib>
+
+namespace lapmon {
+namespace {
+
+std::string TakeValue(const std::vector<std::string>& args, size_t& i) {
+    if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError(args[i] + " needs a value");
+    return args[++i];
+}
+
+unsigned long long ParseSeed(const std::string& text) {
+    size_t used = 0;
+    unsigned long long value = 0;
+    try {
+        value = std::stoull(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || text[0] == '-') throw UsageError("--seed needs a whole number, not '" + text + "'");
+    return value;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") options.headless = true;
+        else if (arg == "--help" || arg == "-h") options.help = true;
+        else if (arg == "--memory") options.memory = true;
+        else if (arg == "--save") options.savePath = TakeValue(args, i);
+        else if (arg == "--seed") options.seed = ParseSeed(TakeValue(args, i));
+        else if (arg == "--scene") options.scene = TakeValue(args, i);
+        else if (arg == "--prefs") options.prefsFile = TakeValue(args, i);
+        else if (arg == "--script") options.scriptFile = TakeValue(args, i);
+        else if (arg == "--ads") options.ads = TakeValue(args, i);
+        else if (arg == "--screenshot") options.screenshot = TakeValue(args, i);
+        else if (arg == "--dump-at-exit") options.dumpAtExit = true;
+        else throw UsageError("unknown option '" + arg + "' (see --help)");
+    }
+    if (options.memory && !options.savePath.empty()) throw UsageError("--save and --memory exclude each other");
+    if (options.ads != "ready" && options.ads != "never" && options.ads != "fail-load" && options.ads != "fail-display")
+        throw UsageError("--ads takes ready, never, fail-load or fail-display, not '" + options.ads + "'");
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: lapmon [--headless] [--save PATH | --memory] [--seed N] [--scene NAME]\n"
+           "              [--prefs FILE] [--script FILE|-] [--ads ready|never|fail-load|fail-display]\n"
+           "              [--screenshot PATH] [--dump-at-exit]\n"
+           "\n"
+           "  --headless       run without a window\n"
+           "  --save PATH      the save file (default $XDG_DATA_HOME/lapmon/save.db)\n"
+           "  --memory         keep the save in memory only\n"
+           "  --seed N         seed the random generator\n"
+           "  --scene NAME     start in this scene instead of the first one\n"
+           "  --prefs FILE     a JSON object of store keys written before the first frame\n"
+           "  --script FILE    commands to run, one a line ('-' reads standard input);\n"
+           "                   headless without a script reads commands from standard input\n"
+           "  --ads MODE       how the simulated advert network behaves\n"
+           "  --screenshot P   write a PNG of the window after the script\n"
+           "  --dump-at-exit   print the state as JSON when the run ends\n"
+           "\n"
+           "script commands: wait S | frames N | tap NAME | tapxy X Y | hold NAME | holdxy X Y |\n"
+           "                 release | drag FROM TO | key space | ad reward|close|fail | dump\n"
+           "coordinates are reference-canvas pixels (1080 x 1920), origin bottom-left\n";
+}
+
+std::string DefaultSavePath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/lapmon/save.db";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/lapmon/save.db";
+}
+
+}  // namespace lapmon

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lapmon {
+
+// A command line that cannot be used; the message says what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool memory = false;
+    std::string savePath;  // empty: the default place
+    std::optional<unsigned long long> seed;
+    std::string scene;
+    std::string prefsFile;
+    std::string scriptFile;  // "-" for standard input
+    std::string ads = "ready";
+    std::string screenshot;
+    bool dumpAtExit = false;
+};
+
+Options ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+// $XDG_DATA_HOME/lapmon/save.db, or ~/.local/share/lapmon/save.db.
+std::string DefaultSavePath();
+
+}  // namespace lapmon

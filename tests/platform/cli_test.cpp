@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/store/prefs.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// Runs the real binary through /bin/sh so that the test reads what a user would see.
+Outcome RunLapmon(const std::string& arguments, const std::string& input = "") {
+    const char* binary = std::getenv("LAPMON_BINARY");
+    if (!binary) ADD_FAILURE() << "LAPMON_BINARY is not set";
+    std::string command = "printf '%s' '" + input + "' | '" + std::string(binary ? binary : "lapmon") + "' " +
+                          arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    Outcome outcome{-1, ""};
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
+    int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return outcome;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("lapmon-cli-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& text) {
+        auto path = dir_ / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(CommandLine, RefusesBadInputInOneLineWithStatus2AndWritesNoStore) {
+    std::string save = (dir_ / "save.db").string();
+    std::string badJson = Write("bad.json", "{\"coin\": ");
+    std::string notObject = Write("list.json", "[1, 2]");
+    struct Case {
+        std::string arguments, input, mentions;
+    } cases[] = {
+        {"--bogus", "", "--bogus"},
+        {"--seed x", "", "--seed"},
+        {"--ads sometimes", "", "--ads"},
+        {"--prefs " + badJson, "", "bad.json"},
+        {"--prefs " + notObject, "", "list.json"},
+        {"--scene nowhere", "", "nowhere"},
+        {"--script -", "dump\nfly away\n", "line 2"},
+        {"--script -", "wait soon\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome = RunLapmon("--headless --save " + save + " " + c.arguments, c.input);
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_NE(outcome.out.find(c.mentions), std::string::npos) << outcome.out;
+        EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(save));
+}
+
+TEST_F(CommandLine, AScriptLineThatNamesNothingStopsTheRunBeforeAnyWrite) {
+    std::string save = (dir_ / "save.db").string();
+    Outcome outcome = RunLapmon("--headless --scene starter1 --save " + save + " --script -", "tap nothingAtAll\n");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.out.find("line 1"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("nothingAtAll"), std::string::npos) << outcome.out;
+    EXPECT_TRUE(engine::Prefs::OpenFile(save)->Entries().empty());
+}
+
+TEST_F(CommandLine, PrefsAreWrittenBeforeTheFirstFrame) {
+    std::string prefs = Write("prefs.json", R"({"coin": 0, "name": "x", "ratio": 0.5})");
+    Outcome outcome = RunLapmon("--headless --memory --scene starter1 --prefs " + prefs + " --script -", "dump\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find(R"("coin":0)"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(R"("name":"x")"), std::string::npos) << outcome.out;
+}
+
+TEST_F(CommandLine, HelpListsTheOptions) {
+    Outcome outcome = RunLapmon("--help");
+    EXPECT_EQ(outcome.status, 0);
+    for (const char* option : {"--headless", "--memory", "--script", "--dump-at-exit"})
+        EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
