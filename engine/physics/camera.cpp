@@ -6,7 +6,9 @@
 
 namespace engine {
 namespace {
-Vec2 ScreenSize() { return Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize; }
+Vec2 ScreenSize() {
+    return Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize;
+}
 }  // namespace
 
 Camera* Camera::main() {

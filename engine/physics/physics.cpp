@@ -34,7 +34,8 @@ bool LayerInMask(int layer, int layerMask) {
 }
 
 Physics& Physics::Current() {
-    if (!currentPhysics) throw std::logic_error("no current Physics: the frame loop or the test must set one");
+    if (!currentPhysics)
+        throw std::logic_error("no current Physics: the frame loop or the test must set one");
     return *currentPhysics;
 }
 
@@ -42,14 +43,16 @@ bool Physics::HasCurrent() { return currentPhysics != nullptr; }
 
 void Physics::SetCurrent(Physics* physics) { currentPhysics = physics; }
 
-bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) const {
+bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
+                      bool hitTriggers) const {
     hit = {};
     Ray unit{ray.origin, ray.direction.Normalized()};
     if (unit.direction == Vec3{} || !(maxDistance >= 0)) return false;
     for (Collider* c : ParticipatingColliders()) {
         if ((c->isTrigger && !hitTriggers) || !LayerInMask(c->gameObject().layer(), layerMask)) continue;
         auto entry = IntersectRay(c->WorldShape(), unit);
-        if (!entry || entry->distance > maxDistance || (hit.collider && entry->distance >= hit.distance)) continue;
+        if (!entry || entry->distance > maxDistance || (hit.collider && entry->distance >= hit.distance))
+            continue;
         hit = {unit.origin + unit.direction * entry->distance, entry->normal, entry->distance, c};
     }
     return hit.collider != nullptr;

@@ -44,7 +44,8 @@ public:
     // The nearest hit within maxDistance (which may be infinite) among colliders on the mask's
     // layers. `hit` is overwritten either way. A ray that starts inside a collider does not hit
     // that collider.
-    bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers = false) const;
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
+                 bool hitTriggers = false) const;
 
     // Runs as many fixed steps as the scaled time allows: rigid bodies move, then trigger
     // contacts are delivered. The remainder carries over to the next call.

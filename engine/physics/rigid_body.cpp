@@ -12,13 +12,13 @@ namespace engine {
 namespace {
 
 constexpr int kSolverIterations = 10;
-constexpr float kBounceThreshold = 0.5f;  // slower impacts do not bounce, so bodies can settle
+constexpr float kBounceThreshold = 0.5f;    // slower impacts do not bounce, so bodies can settle
 constexpr float kPenetrationSlop = 0.002f;  // left in place so that resting contacts persist
 constexpr float kRollingResistance = 2.0f;  // per second, times friction, while touching
 constexpr float kSleepSpeed = 0.05f;
 constexpr float kSleepSpin = 0.1f;
 constexpr int kStepsToSleep = 15;
-constexpr float kSupportTolerance = 0.02f;  // a sleeping body this close to its support stays asleep
+constexpr float kSupportTolerance = 0.02f;  // points this close to a support bear on it
 constexpr float kFreeBodyRadius = 0.5f;
 
 float Inverse(float v) { return v > 1e-9f ? 1.0f / v : 0.0f; }
@@ -69,20 +69,23 @@ struct BodyContact {
 
 namespace {
 
-void AddContacts(const BoxShape& body, const PlaneShape& plane, float tolerance, std::vector<BodyContact>& out) {
+void AddContacts(const BoxShape& body, const PlaneShape& plane, float tolerance,
+                 std::vector<BodyContact>& out) {
     for (Vec3 corner : Corners(body)) {
         float depth = -HeightAbove(plane, corner);
         if (depth >= -tolerance) out.push_back({corner, plane.normal, depth});
     }
 }
 
-void AddContacts(const SphereShape& body, const PlaneShape& plane, float tolerance, std::vector<BodyContact>& out) {
+void AddContacts(const SphereShape& body, const PlaneShape& plane, float tolerance,
+                 std::vector<BodyContact>& out) {
     float depth = body.radius - HeightAbove(plane, body.center);
     if (depth >= -tolerance) out.push_back({body.center - plane.normal * body.radius, plane.normal, depth});
 }
 
 // Corners of the body inside the obstacle, pushed out through the obstacle's nearest face.
-void AddContacts(const BoxShape& body, const BoxShape& obstacle, float tolerance, std::vector<BodyContact>& out) {
+void AddContacts(const BoxShape& body, const BoxShape& obstacle, float tolerance,
+                 std::vector<BodyContact>& out) {
     for (Vec3 corner : Corners(body))
         if (InsideBox(obstacle, corner, tolerance)) {
             FaceDepth face = NearestFace(obstacle, corner);
@@ -90,7 +93,8 @@ void AddContacts(const BoxShape& body, const BoxShape& obstacle, float tolerance
         }
 }
 
-void AddContacts(const SphereShape& body, const BoxShape& obstacle, float tolerance, std::vector<BodyContact>& out) {
+void AddContacts(const SphereShape& body, const BoxShape& obstacle, float tolerance,
+                 std::vector<BodyContact>& out) {
     Vec3 gap = body.center - ClosestPointInBox(obstacle, body.center);
     float distance = gap.Length();
     if (distance > 1e-6f) {
@@ -103,7 +107,8 @@ void AddContacts(const SphereShape& body, const BoxShape& obstacle, float tolera
     out.push_back({body.center - face.normal * body.radius, face.normal, face.depth + body.radius});
 }
 
-std::vector<BodyContact> FindContacts(const Shape& body, const std::vector<Shape>& obstacles, float tolerance) {
+std::vector<BodyContact> FindContacts(const Shape& body, const std::vector<Shape>& obstacles,
+                                      float tolerance) {
     std::vector<BodyContact> contacts;
     for (const Shape& obstacle : obstacles)
         std::visit(
@@ -144,7 +149,8 @@ const Collider* RigidBody::OwnCollider() const {
     std::vector<Collider*> own;
     gameObject().GetComponents(own);
     for (const Collider* c : own)
-        if (c->participates() && !c->isTrigger && (dynamic_cast<const BoxCollider*>(c) || dynamic_cast<const SphereCollider*>(c)))
+        if (c->participates() && !c->isTrigger &&
+            (dynamic_cast<const BoxCollider*>(c) || dynamic_cast<const SphereCollider*>(c)))
             return c;
     return nullptr;
 }
@@ -158,7 +164,8 @@ RigidBody::MassFrame RigidBody::MassFrameOf(const Collider* own) const {
             frame.center = box->center;
             Vec3 s = box->halfExtents * 2.0f;
             float k = mass_ / 12.0f;
-            frame.inverseInertia = {Inverse(k * (s.y * s.y + s.z * s.z)), Inverse(k * (s.x * s.x + s.z * s.z)),
+            frame.inverseInertia = {Inverse(k * (s.y * s.y + s.z * s.z)),
+                                    Inverse(k * (s.x * s.x + s.z * s.z)),
                                     Inverse(k * (s.x * s.x + s.y * s.y))};
             return frame;
         }
@@ -204,13 +211,20 @@ void RigidBody::FixedStep(float dt, const std::vector<Collider*>& colliders) {
     }
     Integrate(frame, dt);
     if (own) PushOut(*own, obstacles);
-    UpdateSleep(!contacts.empty());
+    UpdateSleep(RestsOnSupport(own, obstacles));
+}
+
+// A box must lie on a face: one balanced on an edge or a corner is never put to sleep.
+bool RigidBody::RestsOnSupport(const Collider* own, const std::vector<Shape>& obstacles) const {
+    if (!own) return false;
+    Shape shape = own->WorldShape();
+    size_t needed = std::holds_alternative<BoxShape>(shape) ? 3 : 1;
+    return FindContacts(shape, obstacles, kSupportTolerance).size() >= needed;
 }
 
 bool RigidBody::StaysAsleep(const Collider* own, const std::vector<Shape>& obstacles) const {
     bool disturbed = velocity != Vec3{} || angularVelocity != Vec3{} || force_ != Vec3{} || torque_ != Vec3{};
-    bool supported = !useGravity || (own && !FindContacts(own->WorldShape(), obstacles, kSupportTolerance).empty());
-    return !disturbed && supported;
+    return !disturbed && (!useGravity || RestsOnSupport(own, obstacles));
 }
 
 void RigidBody::ApplyForces(const MassFrame& frame, float dt) {
@@ -249,14 +263,16 @@ void RigidBody::SolveContacts(const MassFrame& frame, const std::vector<BodyCont
     for (int iteration = 0; iteration < kSolverIterations; ++iteration)
         for (Row& row : rows) {
             float vn = Vec3::Dot(PointVelocity(row.offset), row.normal);
-            float normalImpulse = std::max(0.0f, row.normalImpulse + (row.target - vn) * effectiveMass(row.offset, row.normal));
+            float normalImpulse =
+                std::max(0.0f, row.normalImpulse + (row.target - vn) * effectiveMass(row.offset, row.normal));
             ApplyImpulse(frame, row.normal * (normalImpulse - row.normalImpulse), row.offset);
             row.normalImpulse = normalImpulse;
             float limit = mu * row.normalImpulse;
             for (int t = 0; t < 2; ++t) {
                 Vec3 tangent = row.tangents[t];
                 float vt = Vec3::Dot(PointVelocity(row.offset), tangent);
-                float impulse = std::clamp(row.tangentImpulse[t] - vt * effectiveMass(row.offset, tangent), -limit, limit);
+                float impulse = std::clamp(row.tangentImpulse[t] - vt * effectiveMass(row.offset, tangent),
+                                           -limit, limit);
                 ApplyImpulse(frame, tangent * (impulse - row.tangentImpulse[t]), row.offset);
                 row.tangentImpulse[t] = impulse;
             }
@@ -290,12 +306,13 @@ void RigidBody::PushOut(const Collider& own, const std::vector<Shape>& obstacles
         for (const BodyContact& c : contacts)
             if (!deepest || c.depth > deepest->depth) deepest = &c;
         if (deepest && deepest->depth > kPenetrationSlop)
-            transform().SetPosition(transform().position() + deepest->normal * (deepest->depth - kPenetrationSlop));
+            transform().SetPosition(transform().position() +
+                                    deepest->normal * (deepest->depth - kPenetrationSlop));
     }
 }
 
-void RigidBody::UpdateSleep(bool touching) {
-    bool still = touching && velocity.Length() < kSleepSpeed && angularVelocity.Length() < kSleepSpin;
+void RigidBody::UpdateSleep(bool supported) {
+    bool still = supported && velocity.Length() < kSleepSpeed && angularVelocity.Length() < kSleepSpin;
     stillSteps_ = still ? stillSteps_ + 1 : 0;
     if (stillSteps_ < kStepsToSleep) return;
     sleeping_ = true;

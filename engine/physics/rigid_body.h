@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/physics/shapes.h"
@@ -32,7 +31,7 @@ public:
     bool isKinematic = false;  // left where it is by physics; forces are dropped
     float bounciness = 0.2f;   // 0..1
     float friction = 0.6f;
-    float maxAngularVelocity = 7;
+    float maxAngularVelocity = 7;  // radians per second; faster spins are capped
 
     float mass() const { return mass_; }
     // A mass must be positive; anything else is refused with a logged error.
@@ -50,6 +49,7 @@ private:
     const Collider* OwnCollider() const;
     MassFrame MassFrameOf(const Collider* own) const;
     std::vector<Shape> ObstacleShapes(const std::vector<Collider*>& colliders) const;
+    bool RestsOnSupport(const Collider* own, const std::vector<Shape>& obstacles) const;
     bool StaysAsleep(const Collider* own, const std::vector<Shape>& obstacles) const;
     void ApplyForces(const MassFrame& frame, float dt);
     void SolveContacts(const MassFrame& frame, const std::vector<BodyContact>& contacts);
@@ -58,7 +58,7 @@ private:
     void SlowSpin(float dt);
     void Integrate(const MassFrame& frame, float dt);
     void PushOut(const Collider& own, const std::vector<Shape>& obstacles);
-    void UpdateSleep(bool touching);
+    void UpdateSleep(bool supported);
 
     float mass_ = 1;
     Vec3 force_;

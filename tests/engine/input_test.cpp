@@ -1,10 +1,11 @@
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 
 namespace engine {
 namespace {
@@ -15,8 +16,9 @@ TEST(Input, PointerEdgesLastOneFrameAndSpaceOnlyTheFrameItWasReported) {
         bool pressed, held, released;
     };
     const std::vector<Frame> frames = {
-        {false, false, false, false, false}, {true, true, true, true, false},  {true, false, false, true, false},
-        {false, false, false, false, true},  {false, false, false, false, false}, {true, false, true, true, false},
+        {false, false, false, false, false}, {true, true, true, true, false},
+        {true, false, false, true, false},   {false, false, false, false, true},
+        {false, false, false, false, false}, {true, false, true, true, false},
     };
     Input input;
     for (size_t i = 0; i < frames.size(); ++i) {

@@ -1,3 +1,5 @@
+#include "engine/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "engine/input/input.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
@@ -66,7 +67,8 @@ TEST_F(CameraTest, ProjectionRayAndMatricesAgreeForAnyPose) {
         Vec3 position, euler;
         float fieldOfView;
     };
-    const Pose poses[] = {{{0, 0, 0}, {0, 0, 0}, 60}, {{3, 8, -12}, {35, -20, 0}, 40}, {{-2, 1, 5}, {10, 200, 15}, 90}};
+    const Pose poses[] = {
+        {{0, 0, 0}, {0, 0, 0}, 60}, {{3, 8, -12}, {35, -20, 0}, 40}, {{-2, 1, 5}, {10, 200, 15}, 90}};
     for (const Pose& pose : poses) {
         Camera* camera = MakeCamera(pose.position, pose.euler);
         camera->SetFieldOfView(pose.fieldOfView);
@@ -166,8 +168,8 @@ TEST_F(PhysicsScene, RaycastHonoursRotationAndScale) {
     };
     const float d = std::sqrt(0.5f);
     const Case cases[] = {
-        {{0, 90, 0}, {4, 1, 1}, {0, 0, 0}, true, {0, 0, 8}, {0, 0, -1}},       // the long axis now runs along z
-        {{0, 90, 0}, {4, 1, 1}, {0.8f, 0, 0}, false, {}, {}},                    // and no longer along x
+        {{0, 90, 0}, {4, 1, 1}, {0, 0, 0}, true, {0, 0, 8}, {0, 0, -1}},  // the long axis now runs along z
+        {{0, 90, 0}, {4, 1, 1}, {0.8f, 0, 0}, false, {}, {}},             // and no longer along x
         {{0, 45, 0}, {2, 1, 1}, {0, 0, 0}, true, {0, 0, 10 - d}, {-d, 0, -d}},  // through a slanted face
         {{0, 0, 0}, {1, 3, 1}, {0, 1.2f, 0}, true, {0, 1.2f, 9.5f}, {0, 0, -1}},
     };
@@ -223,11 +225,14 @@ TEST(PhysicsOverlaps, TouchingCountsAndSeparationIsFoundOnEveryKindOfAxis) {
         {"boxes, face axis", OrientedBox({0, 0, 0}, {}), OrientedBox({1.2f, 0, 0}, {0, 0, 45}), true},
         {"boxes, face axis apart", OrientedBox({0, 0, 0}, {}), OrientedBox({1.25f, 0, 0}, {0, 0, 45}), false},
         {"boxes, edge axis", OrientedBox({0, 0, 0}, {0, 0, 45}), OrientedBox({1.3f, 0, 0}, {0, 45, 0}), true},
-        {"boxes, edge axis apart", OrientedBox({0, 0, 0}, {0, 0, 45}), OrientedBox({1.5f, 0, 0}, {0, 45, 0}), false},
+        {"boxes, edge axis apart", OrientedBox({0, 0, 0}, {0, 0, 45}), OrientedBox({1.5f, 0, 0}, {0, 45, 0}),
+         false},
         {"spheres touching", SphereShape{{0, 0, 0}, 1}, SphereShape{{0, 1.5f, 0}, 0.5f}, true},
         {"spheres apart", SphereShape{{0, 0, 0}, 1}, SphereShape{{0, 1.6f, 0}, 0.5f}, false},
-        {"sphere near a box corner", SphereShape{{0.8f, 0.8f, 0.8f}, 0.55f}, OrientedBox({0, 0, 0}, {}), true},
-        {"sphere past a box corner", SphereShape{{0.9f, 0.9f, 0.9f}, 0.6f}, OrientedBox({0, 0, 0}, {}), false},
+        {"sphere near a box corner", SphereShape{{0.8f, 0.8f, 0.8f}, 0.55f}, OrientedBox({0, 0, 0}, {}),
+         true},
+        {"sphere past a box corner", SphereShape{{0.9f, 0.9f, 0.9f}, 0.6f}, OrientedBox({0, 0, 0}, {}),
+         false},
         {"box tipped onto the floor", OrientedBox({0, 0.7f, 0}, {45, 0, 0}), floor, true},
         {"box above the floor", OrientedBox({0, 0.72f, 0}, {45, 0, 0}), floor, false},
         {"sphere sunk below the floor", floor, SphereShape{{0, -5, 0}, 1}, true},
@@ -250,7 +255,7 @@ public:
     void OnTriggerStay(Collider& other) override { seen.push_back("stay " + other.gameObject().name()); }
 };
 
-using Log = std::vector<std::string>;
+using Calls = std::vector<std::string>;
 
 class TriggerTest : public PhysicsScene {
 protected:
@@ -268,9 +273,9 @@ protected:
 
 TEST_F(TriggerTest, EnterOnceThenStayOnLaterFixedStepsOfScaledTime) {
     for (int frame = 0; frame < 6; ++frame) physics.Step(kFrame);  // 0.1 s: five fixed steps
-    const Log expected = {"enter visitor", "stay visitor", "stay visitor", "stay visitor", "stay visitor"};
+    const Calls expected = {"enter visitor", "stay visitor", "stay visitor", "stay visitor", "stay visitor"};
     EXPECT_EQ(zoneLog->seen, expected);
-    EXPECT_EQ(visitorLog->seen, (Log{"enter zone", "stay zone", "stay zone", "stay zone", "stay zone"}));
+    EXPECT_EQ(visitorLog->seen, (Calls{"enter zone", "stay zone", "stay zone", "stay zone", "stay zone"}));
 
     for (int frame = 0; frame < 30; ++frame) physics.Step(0);  // time scale 0
     EXPECT_EQ(zoneLog->seen.size(), 5u);
@@ -286,7 +291,7 @@ TEST_F(TriggerTest, LeavingOrDisablingEndsTheContactAndMeetingAgainEntersAgain) 
     physics.Step(Physics::kFixedDeltaTime);
     visitor->SetEnabled(true);
     physics.Step(Physics::kFixedDeltaTime);
-    EXPECT_EQ(zoneLog->seen, (Log{"enter visitor", "enter visitor", "enter visitor"}));
+    EXPECT_EQ(zoneLog->seen, (Calls{"enter visitor", "enter visitor", "enter visitor"}));
 }
 
 TEST_F(TriggerTest, ADestroyedObjectEndsItsContactsQuietly) {
@@ -299,7 +304,7 @@ TEST_F(TriggerTest, ADestroyedObjectEndsItsContactsQuietly) {
     Box("newcomer", {0.5f, 0, 0});
     physics.Step(Physics::kFixedDeltaTime);
     EXPECT_FALSE(gone);
-    EXPECT_EQ(zoneLog->seen, (Log{"enter visitor", "enter newcomer"}));
+    EXPECT_EQ(zoneLog->seen, (Calls{"enter visitor", "enter newcomer"}));
 }
 
 // ---------------------------------------------------------------- rigid bodies
@@ -408,7 +413,9 @@ TEST_F(RigidBodyTest, TriggerStayOfTheRestingStepAlreadySeesZeroVelocity) {
     class RestReader : public ComponentOf<RestReader> {
     public:
         bool sawRest = false;
-        void OnTriggerStay(Collider&) override { sawRest = sawRest || GetComponent<RigidBody>()->velocity == Vec3{}; }
+        void OnTriggerStay(Collider&) override {
+            sawRest = sawRest || GetComponent<RigidBody>()->velocity == Vec3{};
+        }
     };
     Ground(0);
     Box("marker", {0, 0.5f, 0}, {10, 2, 10})->isTrigger = true;
