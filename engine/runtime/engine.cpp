@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/physics/camera.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ void Engine::Step(float realDeltaSeconds, const RawInput& raw) {
     world_->BeginFrame(realDeltaSeconds);
     const Time& time = world_->time();
     physics_.Step(time.deltaTime);
-    if (input_.pointerPressedThisFrame()) DispatchPress();
+    DispatchPointer();
     world_->RunStarts();
     world_->RunUpdates();
     world_->RunRoutines();
@@ -38,9 +39,18 @@ void Engine::Step(float realDeltaSeconds, const RawInput& raw) {
     prefs_->Commit();
 }
 
-// The scene gets a press that the interface did not take: the nearest collider under the pointer
-// hands it to its object's components.
-void Engine::DispatchPress() {
+// The interface sees the pointer every frame, so that a button clicks on release; a press that it
+// does not take goes to the scene.
+void Engine::DispatchPointer() {
+    Vec2 point = input_.pointerPosition();
+    if (auto* canvas = world_->FindFirstObjectOfType<Canvas>()) point = canvas->ScreenToCanvasPoint(point, input_.screenSize());
+    bool taken = ui_.HandlePointer(input_.pointerPressedThisFrame(), input_.pointerHeld(),
+                                   input_.pointerReleasedThisFrame(), point);
+    if (!taken && input_.pointerPressedThisFrame()) DispatchPressToScene();
+}
+
+// The nearest collider under the pointer hands the press to its object's components.
+void Engine::DispatchPressToScene() {
     Camera* camera = Camera::main();
     if (!camera) return;
     RaycastHit hit;

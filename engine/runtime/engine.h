@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui_input.h"
 
 namespace engine {
 
@@ -29,12 +30,14 @@ public:
     void Step(float realDeltaSeconds, const RawInput& raw = {});
 
 private:
-    void DispatchPress();
+    void DispatchPointer();
+    void DispatchPressToScene();
 
     std::unique_ptr<Prefs> prefs_;
     TweenManager tweens_;
     Input input_;
     Physics physics_;
+    UiInput ui_;
     std::unique_ptr<World> world_;
 };
 

@@ -13,9 +13,7 @@ Vec2 Times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
 Rect CanvasArea(Vec2 size) { return {0, 0, size.x, size.y}; }
 
-Rect RectAroundPivot(Vec2 size, Vec2 pivot) {
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
+Rect RectAroundPivot(Vec2 size, Vec2 pivot) { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
 
 // Zero for a quad without area; the sign tells the winding.
 float SignedArea(const std::array<Vec2, 4>& quad) {
@@ -53,7 +51,8 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
 
 RectTransform::Space RectTransform::CanvasSpace() const {
     const Canvas& canvas = *GetComponent<Canvas>();
-    if (canvas.renderMode() == CanvasRenderMode::WorldSpace) return {Mat4{}, RectAroundPivot(sizeDelta_, pivot_)};
+    if (canvas.renderMode() == CanvasRenderMode::WorldSpace)
+        return {Mat4{}, RectAroundPivot(sizeDelta_, pivot_)};
     return {Mat4{}, CanvasArea(canvas.referenceResolution())};
 }
 
@@ -61,7 +60,8 @@ RectTransform::Space RectTransform::ParentSpace() const {
     if (Transform* parent = transform().parent()) {
         const GameObject& above = parent->gameObject();
         if (auto* parentRect = above.GetComponent<RectTransform>()) return parentRect->ComputeSpace();
-        if (auto* canvas = above.GetComponent<Canvas>()) return {Mat4{}, CanvasArea(canvas->referenceResolution())};
+        if (auto* canvas = above.GetComponent<Canvas>())
+            return {Mat4{}, CanvasArea(canvas->referenceResolution())};
     }
     return {Mat4{}, CanvasArea(Canvas::kReferenceResolution)};
 }
@@ -81,7 +81,8 @@ RectTransform::Space RectTransform::ComputeSpace() const {
 std::array<Vec2, 4> RectTransform::WorldCorners() const {
     Space space = ComputeSpace();
     const Rect& r = space.rect;
-    const Vec3 local[4] = {{r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    const Vec3 local[4] = {
+        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
     std::array<Vec2, 4> corners;
     for (size_t i = 0; i < corners.size(); ++i) {
         Vec3 p = space.toCanvas.MultiplyPoint(local[i]);

@@ -1,10 +1,20 @@
 #include "game/scenes/game_scene.h"
 
+#include <map>
+
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/board/monster.h"
+#include "game/core/kelm_manager.h"
 
 namespace lapmon {
 namespace {
+
+engine::Color ToColor(Rgb c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}; }
 
 engine::GameObject* Viewpoint(engine::World& world, const char* name, engine::Vec3 position, engine::Vec3 euler) {
     engine::GameObject* point = world.CreateObject(name);
@@ -13,13 +23,103 @@ engine::GameObject* Viewpoint(engine::World& world, const char* name, engine::Ve
     return point;
 }
 
+// Every object of the interface by name, inactive ones included; layout names are unique.
+class WidgetIndex {
+public:
+    explicit WidgetIndex(engine::GameObject& root) { Add(root); }
+
+    engine::GameObject* Object(const std::string& name) const {
+        auto found = objects_.find(name);
+        if (found == objects_.end()) throw std::logic_error("the game layout has no widget named " + name);
+        return found->second;
+    }
+    template <class T>
+    T* Get(const std::string& name) const {
+        T* component = Object(name)->GetComponent<T>();
+        if (!component) throw std::logic_error("the widget " + name + " has the wrong kind");
+        return component;
+    }
+
+private:
+    void Add(engine::GameObject& object) {
+        objects_.emplace(object.name(), &object);
+        for (engine::Transform* child : object.transform().children()) Add(child->gameObject());
+    }
+    std::map<std::string, engine::GameObject*> objects_;
+};
+
+std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const GameData& data, const SceneCatalogue& scene) {
+    // Templates wait under an inactive root; copies made from them are placed elsewhere and run.
+    engine::GameObject* root = world.CreateObject("monsterTemplates");
+    root->SetActive(false);
+    std::vector<engine::Ref<Monster>> list;
+    const MonsterTuning& tuning = data.content.tuning.monster;
+    for (int species : scene.catalogue) {
+        const SpeciesData& s = data.content.species[species];
+        auto* monster = world.CreateObject(s.name, &root->transform())->AddComponent<Monster>();
+        monster->monsterName = static_cast<MonsterName>(species);
+        monster->monsterNameText = s.displayName;
+        monster->finalMonster = s.finalMonster;
+        monster->stageNo = s.stage;
+        monster->levelno = s.levelno;
+        monster->evolutionLevel = s.evolutionLevel;
+        monster->startingLevel = s.startingLevel;
+        monster->earningPerRound = s.earningPerRound;
+        monster->earningPerLevel = s.earningPerLevel;
+        monster->myMonsterSprite = "monster/" + s.name + "/full";
+        monster->myHeadSprite = "monster/" + s.name + "/head";
+        monster->expMultiplier = tuning.expMultiplier;
+        monster->initialScale = tuning.initialScale;
+        monster->scalePerLevel = tuning.scalePerLevel;
+        monster->exhaustRemaining = tuning.payoutsBeforeSleep;
+        list.emplace_back(monster);
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (int next = scene.nextEvoMap[i]; next >= 0) list[i]->nextEvolution = list[next];
+    return list;
+}
+
+void WireInterface(KelmManager& m, const WidgetIndex& ui) {
+    m.evolutionUI = ui.Object("evolutionUI");
+    m.slotsParent = &ui.Object("slotsParent")->transform();
+    m.collectionBook = &ui.Object("collectionBook")->transform();
+    m.levelUI = ui.Object("levelUI");
+    m.battleUI = ui.Object("battleUI");
+    m.waitForUpdatesUI = ui.Object("waitForUpdatesUI");
+    m.speedUpText = ui.Object("speedUpText");
+    m.newMonsterNotification = ui.Object("newMonsterNotification");
+    m.lackOfSpacePanel = ui.Object("lackOfSpacePanel");
+    m.noThanksToNewTile = ui.Object("noThanksToNewTile");
+    m.sleepyUI = ui.Object("sleepyUI");
+    m.afterMatchUI = ui.Object("afterMatchUI");
+    using engine::Image, engine::Text, engine::Slider;
+    for (auto [field, name] : {std::pair{&m.preSprite, "preSprite"}, {&m.nextSprite, "nextSprite"},
+                               {&m.preWhite, "preWhite"}, {&m.nextWhite, "nextWhite"}, {&m.starterImg, "starterImg"},
+                               {&m.stage1img, "stage1img"}, {&m.stage2img, "stage2img"}, {&m.stage3img, "stage3img"},
+                               {&m.stage2bo, "stage2bo"}, {&m.fasterBarFill, "fasterBarFill"},
+                               {&m.evoLineFillBar, "evoLineFillBar"}, {&m.fightFill, "fightFill"}})
+        *field = ui.Get<Image>(name);
+    for (auto [field, name] :
+         {std::pair{&m.evolutionText, "evolutionText"}, {&m.runnerCountText, "runnerCountText"},
+          {&m.coinMainText, "coinMainText"}, {&m.stage2evoLevelText, "stage2evoLevelText"},
+          {&m.stage3evoLevelText, "stage3evoLevelText"}, {&m.coinPerSpawnText, "coinPerSpawnText"},
+          {&m.starterLevelText, "starterLevelText"}, {&m.coinForSpeedUpText, "coinForSpeedUpText"},
+          {&m.coinForTileText, "coinForTileText"}})
+        *field = ui.Get<Text>(name);
+    m.evoBar1Fill = ui.Get<Slider>("evoBar1Fill");
+    m.evoBar2Fill = ui.Get<Slider>("evoBar2Fill");
+    m.fightButton = ui.Get<engine::RectTransform>("fightButton");
+}
+
 }  // namespace
 
-void BuildGameScene(engine::World& world) {
+void BuildGameScene(engine::World& world, const GameData& data, const std::string& sceneName) {
+    const SceneCatalogue* scene = data.content.FindScene(sceneName);
+    if (!scene) throw std::logic_error("no catalogue for scene " + sceneName);
+
     // The board is seen from far away through a narrow lens, which flattens it like a board game.
     engine::GameObject* areaCamPoint = Viewpoint(world, "areaCamPoint", {0, 95, -95}, {45, 0, 0});
-    Viewpoint(world, "battleCamPoint", {0, 12, -30}, {20, 0, 0});
-
+    engine::GameObject* battleCamPoint = Viewpoint(world, "battleCamPoint", {0, 12, -30}, {20, 0, 0});
     engine::GameObject* rig = world.CreateObject("kameraObject");
     rig->transform().SetPosition(areaCamPoint->transform().position());
     rig->transform().SetRotation(areaCamPoint->transform().rotation());
@@ -30,6 +130,22 @@ void BuildGameScene(engine::World& world) {
     engine::GameObject* ground = world.CreateObject("ground");
     ground->SetLayer(kGroundLayer);
     ground->AddComponent<engine::PlaneCollider>();
+
+    engine::GameObject* canvas = engine::BuildLayout(world, data.gameLayout);
+    WidgetIndex ui(*canvas);
+
+    auto* manager = world.CreateObject("KelmManager")->AddComponent<KelmManager>();
+    manager->groundLayer = 1 << kGroundLayer;
+    manager->kameraObject = &rig->transform();
+    manager->areaCamPoint = &areaCamPoint->transform();
+    manager->battleCamPoint = &battleCamPoint->transform();
+    manager->levelUpPerTotalSpawnCount = data.content.tuning.economy.levelUpPerTotalSpawnCount;
+    manager->nameToIndexMap.assign(scene->nameToIndexMap.begin(), scene->nameToIndexMap.end());
+    manager->nextEvoMap.assign(scene->nextEvoMap.begin(), scene->nextEvoMap.end());
+    manager->fullMonsterList = BuildCatalogue(world, data, *scene);
+    manager->lockedColor = ToColor(data.content.tuning.colours.lockedColor);
+    manager->evolutionLineFillColor = ToColor(data.content.tuning.colours.evolutionLineFillColor);
+    WireInterface(*manager, ui);
 }
 
 }  // namespace lapmon

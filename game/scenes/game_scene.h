@@ -1,13 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/world.h"
+#include "game/scenes/game_data.h"
 
 namespace lapmon {
 
 // Layers of the game scenes.
 inline constexpr int kGroundLayer = 8;
 
-// A game scene: the camera rig with its two viewpoints and the ground.
-void BuildGameScene(engine::World& world);
+// A game scene: camera rig with its two viewpoints, ground, the monster catalogue of the scene,
+// the interface and the game manager wired to it.
+void BuildGameScene(engine::World& world, const GameData& data, const std::string& sceneName);
 
 }  // namespace lapmon

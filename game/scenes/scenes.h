@@ -1,14 +1,15 @@
 #pragma once
 
-#include "engine/core/world.h"
-
-namespace lapmon {
-
 #include <string>
 #include <vector>
 
-// The game's scenes in build order.
-void RegisterScenes(engine::World& world);
+#include "engine/core/world.h"
+#include "game/scenes/game_data.h"
+
+namespace lapmon {
+
+// The game's scenes in build order; the builders read `data`, which must outlive the world.
+void RegisterScenes(engine::World& world, const GameData& data);
 std::vector<std::string> SceneNames();
 
 }  // namespace lapmon

@@ -9,6 +9,21 @@ namespace lapmon::headless {
 ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump)
     : engine_(engine), out_(out), dump_(std::move(dump)) {}
 
+bool ScriptDriver::SceneHas(const std::string& name) const {
+    for (const auto& object : engine_.world().objects())
+        if (object->name() == name) return true;
+    return false;
+}
+
+void ScriptDriver::CheckNames(const std::vector<ScriptCommand>& commands) const {
+    for (const auto& command : commands) {
+        bool takesNames = command.verb == "tap" || command.verb == "hold" || command.verb == "drag";
+        for (size_t i = 0; takesNames && i < command.args.size(); ++i)
+            if (!SceneHas(command.args[i]))
+                throw ScriptError(LineError(command.line, "'" + command.args[i] + "' names nothing in the scene"));
+    }
+}
+
 void ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
     for (const auto& command : commands) Execute(command);
 }

@@ -23,6 +23,8 @@ public:
 
     ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump);
 
+    // Refuses a script that names an object the scene never had, before any frame runs.
+    void CheckNames(const std::vector<ScriptCommand>& commands) const;
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
     void Frame();
@@ -32,6 +34,7 @@ public:
 private:
     // Where a name stands on the screen: a widget's centre or an object's projected position.
     engine::Vec2 PointOf(const ScriptCommand& command, const std::string& name) const;
+    bool SceneHas(const std::string& name) const;
     void Tap(engine::Vec2 at);
     void Drag(engine::Vec2 from, engine::Vec2 to);
 

@@ -3,27 +3,70 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/board/monster.h"
+#include "game/core/kelm_manager.h"
+#include "game/core/m_data.h"
+
 namespace lapmon::headless {
 namespace {
 
-nlohmann::json StoreSection(const engine::Prefs& prefs) {
-    nlohmann::json store = nlohmann::json::object();
+using nlohmann::json;
+
+json StoreSection(const engine::Prefs& prefs) {
+    json store = json::object();
     for (const auto& [key, value] : prefs.Entries())
         std::visit([&store, &key = key](const auto& v) { store[key] = v; }, value);
     return store;
+}
+
+void AddManager(json& state) {
+    KelmManager* manager = KelmManager::live.get();
+    if (!manager) return;
+    state["coin"] = manager->coin;
+    state["coinPerSpawn"] = manager->coinPerSpawn;
+    state["starterSpawnLevel"] = manager->starterSpawnLevel;
+    Monster* starter = manager->starterMonster.get();
+    state["starterMonster"] = starter ? json(ToString(starter->monsterName)) : json(nullptr);
+    state["evolutionLine"] = MData::Load(kword::evolutionLine);
+}
+
+// Every interface object by name: whether it shows, and what its widgets hold.
+void AddInterface(json& state, const engine::World& world) {
+    json active = json::object(), texts = json::object(), buttons = json::object(), fills = json::object();
+    for (const auto& object : world.objects()) {
+        if (object->destroyed() || !object->GetComponent<engine::RectTransform>()) continue;
+        const std::string& name = object->name();
+        active[name] = object->activeInHierarchy();
+        if (auto* text = object->GetComponent<engine::Text>()) texts[name] = text->text();
+        if (auto* button = object->GetComponent<engine::Button>()) buttons[name] = button->IsInteractable();
+        if (auto* slider = object->GetComponent<engine::Slider>()) fills[name] = slider->value();
+        else if (auto* image = object->GetComponent<engine::Image>(); image && image->type() == engine::ImageType::Filled)
+            fills[name] = image->fillAmount();
+    }
+    state["active"] = std::move(active);
+    state["texts"] = std::move(texts);
+    state["buttons"] = std::move(buttons);
+    state["fills"] = std::move(fills);
 }
 
 }  // namespace
 
 std::string DumpState(engine::Engine& engine) {
     const engine::Time& time = engine.world().time();
-    nlohmann::json state = {
+    json state = {
         {"scene", engine.world().sceneName()},
         {"frame", time.frameCount},
         {"time", time.time},
         {"realtime", time.realtimeSinceStartup},
         {"timeScale", time.timeScale},
     };
+    AddManager(state);
+    AddInterface(state, engine.world());
     state["store"] = StoreSection(engine.prefs());
     return state.dump();
 }

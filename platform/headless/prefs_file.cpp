@@ -35,7 +35,6 @@ void WritePrefs(engine::Prefs& prefs, const std::vector<std::pair<std::string, e
         else if (auto* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
         else prefs.SetString(key, std::get<std::string>(value));
     }
-    prefs.Commit();
 }
 
 }  // namespace lapmon

@@ -17,6 +17,7 @@ public:
 // Reads a JSON object of store keys (integers, floats, texts) and checks it whole, so that a bad
 // file writes nothing.
 std::vector<std::pair<std::string, engine::Prefs::Value>> ReadPrefsFile(const std::string& path);
+// The writes are committed with the first frame.
 void WritePrefs(engine::Prefs& prefs, const std::vector<std::pair<std::string, engine::Prefs::Value>>& entries);
 
 }  // namespace lapmon

@@ -44,14 +44,17 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
         auto prefsEntries = options.prefsFile.empty() ? decltype(ReadPrefsFile("")){} : ReadPrefsFile(options.prefsFile);
         auto commands = ReadScript(options, in);
         int scene = StartScene(options.scene);
+        GameData data = LoadGameData(DefaultContentFolder());
         if (options.seed) engine::Random::Seed(*options.seed);
 
         engine::Engine engine(OpenStore(options));
-        RegisterScenes(engine.world());
-        WritePrefs(engine.prefs(), prefsEntries);
+        RegisterScenes(engine.world(), data);
         engine.world().LoadSceneNow(scene);
-
         ScriptDriver driver(engine, out, [&engine] { return DumpState(engine); });
+        driver.CheckNames(commands);
+        WritePrefs(engine.prefs(), prefsEntries);
+        // The first frame starts the scene's components, so a script begins on a started scene.
+        driver.Frame();
         driver.Run(commands);
         if (options.dumpAtExit) out << DumpState(engine) << '\n';
         return 0;
@@ -62,6 +65,10 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     } catch (const PrefsFileError& e) {
         err << "lapmon: " << e.what() << '\n';
     } catch (const engine::StoreError& e) {
+        err << "lapmon: " << e.what() << '\n';
+    } catch (const ContentError& e) {
+        err << "lapmon: " << e.what() << '\n';
+    } catch (const engine::LayoutError& e) {
         err << "lapmon: " << e.what() << '\n';
     }
     return 2;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// A layout file that cannot be used; the message names the file and the widget or field.
+class LayoutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class WidgetKind { Group, Image, Text, Button, Slider, Grid };
+
+// One widget of a layout, checked when the file is read so that building cannot fail.
+struct WidgetSpec {
+    std::string name;
+    WidgetKind kind = WidgetKind::Group;
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 position, size{100, 100};
+    float scale = 1;
+    bool active = true;
+    Color color;
+    std::string sprite, text;
+    int fontSize = 40;
+    std::optional<int> fillMethod;  // an engine::FillMethod when the image is filled
+    float fillAmount = 1;
+    float value = 0;
+    // Grids: `repeat` copies of the template, `columns` a row, each `cell` big.
+    int repeat = 0, columns = 1;
+    Vec2 cell{100, 100};
+    std::vector<WidgetSpec> children;  // for a grid, its one template
+};
+
+struct Layout {
+    std::string canvasName = "Canvas";
+    std::vector<WidgetSpec> widgets;
+};
+
+// Reads and checks a JSON layout: {canvas, widgets: [{name, kind, anchor, pos, size, ...}]} with
+// ordered children; kinds group, image, text, button, slider, grid. Names are unique.
+Layout LoadLayout(const std::string& path);
+
+// Builds the widget tree under a new screen-space canvas and returns the canvas object.
+GameObject* BuildLayout(World& world, const Layout& layout);
+
+}  // namespace engine

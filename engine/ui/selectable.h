@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+// The tints a renderer applies to a control's target graphic.
+struct ColorBlock {
+    Color normalColor{1, 1, 1, 1};
+    Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+};
+
+// A control that the pointer can press: button, slider, drop-down list, text input. A press lands
+// on a graphic; the nearest control on that graphic's object or above it takes the press.
+class Selectable : public Component {
+public:
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool interactable) { interactable_ = interactable; }
+    // Its own switch, live, and allowed by every canvas group above it.
+    bool IsInteractable() const;
+
+    Graphic* targetGraphic() const { return targetGraphic_.get(); }
+    void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
+    const ColorBlock& colors() const { return colors_; }
+    void SetColors(const ColorBlock& colors) { colors_ = colors; }
+    Color CurrentTint() const { return IsInteractable() ? colors_.normalColor : colors_.disabledColor; }
+
+    // A press that went down and came up on this control while it was interactable.
+    virtual void OnPointerClick() {}
+
+private:
+    bool interactable_ = true;
+    Ref<Graphic> targetGraphic_;
+    ColorBlock colors_;
+};
+
+}  // namespace engine

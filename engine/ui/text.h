@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/rich_text.h"
+
+namespace engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+// A label. With rich text on, its tags style the text (see ParseRichText); off, they are shown
+// as written.
+class Text : public ComponentOf<Text, Graphic> {
+public:
+    const std::string& text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    int fontSize() const { return fontSize_; }
+    // At least 1.
+    void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
+    bool richText() const { return richText_; }
+    void SetRichText(bool rich) { richText_ = rich; }
+
+    // What a reader sees, line breaks as '\n'.
+    std::string PlainText() const;
+    // The styled lines the renderer lays out.
+    std::vector<TextLine> Lines() const;
+
+private:
+    std::string text_;
+    int fontSize_ = 40;
+    TextAnchor alignment_ = TextAnchor::MiddleCenter;
+    bool richText_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/ui/ui_input.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+namespace {
+
+bool IsScreenCanvasRoot(const Canvas& canvas) {
+    if (canvas.renderMode() != CanvasRenderMode::ScreenSpace) return false;
+    const Transform* parent = canvas.transform().parent();
+    return !parent || !parent->gameObject().GetComponentInParent<Canvas>();
+}
+
+std::vector<Canvas*> ScreenCanvasesInDrawOrder() {
+    std::vector<Canvas*> canvases = World::Current().FindObjectsOfType<Canvas>();
+    std::erase_if(canvases,
+                  [](const Canvas* c) { return !c->isActiveAndEnabled() || !IsScreenCanvasRoot(*c); });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    return canvases;
+}
+
+}  // namespace
+
+bool UiInput::HandlePointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 canvasPoint) {
+    if (pressedThisFrame) Press(canvasPoint);
+    bool ours = capturing_;
+    if (releasedThisFrame && capturing_) Release(canvasPoint);
+    // A release that was never seen (the pointer is simply up) ends the capture without a click.
+    if (!held && !releasedThisFrame) capturing_ = false;
+    return ours;
+}
+
+Graphic* UiInput::Topmost(Vec2 canvasPoint) const {
+    Graphic* topmost = nullptr;
+    for (const Canvas* canvas : ScreenCanvasesInDrawOrder())
+        CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
+    return topmost;
+}
+
+void UiInput::Press(Vec2 canvasPoint) {
+    Graphic* hit = Topmost(canvasPoint);
+    capturing_ = hit != nullptr;
+    pressed_ = ControlOf(hit);
+}
+
+void UiInput::Release(Vec2 canvasPoint) {
+    capturing_ = false;
+    Selectable* control = pressed_.get();
+    pressed_ = nullptr;
+    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control)
+        control->OnPointerClick();
+}
+
+Selectable* UiInput::ControlOf(const Graphic* graphic) {
+    return graphic ? graphic->gameObject().GetComponentInParent<Selectable>() : nullptr;
+}
+
+// Walks in drawing order, so the last graphic hit is the one on top. A group that lets presses
+// through does so for its whole subtree.
+void UiInput::CollectTopmost(const GameObject& object, Vec2 canvasPoint, Graphic*& topmost) {
+    if (!object.activeInHierarchy() || !CanvasGroup::AllowsRaycasts(object)) return;
+    std::vector<Graphic*> graphics;
+    object.GetComponents(graphics);
+    for (Graphic* graphic : graphics)
+        if (graphic->TakesPress(canvasPoint)) topmost = graphic;
+    for (const Transform* child : object.transform().children())
+        CollectTopmost(child->gameObject(), canvasPoint, topmost);
+}
+
+}  // namespace engine

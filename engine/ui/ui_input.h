@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+class Selectable;
+
+// Hands pointer presses to the widgets of the current world's screen-space canvases. Canvases
+// draw in sorting order; within one, later siblings and children draw over earlier ones, and the
+// topmost graphic under the pointer takes the press. The nearest control on or above that
+// graphic captures it; a button clicks when the pointer comes up over the same control and the
+// control is interactable. A press on any graphic, even a locked control's, is the interface's.
+class UiInput {
+public:
+    // Call once a frame with the frame's pointer state in canvas pixels. True while the
+    // interface holds the press, from the press frame to the release frame: the scene then
+    // gets no ray for it.
+    bool HandlePointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 canvasPoint);
+    Graphic* Topmost(Vec2 canvasPoint) const;
+
+private:
+    void Press(Vec2 canvasPoint);
+    void Release(Vec2 canvasPoint);
+    static Selectable* ControlOf(const Graphic* graphic);
+    static void CollectTopmost(const GameObject& object, Vec2 canvasPoint, Graphic*& topmost);
+
+    bool capturing_ = false;
+    Ref<Selectable> pressed_;
+};
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lapmon {
+
+// Species names in MonsterName order; a species' value is its index here.
+inline constexpr std::array<std::string_view, 13> kSpeciesNames = {
+    "spark",  "inferno", "inferizard", "wolpupy", "wolph",   "werewolph", "cheeck",
+    "fleeck", "cheefly", "pradum",     "tradum",  "traking", "lastDumb"};
+inline constexpr std::size_t kCatalogueSize = kSpeciesNames.size();
+
+// The game scenes that carry a catalogue, in starter order.
+inline constexpr std::array<std::string_view, 3> kStarterSceneNames = {"starter1", "starter2", "starter3"};
+
+// The MonsterName value of a species name, or -1 for an unknown name.
+int SpeciesValue(std::string_view name);
+
+// A content file that the game cannot use; the message names the file and the field.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+enum class BodyShape { roundBody, tallBody, longBody };
+enum class EarKind { none, pointy, round, floppy, antenna };
+enum class TailKind { none, flame, bushy, thin, stub, leaf };
+enum class EyeKind { round, big, sleepy, fierce };
+
+// Parameters of the procedural creature mesh and picture.
+struct SpeciesArt {
+    Rgb body, belly, accent;
+    float size = 1.0f;
+    BodyShape bodyShape = BodyShape::roundBody;
+    EarKind ears = EarKind::none;
+    int horns = 0;
+    int wings = 0;
+    TailKind tail = TailKind::none;
+    EyeKind eyes = EyeKind::round;
+};
+
+// One species' template values; `stage` is 1 baby, 2 teen, 3 adult, 0 for the placeholder.
+struct SpeciesData {
+    std::string name;
+    std::string displayName;
+    int stage = 0;
+    int levelno = 0;
+    int evolutionLevel = 1;
+    int startingLevel = 1;
+    int earningPerRound = 0;
+    int earningPerLevel = 0;
+    bool finalMonster = false;
+    SpeciesArt art;
+};
+
+// A game scene's catalogue and its maps; species are MonsterName values.
+struct SceneCatalogue {
+    std::string sceneName;
+    std::array<int, kCatalogueSize> catalogue{};       // species by catalogue index
+    std::array<int, kCatalogueSize> nameToIndexMap{};  // catalogue index by species
+    std::array<int, kCatalogueSize> nextEvoMap{};      // next stage's index, -1 after an adult
+};
+
+struct EconomyTuning {
+    int startCoins = 0;
+    int startPrice = 0;
+    int priceStepMin = 0;
+    int priceStepMax = 0;
+    int newLinePurseMin = 0;
+    int newLinePurseMax = 0;
+    std::vector<int> levelUpPerTotalSpawnCount;
+    int quickBattleChargeEvery = 0;
+    float afterMatchRewardFactor = 0;
+};
+
+struct BoardTuning {
+    int baseTiles = 0;
+    int maxTiles = 0;
+};
+
+struct MonsterTuning {
+    float expMultiplier = 0;
+    float initialScale = 0;
+    float scalePerLevel = 0;
+    int payoutsBeforeSleep = 0;
+    int payoutLevelCap = 0;
+    float restPerSecond = 0;
+};
+
+// Lap duration: speed = level x lapSpeedPerLevel within [lapSpeedMin, lapSpeedMax], then
+// lapBaseSeconds / speed within [lapSecondsMin, lapSecondsMax].
+struct RunTuning {
+    int tilesPerRunner = 0;
+    int maxRunnerCount = 0;
+    float lapBaseSeconds = 0;
+    float lapSpeedPerLevel = 0;
+    float lapSpeedMin = 0;
+    float lapSpeedMax = 0;
+    float lapSecondsMin = 0;
+    float lapSecondsMax = 0;
+    std::vector<Rgb> trailColors1;
+};
+
+struct BoostTuning {
+    float speedUpTimeScale = 0;
+    float speedUpSeconds = 0;
+    int speedUpPriceFactor = 0;
+    int extraTilePriceFactor = 0;
+};
+
+struct ShinyTuning {
+    int shinyPriceFactor = 0;
+    std::array<int, kCatalogueSize> shinyRates{};     // by species value
+    std::array<int, kCatalogueSize> shinyBreedMax{};  // by species value
+};
+
+struct DoorTuning {
+    float showInterval = 0;
+};
+
+// Damage amounts in health-bar units (0 to 1); needle, bands and gauge speed in degrees.
+struct BattleTuning {
+    float yellowDamageMin = 0, yellowDamageMax = 0;
+    float greenDamageMin = 0, greenDamageMax = 0;
+    float redDamageMin = 0, redDamageMax = 0;
+    float needleMin = 0, needleMax = 0;
+    float greenMin = 0, greenMax = 0;
+    float redMin = 0, redMax = 0;
+    float yellowMin = 0, yellowMax = 0;
+    float gaugeSpeed = 0;
+    float rivalDelayMin = 0, rivalDelayMax = 0;
+};
+
+struct StandaloneBattleTuning {
+    int playerLevel = 0;
+    int enemyLevel = 0;
+    float playerStartHealth = 0;
+    float enemyStartHealth = 0;
+    float playerExp = 0;
+    float enemyExp = 0;
+    float playerDamageAmount = 0;
+    float enemyDamageAmount = 0;
+    float toIdleSpeed = 0;
+    float toPlayerSpeed = 0;
+    float toEnemySpeed = 0;
+    float digTime = 0;
+    std::string firstEnemyAttack;  // "digGround" or "spit"
+};
+
+struct PickerTuning {
+    std::array<float, 3> targetVelocity{};
+    Rgb fadedColor;
+};
+
+struct InterfaceColours {
+    Rgb lockedColor;
+    Rgb evolutionLineFillColor;
+};
+
+struct Tuning {
+    EconomyTuning economy;
+    BoardTuning board;
+    MonsterTuning monster;
+    RunTuning run;
+    BoostTuning boosts;
+    ShinyTuning shiny;
+    DoorTuning doors;
+    BattleTuning battle;
+    StandaloneBattleTuning standaloneBattle;
+    PickerTuning picker;
+    InterfaceColours colours;
+};
+
+struct Content {
+    std::array<SpeciesData, kCatalogueSize> species;  // by species value
+    std::array<SceneCatalogue, kStarterSceneNames.size()> scenes;
+    Tuning tuning;
+
+    // The catalogue of a game scene, or nullptr for a scene without one.
+    const SceneCatalogue* FindScene(std::string_view sceneName) const;
+};
+
+// Reads species.json, scenes.json and tuning.json from the folder and checks them; throws
+// ContentError on the first fault.
+Content LoadContent(const std::string& folder);
+
+}  // namespace lapmon

@@ -1,0 +1,123 @@
+#include "game/core/kelm_manager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/camera.h"
+#include "engine/services/application.h"
+#include "engine/store/prefs.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/monster.h"
+#include "game/core/m_data.h"
+
+namespace lapmon {
+
+engine::Ref<KelmManager> KelmManager::live;
+
+namespace {
+constexpr float kCameraMoveSeconds = 0.5f;
+constexpr float kBattleFieldOfView = 20;
+constexpr float kBoardFieldOfView = 5.5f;
+}  // namespace
+
+void KelmManager::Start() {
+    live = this;
+    PointMultiplier = 1;
+    if (auto* button = fightButton.get()) button->gameObject().SetActive(true);
+    FetchData();
+    UpdateCoinVal();
+    UpdateCoinPerSpawnVal();
+    UpdateStarterLevelVal();
+    CheckBattleStats();
+}
+
+void KelmManager::FetchData() {
+    coin = MData::Coin();
+    coinPerSpawn = MData::Load(kword::lastCPS);
+    if (coinPerSpawn == 0) coinPerSpawn = 150;
+    MData::Save(kword::lastCPS, coinPerSpawn);
+    starterSpawnLevel = MData::Load(kword::starterLevel) + 1;
+    totalSpawnCount = MData::Load(kword::totalSpawnCount);
+    starterMonster = CatalogueEntry(MData::Load(kword::starterNo));
+}
+
+// Stored indices come from our own progression code, but a damaged save must not index outside
+// the catalogue: clamp into range.
+Monster* KelmManager::CatalogueEntry(int index) const {
+    if (fullMonsterList.empty()) return nullptr;
+    int last = static_cast<int>(fullMonsterList.size()) - 1;
+    return fullMonsterList[std::clamp(index, 0, last)].get();
+}
+
+int KelmManager::FindIndexOfName(MonsterName mn) const {
+    int value = static_cast<int>(mn);
+    if (value < 0 || value >= static_cast<int>(nameToIndexMap.size())) return 0;
+    return nameToIndexMap[value];
+}
+
+Monster* KelmManager::FindNextMonster(MonsterName mn) const {
+    for (size_t i = 0; i + 1 < fullMonsterList.size(); ++i)
+        if (fullMonsterList[i] && fullMonsterList[i]->monsterName == mn) return fullMonsterList[i + 1].get();
+    return nullptr;
+}
+
+int KelmManager::FindHighestLevelMonster() const {
+    int highest = 0;
+    for (Monster* monster : world().FindObjectsOfType<Monster>()) highest = std::max(highest, monster->levelno);
+    return highest;
+}
+
+engine::Vec3 KelmManager::FingerPosition() {
+    engine::Camera* camera = engine::Camera::main();
+    hit = {};
+    if (!camera) return {1, 1, 1};
+    engine::Ray ray = camera->ScreenPointToRay(engine::Input::Current().pointerPosition());
+    if (!engine::Physics::Current().Raycast(ray, std::numeric_limits<float>::infinity(), groundLayer, hit))
+        return {1, 1, 1};
+    return {hit.point.x, 0.5f, hit.point.z};
+}
+
+void KelmManager::SwitchKameraMode(bool toBattle) {
+    engine::Transform* target = (toBattle ? battleCamPoint : areaCamPoint).get();
+    engine::Transform* rig = kameraObject.get();
+    if (!target || !rig) return;
+    engine::Ref<engine::Transform> targetRef(target);
+    engine::Ref<engine::Transform> rigRef(rig);
+    engine::DOMove(*rig, target->position(), kCameraMoveSeconds).OnUpdate([rigRef, targetRef] {
+        if (rigRef && targetRef) rigRef->SetEulerAngles(targetRef->eulerAngles());
+    });
+    if (engine::Camera* camera = engine::Camera::main())
+        engine::DOProperty(*camera, &engine::Camera::fieldOfView, &engine::Camera::SetFieldOfView,
+                           toBattle ? kBattleFieldOfView : kBoardFieldOfView, kCameraMoveSeconds);
+}
+
+void KelmManager::CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform& lookPoint) {
+    StartRoutine(FocusOnVictor(movePoint, &lookPoint));
+}
+
+engine::Routine KelmManager::FocusOnVictor(engine::Vec3 movePoint, engine::Ref<engine::Transform> lookPoint) {
+    co_await engine::Wait(1);
+    if (auto* ui = battleUI.get()) ui->SetActive(false);
+    engine::Transform* rig = kameraObject.get();
+    if (!rig) co_return;
+    engine::Ref<engine::Transform> rigRef(rig);
+    engine::DOMove(*rig, movePoint, kCameraMoveSeconds).OnUpdate([rigRef, lookPoint] {
+        if (rigRef && lookPoint) rigRef->LookAt(lookPoint->position());
+    });
+}
+
+void KelmManager::WaitForUpdates() {
+    if (auto* panel = waitForUpdatesUI.get()) panel->SetActive(true);
+}
+
+void KelmManager::DeleteAllDataAndStartOver() {
+    engine::Prefs::Current().DeleteAll();
+    world().LoadScene(0);
+}
+
+void KelmManager::QuitTheApp() { engine::Application::Current().Quit(); }
+
+}  // namespace lapmon

@@ -1,0 +1,10 @@
+#include "game/core/kelm_manager.h"
+#include "game/core/m_data.h"
+
+namespace lapmon {
+
+void KelmManager::CheckBattleStats() {
+    if (MData::Load(kword::evolutionLine) >= 12) WaitForUpdates();
+}
+
+}  // namespace lapmon

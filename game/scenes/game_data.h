@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/layout.h"
+#include "game/core/content.h"
+
+namespace lapmon {
+
+// Everything the scenes are built from, read and checked once at start-up.
+struct GameData {
+    Content content;
+    engine::Layout gameLayout;
+};
+
+// Throws ContentError or engine::LayoutError naming the file and the field.
+GameData LoadGameData(const std::string& contentFolder);
+std::string DefaultContentFolder();
+
+}  // namespace lapmon

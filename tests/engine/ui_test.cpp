@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rich_text.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
+
+namespace engine {
+namespace {
+
+struct Placement {
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f}, position{}, size{100, 100};
+};
+
+void ExpectRect(const Rect& actual, const Rect& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.width, expected.width, 1e-3f);
+    EXPECT_NEAR(actual.height, expected.height, 1e-3f);
+}
+
+// A screen-space canvas with helpers that place widgets on it.
+class UiFixture : public ::testing::Test {
+protected:
+    UiFixture() {
+        canvasObject = world.CreateObject("canvas");
+        canvas = canvasObject->AddComponent<Canvas>();
+        canvasObject->AddComponent<RectTransform>();
+    }
+
+    RectTransform* Place(const std::string& name, const Placement& p, GameObject* parent = nullptr) {
+        GameObject* object = world.CreateObject(name, &(parent ? parent : canvasObject)->transform());
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetAnchors(p.anchorMin, p.anchorMax);
+        rect->SetPivot(p.pivot);
+        rect->SetAnchoredPosition(p.position);
+        rect->SetSizeDelta(p.size);
+        return rect;
+    }
+    // A 200 x 100 image centred on `center`.
+    Image* Panel(const std::string& name, Vec2 center, GameObject* parent = nullptr) {
+        Placement p;
+        p.anchorMin = p.anchorMax = {0, 0};
+        p.position = center;
+        p.size = {200, 100};
+        return Place(name, p, parent)->gameObject().AddComponent<Image>();
+    }
+    Button* ButtonAt(const std::string& name, Vec2 center, int* clicks) {
+        Image* image = Panel(name, center);
+        auto* button = image->gameObject().AddComponent<Button>();
+        button->onClick.AddListener([clicks] { ++*clicks; });
+        return button;
+    }
+    // One tap: press, a frame held, release.
+    bool Tap(Vec2 down, Vec2 up) {
+        bool taken = input.HandlePointer(true, true, false, down);
+        input.HandlePointer(false, true, false, up);
+        input.HandlePointer(false, false, true, up);
+        return taken;
+    }
+
+    World world;
+    GameObject* canvasObject;
+    Canvas* canvas;
+    UiInput input;
+};
+
+using RectTransformTest = UiFixture;
+
+TEST_F(RectTransformTest, AnchorsPivotAndPositionPlaceTheRectInTheParent) {
+    struct Case {
+        const char* what;
+        Placement placement;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"centred point anchor",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}},
+         {440, 910, 200, 100}},
+        {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {10, 20, 100, 50}},
+        {"top-right corner, inset", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}}, {970, 1810, 100, 100}},
+        {"stretched with margins",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}},
+         {50, 100, 980, 1720}},
+        {"stretched across the top", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {0, 200}}, {0, 1670, 1080, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectRect(Place(c.what, c.placement)->WorldRect(), c.expected);
+    }
+}
+
+TEST_F(RectTransformTest, AChildIsPlacedInsideItsParentsRect) {
+    RectTransform* parent = Place("parent", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 400}});
+    RectTransform* child =
+        Place("child", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {100, 50}}, &parent->gameObject());
+    ExpectRect(child->WorldRect(), {250, 430, 100, 50});
+    RectTransform* filler =
+        Place("filler", {{0, 0}, {1, 0.5f}, {0, 0}, {0, 0}, {0, 0}}, &parent->gameObject());
+    ExpectRect(filler->WorldRect(), {100, 100, 400, 200});
+}
+
+TEST_F(RectTransformTest, ScaleActsAboutThePivotAndThroughTheParents) {
+    RectTransform* centred = Place("centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
+    centred->transform().SetLocalScale({1.5f, 1.5f, 1});
+    ExpectRect(centred->WorldRect(), {390, 885, 300, 150});
+
+    RectTransform* cornered = Place("cornered", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100}});
+    cornered->transform().SetLocalScale({2, 2, 1});
+    ExpectRect(cornered->WorldRect(), {10, 10, 200, 200});
+
+    RectTransform* parent = Place("parent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
+    parent->transform().SetLocalScale({0.5f, 0.5f, 1});
+    RectTransform* child = Place("child", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {100, 100}},
+                                 &parent->gameObject());
+    ExpectRect(child->WorldRect(), {615, 935, 50, 50});
+}
+
+TEST_F(RectTransformTest, ContainsKeepsToTheShapeAndNothingIsInsideACollapsedRect) {
+    RectTransform* rect = Place("rect", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {500, 500}, {200, 100}});
+    EXPECT_TRUE(rect->Contains({500, 500}));
+    EXPECT_TRUE(rect->Contains({400, 450}));  // a corner
+    EXPECT_FALSE(rect->Contains({399, 500}));
+    EXPECT_FALSE(rect->Contains({500, 551}));
+
+    rect->transform().SetLocalEulerAngles({0, 0, 45});
+    EXPECT_FALSE(rect->Contains({420, 420}));  // inside the bounds, outside the turned shape
+    EXPECT_TRUE(rect->Contains({500, 560}));
+
+    rect->transform().SetLocalEulerAngles({0, 90, 0});  // edge-on, like a page mid-turn
+    EXPECT_FALSE(rect->Contains({500, 500}));
+
+    rect->transform().SetLocalEulerAngles({0, 0, 0});
+    rect->transform().SetLocalScale({0, 0, 0});
+    EXPECT_FALSE(rect->Contains({500, 500}));
+}
+
+TEST_F(RectTransformTest, TheAnchoredPositionIsTheTransformsLocalPosition) {
+    RectTransform* rect = Place("rect", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 100}});
+    EXPECT_EQ(rect->transform().localPosition(), (Vec3{10, 20, 0}));
+    rect->transform().SetLocalPosition({300, 20, 0});  // what a local-move tween does
+    EXPECT_EQ(rect->anchoredPosition(), (Vec2{300, 20}));
+    ExpectRect(rect->WorldRect(), {300, 20, 100, 100});
+}
+
+TEST(UiCanvas, LetterboxingMapsScreenPointsOntoTheCanvas) {
+    World world;
+    Canvas* canvas = world.CreateObject("canvas")->AddComponent<Canvas>();
+    struct Case {
+        Vec2 screenSize, screenPoint, canvasPoint;
+    };
+    const Case cases[] = {
+        {{540, 960}, {270, 480}, {540, 960}},  // same aspect, half size
+        {{1080, 1080}, {236.25f, 0}, {0, 0}},  // bars left and right
+        {{1080, 1080}, {540, 540}, {540, 960}},
+        {{1080, 2400}, {0, 240}, {0, 0}},  // bars above and below
+    };
+    for (const Case& c : cases) {
+        Vec2 onCanvas = canvas->ScreenToCanvasPoint(c.screenPoint, c.screenSize);
+        EXPECT_NEAR(onCanvas.x, c.canvasPoint.x, 1e-3f);
+        EXPECT_NEAR(onCanvas.y, c.canvasPoint.y, 1e-3f);
+        Vec2 back = canvas->CanvasToScreenPoint(onCanvas, c.screenSize);
+        EXPECT_NEAR(back.x, c.screenPoint.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.screenPoint.y, 1e-3f);
+    }
+}
+
+using UiInputTest = UiFixture;
+
+TEST_F(UiInputTest, TheLastDrawnGraphicThatTakesPressesIsTopmost) {
+    Image* back = Panel("back", {500, 500});
+    Image* front = Panel("front", {520, 500});
+    Image* backChild = Panel("backChild", {20, 50}, &back->gameObject());  // relative to back's corner
+    EXPECT_EQ(input.Topmost({510, 500}), front) << "a later sibling draws over an earlier one's child";
+    EXPECT_EQ(input.Topmost({410, 500}), backChild) << "a child draws over its parent";
+    EXPECT_EQ(input.Topmost({50, 50}), nullptr);
+
+    front->SetRaycastTarget(false);
+    EXPECT_EQ(input.Topmost({510, 500}), backChild);
+    front->SetRaycastTarget(true);
+    front->SetEnabled(false);
+    EXPECT_EQ(input.Topmost({510, 500}), backChild);
+    front->SetEnabled(true);
+    front->gameObject().SetActive(false);
+    EXPECT_EQ(input.Topmost({510, 500}), backChild);
+    front->gameObject().SetActive(true);
+    front->SetAlpha(0);
+    EXPECT_EQ(input.Topmost({510, 500}), front) << "an invisible graphic still catches presses";
+
+    auto* group = front->gameObject().AddComponent<CanvasGroup>();
+    group->SetBlocksRaycasts(false);
+    EXPECT_EQ(input.Topmost({510, 500}), backChild);
+}
+
+TEST_F(UiInputTest, AHigherSortingOrderCanvasDrawsOverAnEarlierOne) {
+    GameObject* overlay = world.CreateObject("overlay");
+    overlay->AddComponent<Canvas>()->SetSortingOrder(10);
+    Image* card = Panel("card", {500, 500}, overlay);
+    Image* later = Panel("later", {500, 500});  // on the first canvas, made after the overlay
+    EXPECT_EQ(input.Topmost({500, 500}), card);
+    overlay->GetComponent<Canvas>()->SetSortingOrder(-1);
+    EXPECT_EQ(input.Topmost({500, 500}), later);
+}
+
+TEST_F(UiInputTest, WorldSpaceCanvasesTakeNoPresses) {
+    canvas->SetRenderMode(CanvasRenderMode::WorldSpace);
+    Panel("bar", {500, 500});
+    EXPECT_EQ(input.Topmost({500, 500}), nullptr);
+}
+
+TEST_F(UiInputTest, AButtonClicksOnReleaseOverItself) {
+    int clicks = 0;
+    ButtonAt("button", {500, 500}, &clicks);
+    EXPECT_TRUE(input.HandlePointer(true, true, false, {500, 500}));
+    EXPECT_EQ(clicks, 0) << "not on the press";
+    EXPECT_TRUE(input.HandlePointer(false, true, false, {700, 700}));  // wandering off and back
+    EXPECT_TRUE(input.HandlePointer(false, false, true, {550, 520}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(input.HandlePointer(false, false, false, {550, 520}));
+}
+
+TEST_F(UiInputTest, PressesThatEndElsewhereOrOnALockedButtonDoNotClick) {
+    int clicks = 0;
+    Button* button = ButtonAt("button", {500, 500}, &clicks);
+    EXPECT_TRUE(Tap({500, 500}, {900, 900})) << "released outside";
+    EXPECT_FALSE(Tap({900, 900}, {500, 500})) << "pressed outside";
+    Panel("cover", {500, 500})->SetRaycastTarget(true);
+    EXPECT_TRUE(Tap({500, 500}, {500, 500})) << "a cover drawn over the button takes the press";
+    world.Find("cover")->SetActive(false);
+
+    button->SetInteractable(false);
+    EXPECT_TRUE(Tap({500, 500}, {500, 500})) << "a locked button still keeps the press from the scene";
+    button->SetInteractable(true);
+    button->gameObject().AddComponent<CanvasGroup>()->SetInteractable(false);
+    EXPECT_TRUE(Tap({500, 500}, {500, 500}));
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiInputTest, APressOnAButtonsLabelClicksTheButton) {
+    int clicks = 0;
+    Button* button = ButtonAt("button", {500, 500}, &clicks);
+    Placement fill;
+    fill.anchorMin = {0, 0};
+    fill.anchorMax = {1, 1};
+    fill.size = {0, 0};
+    RectTransform* label = Place("label", fill, &button->gameObject());
+    Text* text = label->gameObject().AddComponent<Text>();
+    ASSERT_EQ(input.Topmost({500, 500}), text);
+    EXPECT_TRUE(Tap({500, 500}, {500, 500}));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiInputTest, AButtonDestroyedWhilePressedDoesNotClick) {
+    int clicks = 0;
+    Button* button = ButtonAt("button", {500, 500}, &clicks);
+    input.HandlePointer(true, true, false, {500, 500});
+    world.Destroy(&button->gameObject());
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(input.HandlePointer(false, false, true, {500, 500}));
+    EXPECT_EQ(clicks, 0);
+}
+
+using UiCanvasGroupTest = UiFixture;
+
+TEST_F(UiCanvasGroupTest, AlphaAndInteractivityComeThroughTheParents) {
+    Image* panel = Panel("panel", {500, 500});
+    Image* inner = Panel("inner", {50, 50}, &panel->gameObject());
+    auto* button = inner->gameObject().AddComponent<Button>();
+    inner->SetColor({1, 0, 0, 0.8f});
+    auto* outerGroup = canvasObject->AddComponent<CanvasGroup>();
+    auto* panelGroup = panel->gameObject().AddComponent<CanvasGroup>();
+    outerGroup->SetAlpha(0.5f);
+    panelGroup->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->gameObject()), 0.25f);
+    EXPECT_FLOAT_EQ(inner->EffectiveColor().a, 0.2f);
+    EXPECT_FLOAT_EQ(inner->EffectiveColor().r, 1.0f);
+
+    panelGroup->SetEnabled(false);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->gameObject()), 0.5f)
+        << "a disabled group counts for nothing";
+
+    EXPECT_TRUE(button->IsInteractable());
+    outerGroup->SetInteractable(false);
+    EXPECT_FALSE(button->IsInteractable());
+    EXPECT_EQ(button->CurrentTint(), button->colors().disabledColor);
+    EXPECT_TRUE(button->interactable()) << "its own switch is untouched";
+    outerGroup->SetInteractable(true);
+    button->gameObject().SetActive(false);
+    EXPECT_FALSE(button->IsInteractable());
+}
+
+TEST(UiWidgets, SettersClampWhereTheWidgetsDo) {
+    World world;
+    GameObject* object = world.CreateObject("widgets");
+    auto* image = object->AddComponent<Image>();
+    auto* group = object->AddComponent<CanvasGroup>();
+    auto* slider = object->AddComponent<Slider>();
+    struct Case {
+        float in, out;
+    };
+    for (Case c : {Case{0.25f, 0.25f}, Case{1.5f, 1}, Case{-0.2f, 0}, Case{NAN, 0}}) {
+        SCOPED_TRACE(c.in);
+        image->SetFillAmount(c.in);
+        EXPECT_EQ(image->fillAmount(), c.out);
+        group->SetAlpha(c.in);
+        EXPECT_EQ(group->alpha(), c.out);
+        slider->SetValue(c.in);
+        EXPECT_EQ(slider->value(), c.out);
+    }
+}
+
+TEST(UiWidgets, ASliderKeepsItsRangeAndAnchorsItsFill) {
+    World world;
+    GameObject* object = world.CreateObject("slider");
+    auto* slider = object->AddComponent<Slider>();
+    auto* fill = world.CreateObject("fill", &object->transform())->AddComponent<RectTransform>();
+    slider->SetFillRect(fill);
+    slider->SetValue(0.25f);
+    EXPECT_EQ(fill->anchorMax(), (Vec2{0.25f, 1}));
+
+    slider->SetRange(0, 10);
+    slider->SetValue(15);
+    EXPECT_EQ(slider->value(), 10);
+    EXPECT_EQ(fill->anchorMax(), (Vec2{1, 1}));
+    slider->SetValue(2.5f);
+    EXPECT_FLOAT_EQ(slider->normalizedValue(), 0.25f);
+    slider->SetRange(5, 8);
+    EXPECT_EQ(slider->value(), 5) << "a narrower range pulls the value in";
+    slider->SetRange(3, 1);
+    EXPECT_EQ(slider->minValue(), 5) << "a reversed range is refused";
+
+    slider->SetRange(0, 1);
+    slider->SetDirection(SliderDirection::BottomToTop);
+    slider->SetValue(0.75f);
+    EXPECT_EQ(fill->anchorMin(), (Vec2{0, 0}));
+    EXPECT_EQ(fill->anchorMax(), (Vec2{1, 0.75f}));
+}
+
+TEST(UiWidgets, DropdownAndInputFieldTellListenersOfChangesAndShowTheirText) {
+    World world;
+    auto* dropdown = world.CreateObject("dropdown")->AddComponent<Dropdown>();
+    auto* caption = world.CreateObject("caption")->AddComponent<Text>();
+    std::vector<int> chosen;
+    dropdown->onValueChanged.AddListener([&](int index) { chosen.push_back(index); });
+    dropdown->SetCaptionText(caption);
+    dropdown->AddOptions({"control", " b1 ", "b2"});
+    EXPECT_EQ(caption->text(), "control");
+    dropdown->SetValue(7);
+    dropdown->SetValue(2);
+    dropdown->SetValue(-3);
+    EXPECT_EQ(chosen, (std::vector<int>{2, 0})) << "clamped, and only changes are told";
+    dropdown->SetValue(1);
+    EXPECT_EQ(dropdown->selectedText(), " b1 ");
+    EXPECT_EQ(caption->text(), " b1 ");
+    dropdown->ClearOptions();
+    EXPECT_EQ(dropdown->value(), 0);
+    EXPECT_EQ(caption->text(), "");
+
+    auto* field = world.CreateObject("field")->AddComponent<InputField>();
+    auto* shown = world.CreateObject("shown")->AddComponent<Text>();
+    field->SetTextComponent(shown);
+    std::vector<std::string> changes, ends;
+    field->onValueChanged.AddListener([&](const std::string& t) { changes.push_back(t); });
+    field->onEndEdit.AddListener([&](const std::string& t) { ends.push_back(t); });
+    field->SetText("12");
+    field->SetText("12");
+    field->SetTextWithoutNotify("1.5");
+    field->EndEdit();
+    EXPECT_EQ(changes, (std::vector<std::string>{"12"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"1.5"}));
+    EXPECT_EQ(shown->text(), "1.5");
+}
+
+TEST(UiWidgets, AButtonsListenersRunInOrderAndCanBeRemoved) {
+    World world;
+    auto* button = world.CreateObject("button")->AddComponent<Button>();
+    std::string order;
+    button->onClick.AddListener([&] { order += "a"; });
+    button->onClick.AddListener([&] {
+        order += "b";
+        button->onClick.AddListener([&] { order += "+"; });  // joins from the next click on
+    });
+    button->Click();
+    EXPECT_EQ(order, "ab");
+    button->Click();
+    EXPECT_EQ(order, "abab+");
+    button->onClick.RemoveAllListeners();
+    button->Click();
+    EXPECT_EQ(order, "abab+");
+}
+
+TEST(RichText, PlainTextDropsKnownTagsAndKeepsEverythingElse) {
+    struct Case {
+        const char* source;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"CONGRATS! Your Pup<br>grew into Dog", "CONGRATS! Your Pup\ngrew into Dog"},
+        {"page one<br><size=30>tap to continue</size>", "page one\ntap to continue"},
+        {"<color=#ff0000>red</color> and <color=blue>blue</color>", "red and blue"},
+        {"<B>bold</b> <i>it</i><br/>x", "bold it\nx"},
+        {"a < b > c", "a < b > c"},
+        {"<u>under</u>", "<u>under</u>"},
+        {"</size>stray", "</size>stray"},
+        {"<size=abc>x</size>", "<size=abc>x</size>"},
+        {"<color=nope>x", "<color=nope>x"},
+        {"open <size=20>never closed", "open never closed"},
+        {"two\nlines", "two\nlines"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StripRichText(c.source), c.plain) << c.source;
+}
+
+TEST(RichText, RunsCarryNestedSizesAndColoursAndRestoreThemOnClose) {
+    const Color base{0.1f, 0.2f, 0.3f, 1};
+    std::vector<TextLine> lines =
+        ParseRichText("a<size=30>b<color=#00FF0080>c</color>d</size><br><color=\"red\">e", 40, base);
+    const Color green{0, 1, 0, 128 / 255.0f};
+    const Color red{1, 0, 0, 1};
+    std::vector<TextLine> expected = {
+        {{{"a", 40, base}, {"b", 30, base}, {"c", 30, green}, {"d", 30, base}}},
+        {{{"e", 40, red}}},
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(ParseColorText("#F80"), (Color{1, 136 / 255.0f, 0, 1}));
+    EXPECT_EQ(ParseColorText("#12345"), std::nullopt);
+}
+
+TEST(RichText, ATextWithRichTextOffShowsItsTagsAsWritten) {
+    World world;
+    auto* text = world.CreateObject("label")->AddComponent<Text>();
+    text->SetText("1<br>2");
+    EXPECT_EQ(text->PlainText(), "1\n2");
+    EXPECT_EQ(text->Lines().size(), 2u);
+    text->SetRichText(false);
+    EXPECT_EQ(text->PlainText(), "1<br>2");
+    ASSERT_EQ(text->Lines().size(), 1u);
+    EXPECT_EQ(text->Lines()[0].runs[0].text, "1<br>2");
+}
+
+}  // namespace
+}  // namespace engine
