@@ -127,9 +127,12 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<engine::Camera>()->SetFieldOfView(5.5f);
 
+    // A finite slab, so that a pointer beyond the playing field hits nothing.
     engine::GameObject* ground = world.CreateObject("ground");
     ground->SetLayer(kGroundLayer);
-    ground->AddComponent<engine::PlaneCollider>();
+    ground->transform().SetPosition({0, -0.5f, 0});
+    auto* slab = ground->AddComponent<engine::BoxCollider>();
+    slab->size = {40, 1, 60};
 
     engine::GameObject* canvas = engine::BuildLayout(world, data.gameLayout);
     WidgetIndex ui(*canvas);

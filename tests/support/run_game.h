@@ -1,0 +1,37 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/options.h"
+#include "platform/headless/runner.h"
+
+namespace lapmon::testing {
+
+// One headless run of the real game, in process: every `dump` line of the script, parsed.
+struct GameRun {
+    int status = -1;
+    std::vector<nlohmann::json> dumps;
+    std::string errors;
+    const nlohmann::json& last() const { return dumps.back(); }
+};
+
+// `arguments` are command-line options as a user would give them (without --script).
+inline GameRun RunGame(const std::string& script, std::vector<std::string> arguments = {"--memory"}) {
+    arguments.insert(arguments.begin(), "--headless");
+    arguments.push_back("--script");
+    arguments.push_back("-");
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    GameRun run;
+    run.status = headless::Run(ParseOptions(arguments), in, out, err);
+    run.errors = err.str();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) run.dumps.push_back(nlohmann::json::parse(line));
+    return run;
+}
+
+}  // namespace lapmon::testing
