@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/store/prefs.h"
@@ -18,11 +19,11 @@ struct Outcome {
 };
 
 // Runs the real binary through /bin/sh so that the test reads what a user would see.
-Outcome RunLapmon(const std::string& arguments, const std::string& input = "") {
+Outcome RunLapmon(const std::string& arguments, const std::string& input = "", const std::string& environment = "") {
     const char* binary = std::getenv("LAPMON_BINARY");
     if (!binary) ADD_FAILURE() << "LAPMON_BINARY is not set";
-    std::string command = "printf '%s' '" + input + "' | '" + std::string(binary ? binary : "lapmon") + "' " +
-                          arguments + " 2>&1";
+    std::string command = "printf '%s' '" + input + "' | " + environment + " '" +
+                          std::string(binary ? binary : "lapmon") + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     Outcome outcome{-1, ""};
     std::array<char, 4096> buffer;
@@ -79,6 +80,24 @@ TEST_F(CommandLine, AScriptLineThatNamesNothingStopsTheRunBeforeAnyWrite) {
     EXPECT_NE(outcome.out.find("line 1"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("nothingAtAll"), std::string::npos) << outcome.out;
     EXPECT_TRUE(engine::Prefs::OpenFile(save)->Entries().empty());
+}
+
+TEST_F(CommandLine, ABrokenContentFileStopsTheProgramNamingTheFileAndField) {
+    auto content = dir_ / "content";
+    std::filesystem::copy(LAPMON_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::string tuning;
+    {
+        std::ifstream in(content / "tuning.json");
+        tuning.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto at = tuning.find("\"levelUpPerTotalSpawnCount\"");
+    ASSERT_NE(at, std::string::npos);
+    tuning.insert(tuning.find('[', at) + 1, "99, ");
+    std::ofstream(content / "tuning.json") << tuning;
+    Outcome outcome = RunLapmon("--headless --memory", "dump\n", "LAPMON_CONTENT=" + content.string());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.out.find("tuning.json"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("levelUpPerTotalSpawnCount"), std::string::npos) << outcome.out;
 }
 
 TEST_F(CommandLine, PrefsAreWrittenBeforeTheFirstFrame) {
