@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lapmon {
+
+// Log categories of the publisher services, as bits of QnConfig::activeLogs.
+enum QnLogCategories : unsigned {
+    kLogServices = 1,
+    kLogAnalytics = 2,
+    kLogAds = 4,
+};
+
+// The publisher services' configuration, read from content/services.json.
+struct QnConfig {
+    std::string VERSION;                  // the services version shown in the settings panel
+    std::string gameQnId;                 // the game's identifier, also the debug window's password
+    std::string AndroidRewarded;          // rewarded advert unit; empty means no rewarded adverts
+    unsigned activeLogs = 0;              // QnLogCategories bits
+    std::string deviceKey;                // empty: each install generates its own
+    std::vector<std::string> ABSamples;   // sample names of the running test, blanks trimmed
+    unsigned ABVersion = 0;
+    std::string privacyUrl;               // the publisher's privacy-policy page
+    std::vector<std::string> languages;   // language codes, the first is the default
+
+    const std::string& GetRewardedKey() const { return AndroidRewarded; }
+    bool LogsEnabled(QnLogCategories category) const { return (activeLogs & category) != 0; }
+};
+
+// Reads and checks services.json in the folder; throws ContentError naming the file and the
+// field on the first fault.
+QnConfig LoadServicesConfig(const std::string& contentFolder);
+// The same check over a file's text; `fileName` is the name the errors give.
+QnConfig ParseServicesConfig(std::string_view text, const std::string& fileName);
+
+// A configuration warning of the services in the engine log, with their prefix.
+void ConfigWarning(std::string_view message);
+
+// `text` without blanks at either end.
+std::string Trimmed(std::string_view text);
+
+}  // namespace lapmon
