@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/camera.h"
@@ -11,7 +12,9 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/monster.h"
+#include "game/board/tile.h"
 #include "game/core/m_data.h"
+#include "game/core/sound_manager.h"
 
 namespace lapmon {
 
@@ -25,6 +28,8 @@ constexpr float kBoardFieldOfView = 5.5f;
 
 void KelmManager::Start() {
     live = this;
+    // The sound manager lives across scene loads: take the one that is there.
+    if (auto* kept = world().FindFirstObjectOfType<SoundManager>()) sounds = kept;
     PointMultiplier = 1;
     if (auto* button = fightButton.get()) button->gameObject().SetActive(true);
     FetchData();
@@ -107,6 +112,35 @@ engine::Routine KelmManager::FocusOnVictor(engine::Vec3 movePoint, engine::Ref<e
     engine::DOMove(*rig, movePoint, kCameraMoveSeconds).OnUpdate([rigRef, lookPoint] {
         if (rigRef && lookPoint) rigRef->LookAt(lookPoint->position());
     });
+}
+
+void KelmManager::SpawnSavedMonster(Tile& tile) {
+    std::optional<MonsterSave> saved = MData::TilesSavedMonster(tile.tileID);
+    if (!saved) return;
+    Monster* entry = CatalogueEntry(FindIndexOfName(saved->monsterName));
+    engine::Transform* anchor = tile.monsterParent.get();
+    if (!entry || !anchor) return;
+    auto* monster = world()
+                        .Instantiate(entry->gameObject(), anchor->position(), engine::Quat::Identity())
+                        ->GetComponent<Monster>();
+    monster->myTile = &tile;
+    monster->levelno = saved->level;
+    if (saved->level < 1) {
+        engine::Log::Warning("tile " + std::to_string(tile.tileID) + " held a monster at level " +
+                             std::to_string(saved->level) + "; it comes back at level 1");
+        monster->levelno = 1;
+    }
+    monster->shinyLeft = saved->shinyLeft;
+    monster->ShinyCheck(0);
+    tile.FillMonsterData(*monster);
+}
+
+void KelmManager::CleanUpSavedMonsterData(Tile& tile) { MData::DeleteSavedMonsterData(tile.tileID); }
+
+void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
+                                     const std::string& nextname, MonsterName evoName) {
+    lastEvolutionStage = EvolutionStageCall{pre, next, prename, nextname, evoName};
+    engine::Log::Info("evolution from " + prename + " to " + nextname + " (" + std::string(ToString(evoName)) + ")");
 }
 
 void KelmManager::WaitForUpdates() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/core/game_types.h"
 
 namespace engine {
+class AudioSource;
 class Image;
 class Text;
 class Slider;
@@ -18,6 +20,7 @@ class RectTransform;
 namespace lapmon {
 
 class Monster;
+class Tile;
 class RunArea;
 class TileManager;
 class BattleManager;
@@ -25,6 +28,13 @@ class StarterIntroManager;
 class ShinyManager;
 class SoundManager;
 class HapticController;
+
+// The arguments of the last request for the evolution sequence.
+struct EvolutionStageCall {
+    std::string pre, next;
+    std::string prename, nextname;
+    MonsterName evoName = MonsterName::spark;
+};
 
 // The central component of a game scene: the economy in memory, the monster catalogue and its
 // maps, the camera rig and the references every other component reaches through `live`.
@@ -101,22 +111,47 @@ public:
     engine::Vec3 FingerPosition();
     void SwitchKameraMode(bool toBattle);
     void CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform& lookPoint);
+    void SpawnSavedMonster(Tile& tile);
+    void CleanUpSavedMonsterData(Tile& tile);
     void WaitForUpdates();
     void DeleteAllDataAndStartOver();
     void QuitTheApp();
 
     // --- progression
     void CheckBattleStats();
+    // The evolution sequence is not built yet: the request is kept in lastEvolutionStage and
+    // logged.
+    void NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
+                            const std::string& nextname, MonsterName evoName);
+    std::optional<EvolutionStageCall> lastEvolutionStage;
 
     // --- economy
+    void AddCoin(int amount);
+    void DescraseCoin();
+    static std::string MoneyToText(int money);
     void UpdateCoinVal();
     void UpdateCoinPerSpawnVal();
     void UpdateStarterLevelVal();
-    static std::string MoneyToText(int money);
+    void SpawnStarter();
+    void StartersSpawnLevelUp();
+
+    // --- boosts: the offers' panels; paying for them is not built yet
+    void ExtraTileHandler();
+    void TheyWannaWakeThisUp(Monster& sleepyOne);
 
 private:
     Monster* CatalogueEntry(int index) const;
     engine::Routine FocusOnVictor(engine::Vec3 movePoint, engine::Ref<engine::Transform> lookPoint);
+
+    // economy.cpp
+    void BuyStarter(Tile& tile);
+    int PurchaseLevel() const;
+    void DismissWeakerMonsters();
+    void ShowRefusal(const std::string& popupName, const std::string& hideTweenId);
+    void ChargeQuickBattle();
+    void AdvanceSpawnSpecies();
+    void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
+    engine::Routine ShowTileDeclineLater();
 };
 
 }  // namespace lapmon

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/core/kelm_manager.h"
+#include "game/scenes/board_scene.h"
 
 namespace lapmon {
 namespace {
@@ -149,6 +150,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->lockedColor = ToColor(data.content.tuning.colours.lockedColor);
     manager->evolutionLineFillColor = ToColor(data.content.tuning.colours.evolutionLineFillColor);
     WireInterface(*manager, ui);
+    BuildBoardScene(world, data, *manager);
 }
 
 }  // namespace lapmon

@@ -3,13 +3,34 @@
 #include <cmath>
 
 #include "engine/physics/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/monster.h"
+#include "game/board/tile.h"
 
 namespace lapmon::headless {
+namespace {
+
+constexpr std::string_view kTilePrefix = "tile:";
+
+// The tile named `tile:N`, active or not; null for any other name.
+Tile* FindTile(const engine::World& world, const std::string& name) {
+    if (name.rfind(kTilePrefix, 0) != 0) return nullptr;
+    std::string number = name.substr(kTilePrefix.size());
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+    int id = std::stoi(number);
+    for (Tile* tile : world.FindObjectsOfType<Tile>(true))
+        if (tile->tileID == id) return tile;
+    return nullptr;
+}
+
+}  // namespace
 
 ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump)
     : engine_(engine), out_(out), dump_(std::move(dump)) {}
 
 bool ScriptDriver::SceneHas(const std::string& name) const {
+    if (FindTile(engine_.world(), name)) return true;
     for (const auto& object : engine_.world().objects())
         if (object->name() == name) return true;
     return false;
@@ -52,7 +73,7 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
         raw_.pointerDown = false;
         Frame();
     } else if (verb == "drag") {
-        Drag(PointOf(command, command.args[0]), PointOf(command, command.args[1]));
+        Drag(PointOf(command, command.args[0]), PointOf(command, command.args[1], true));
     } else if (verb == "key") {
         raw_.spacePressed = true;
         Frame();
@@ -85,13 +106,37 @@ void ScriptDriver::Drag(engine::Vec2 from, engine::Vec2 to) {
     Frame();
 }
 
-engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::string& name) const {
+engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::string& name, bool asDropTarget) const {
+    if (auto point = TilePoint(name, asDropTarget)) return ProjectedPoint(command, name, *point);
     engine::GameObject* object = engine_.world().Find(name);
     if (!object) throw ScriptError(LineError(command.line, "'" + name + "' names nothing in the scene"));
+    if (auto point = WidgetPoint(*object)) return *point;
+    return ProjectedPoint(command, name, object->transform().position());
+}
+
+engine::Vec2 ScriptDriver::ProjectedPoint(const ScriptCommand& command, const std::string& name, engine::Vec3 world) const {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) throw ScriptError(LineError(command.line, "no camera to find '" + name + "' on the screen"));
-    engine::Vec3 screen = camera->WorldToScreenPoint(object->transform().position());
+    engine::Vec3 screen = camera->WorldToScreenPoint(world);
     return {screen.x, screen.y};
+}
+
+// A tile's monster stands on its anchor; the drop target lies under the same point.
+std::optional<engine::Vec3> ScriptDriver::TilePoint(const std::string& name, bool asDropTarget) const {
+    Tile* tile = FindTile(engine_.world(), name);
+    if (!tile) return std::nullopt;
+    Monster* monster = tile->GetMonsterData();
+    if (monster && !asDropTarget) return monster->transform().position();
+    if (engine::Transform* anchor = tile->monsterParent.get()) return anchor->position();
+    return tile->transform().position();
+}
+
+// The centre of a widget on a screen-space canvas, in screen pixels.
+std::optional<engine::Vec2> ScriptDriver::WidgetPoint(const engine::GameObject& object) const {
+    auto* rect = object.GetComponent<engine::RectTransform>();
+    auto* canvas = object.GetComponentInParent<engine::Canvas>();
+    if (!rect || !canvas || canvas->renderMode() != engine::CanvasRenderMode::ScreenSpace) return std::nullopt;
+    return canvas->CanvasToScreenPoint(rect->WorldRect().center(), engine_.input().screenSize());
 }
 
 }  // namespace lapmon::headless

@@ -33,7 +33,11 @@ public:
 
 private:
     // Where a name stands on the screen: a widget's centre or an object's projected position.
-    engine::Vec2 PointOf(const ScriptCommand& command, const std::string& name) const;
+    // `tile:N` is the tile's monster as a place to press, its drop target as a place to let go.
+    engine::Vec2 PointOf(const ScriptCommand& command, const std::string& name, bool asDropTarget = false) const;
+    engine::Vec2 ProjectedPoint(const ScriptCommand& command, const std::string& name, engine::Vec3 world) const;
+    std::optional<engine::Vec3> TilePoint(const std::string& name, bool asDropTarget) const;
+    std::optional<engine::Vec2> WidgetPoint(const engine::GameObject& object) const;
     bool SceneHas(const std::string& name) const;
     void Tap(engine::Vec2 at);
     void Drag(engine::Vec2 from, engine::Vec2 to);

@@ -4,11 +4,14 @@
 #include <variant>
 
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
+#include "game/board/tile.h"
+#include "game/board/tile_manager.h"
 #include "game/core/kelm_manager.h"
 #include "game/core/m_data.h"
 
@@ -33,6 +36,32 @@ void AddManager(json& state) {
     Monster* starter = manager->starterMonster.get();
     state["starterMonster"] = starter ? json(ToString(starter->monsterName)) : json(nullptr);
     state["evolutionLine"] = MData::Load(kword::evolutionLine);
+}
+
+json MonsterEntry(const Monster* monster) {
+    if (!monster) return nullptr;
+    const engine::CanvasGroup* sleep = monster->sleepCanvas.get();
+    return {{"species", ToString(monster->monsterName)},
+            {"level", monster->levelno},
+            {"shiny", monster->shinyLeft},
+            {"state", static_cast<int>(monster->monsterState)},
+            {"exhaustRemaining", monster->exhaustRemaining},
+            {"asleep", sleep && sleep->alpha() == 1}};
+}
+
+// The board's tiles in board order.
+void AddTiles(json& state) {
+    KelmManager* manager = KelmManager::live.get();
+    TileManager* board = manager ? manager->tileManager.get() : nullptr;
+    if (!board) return;
+    json tiles = json::array();
+    for (const auto& entry : board->tiles)
+        if (const Tile* tile = entry.get())
+            tiles.push_back({{"id", tile->tileID},
+                             {"active", tile->gameObject().activeInHierarchy()},
+                             {"filled", tile->isFilled},
+                             {"monster", MonsterEntry(tile->GetMonsterData())}});
+    state["tiles"] = std::move(tiles);
 }
 
 // Every interface object by name: whether it shows, and what its widgets hold.
@@ -66,6 +95,7 @@ std::string DumpState(engine::Engine& engine) {
         {"timeScale", time.timeScale},
     };
     AddManager(state);
+    AddTiles(state);
     AddInterface(state, engine.world());
     state["store"] = StoreSection(engine.prefs());
     return state.dump();

@@ -1,0 +1,268 @@
+#include "game/board/monster.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/board/shiny_manager.h"
+#include "game/board/tile.h"
+#include "game/board/tile_merge.h"
+#include "game/core/haptic_controller.h"
+#include "game/core/kelm_manager.h"
+#include "game/core/m_data.h"
+
+namespace lapmon {
+namespace {
+constexpr float kGlideSeconds = 0.1f;
+constexpr float kDropHeight = 10;
+constexpr float kDropSeconds = 0.05f;
+constexpr float kPunch = 0.3f;
+constexpr float kPunchSeconds = 0.1f;
+constexpr float kRescaleSeconds = 0.1f;
+
+KelmManager* Manager() { return KelmManager::live.get(); }
+}  // namespace
+
+void Monster::Start() {
+    levelUpFillAmount = 0;
+    if (auto* bar = levelUpFill.get()) bar->SetValue(0);
+    FindSleepParts();
+    AdjustScale();
+    DropIn();
+    hasTrail = false;
+}
+
+// The sleep indicator sits next to the level bar: "Sleeping" beside the bar's parent, "sleep"
+// beside the bar's canvas.
+void Monster::FindSleepParts() {
+    engine::Slider* bar = levelUpFill.get();
+    engine::Transform* parent = bar ? bar->transform().parent() : nullptr;
+    engine::Transform* grandparent = parent ? parent->parent() : nullptr;
+    engine::Transform* greatGrandparent = grandparent ? grandparent->parent() : nullptr;
+    if (engine::Transform* sleeping = grandparent ? grandparent->Find("Sleeping") : nullptr) {
+        sleepCanvas = sleeping->gameObject().GetComponent<engine::CanvasGroup>();
+        sleepFill = sleeping->gameObject().GetComponentInChildren<engine::Slider>(true);
+    }
+    if (engine::Transform* vfx = greatGrandparent ? greatGrandparent->Find("sleep") : nullptr) sleepVfx = &vfx->gameObject();
+    if (auto* canvas = sleepCanvas.get()) canvas->SetAlpha(0);
+    if (auto* rest = sleepFill.get()) rest->SetValue(0);
+}
+
+void Monster::DropIn() {
+    engine::GameObject* look = monsterForTile.get();
+    if (!look) return;
+    engine::Transform& t = look->transform();
+    engine::Vec3 rest = t.localPosition();
+    t.SetLocalPosition(rest + engine::Vec3{0, kDropHeight, 0});
+    engine::DOLocalMoveY(t, rest.y, kDropSeconds);
+}
+
+void Monster::Update() {
+    if (monsterState == MonsterState::onMove) FollowFinger();
+    ShowLevel();
+}
+
+void Monster::FollowFinger() {
+    KelmManager* manager = Manager();
+    if (!manager) return;
+    engine::Vec3 point = manager->FingerPosition();
+    if (point.y < 1) GlideTo(point);
+    if (engine::Input::Current().pointerReleasedThisFrame()) StoppedDragging();
+}
+
+void Monster::ShowLevel() {
+    if (auto* label = levelText.get()) label->SetText(levelno == evolutionLevel ? "max" : std::to_string(levelno));
+}
+
+void Monster::OnPress() {
+    if (exhaustRemaining == 0) {
+        engine::Log::Info("can't run anymore");
+        if (KelmManager* manager = Manager()) manager->TheyWannaWakeThisUp(*this);
+        return;
+    }
+    if (monsterState == MonsterState::onTile) monsterState = MonsterState::onMove;
+}
+
+void Monster::StoppedDragging() {
+    if (monsterState != MonsterState::onMove) return;
+    KelmManager* manager = Manager();
+    engine::Collider* hit = manager ? manager->hit.collider : nullptr;
+    if (!hit) return GoBackToTile();
+    if (hit->gameObject().CompareTag("RunArea")) return DropOnTrack();
+    if (hit->gameObject().CompareTag("Merge"))
+        if (auto* target = hit->GetComponent<TileMerge>()) return DropOnMergeTarget(*target);
+    GoBackToTile();
+}
+
+void Monster::DropOnMergeTarget(TileMerge& target) {
+    Tile* targetTile = target.myTile.get();
+    Monster* other = target.GetMonsterData();
+    bool matches = other && other != this && other->monsterName == monsterName && other->levelno == levelno;
+    if (!targetTile || targetTile == myTile.get() || !matches) return GoBackToTile();
+    // Two top monsters that have nowhere to evolve stay as they are, each on its own tile.
+    if (levelno == evolutionLevel && CannotEvolve()) {
+        GoBackToTile();
+        if (finalMonster) Manager()->WaitForUpdates();
+        return;
+    }
+    ShinyCheck(other->shinyLeft);
+    if (Tile* own = myTile.get()) own->DeleteMyMonsterData();
+    target.ResetDataBeforeMerge();
+    ControlMerge(target);
+}
+
+// The track takes runners once the run area exists; until then a monster dropped on it goes home.
+void Monster::DropOnTrack() { GoBackToTile(); }
+
+bool Monster::CannotEvolve() const { return finalMonster || !nextEvolution; }
+
+void Monster::ControlMerge(TileMerge& othersMergeTile) {
+    Tile* target = othersMergeTile.myTile.get();
+    if (!target) return;
+    KelmManager* manager = Manager();
+    if (HapticController* haptics = manager ? manager->haptics.get() : nullptr) haptics->MergeHaptic();
+    if (levelno != evolutionLevel) LevelUpOn(*target);
+    else if (!CannotEvolve()) Evolve(*target);
+}
+
+void Monster::Evolve(Tile& target) {
+    MData::Save(kword::shinyEvo, shinyLeft);
+    Monster& next = *nextEvolution;
+    std::string prename = monsterNameText + (stageNo == 1 ? " (baby)" : " (teen)");
+    std::string nextname = next.monsterNameText + (next.stageNo == 2 ? " (teen)" : " (adult)");
+    if (KelmManager* manager = Manager())
+        manager->NextEvolutionStage(myMonsterSprite, next.myMonsterSprite, prename, nextname, next.monsterName);
+    engine::Vec3 at = target.monsterParent ? target.monsterParent->position() : target.transform().position();
+    auto* evolved = world().Instantiate(next.gameObject(), at, engine::Quat::Identity())->GetComponent<Monster>();
+    evolved->myTile = &target;
+    target.FillMonsterData(*evolved);
+    evolved->shinyLeft = shinyLeft;
+    evolved->levelno = levelno + 1;
+    evolved->ShinyCheck(0);
+    world().Destroy(&gameObject());
+}
+
+// The size tween starts before the level rises, so it aims at the size of the old level.
+void Monster::LevelUpOn(Tile& target) {
+    AdjustScale();
+    levelUpFillAmount = 0;
+    ++levelno;
+    if (auto* bar = levelUpFill.get()) bar->SetValue(0);
+    myTile = &target;
+    target.FillMonsterData(*this);
+    GoBackToTile();
+    ShinyCheck(-1);
+}
+
+void Monster::GoBackToTile() {
+    if (monsterState == MonsterState::onTile) return;
+    if (monsterState == MonsterState::onArea) LeaveTrack();
+    monsterState = MonsterState::onTile;
+    ChangeLook(true);
+    TileRepositioned();
+}
+
+void Monster::LeaveTrack() {
+    if (Tile* tile = myTile.get()) engine::TweenManager::Current().Kill(tile->tileID);
+    engine::Text* label = levelText.get();
+    if (engine::Transform* parent = label ? label->transform().parent() : nullptr) parent->gameObject().SetActive(true);
+}
+
+void Monster::TileRepositioned() {
+    Tile* tile = myTile.get();
+    if (engine::Transform* anchor = tile ? tile->monsterParent.get() : nullptr) GlideTo(anchor->position());
+}
+
+void Monster::GlideTo(engine::Vec3 point) {
+    std::string id = GlideId();
+    engine::TweenManager::Current().Kill(id);
+    engine::DOMove(transform(), point, kGlideSeconds).SetId(id);
+}
+
+std::string Monster::GlideId() const { return "monsterGlide" + std::to_string(gameObject().id().index); }
+
+void Monster::ShinyCheck(int change) {
+    KelmManager* manager = Manager();
+    ShinyManager* shiny = manager ? manager->shinyManager.get() : nullptr;
+    int maximum = shiny ? std::max(0, shiny->ShinyLeftMaximum(monsterName)) : 0;
+    shinyLeft = std::clamp(shinyLeft + change, 0, maximum);
+    if (Tile* tile = myTile.get()) MData::SaveTileMonsterData(monsterName, levelno, tile->tileID, shinyLeft);
+    engine::Renderer* onTile = monsterRendererTile.get();
+    engine::Renderer* running = monsterRendererRun.get();
+    if (!onTile || !running) return;
+    const engine::Material& look = shinyLeft > 0 ? shinyMat : normalMat;
+    onTile->SetMaterial(look);
+    running->SetMaterial(look);
+}
+
+void Monster::MakeItShiny(int shinyBreedMax) {
+    shinyLeft = shinyBreedMax;
+    ShinyCheck(0);
+}
+
+void Monster::AdjustScale() {
+    float size = initialScale + scalePerLevel * static_cast<float>(levelno - startingLevel);
+    for (const auto& look : {monsterForTile, monsterForArea}) {
+        engine::GameObject* object = look.get();
+        if (!object) continue;
+        engine::Ref<engine::Transform> scaled(&object->transform());
+        engine::DOPunchScale(object->transform(), {kPunch, kPunch, kPunch}, kPunchSeconds, 10, 1)
+            .OnComplete([scaled, size] {
+                if (scaled) engine::DOScale(*scaled, size, kRescaleSeconds);
+            });
+    }
+}
+
+void Monster::SetLevel(int l) { levelno = std::clamp(levelno + l, 1, std::max(1, evolutionLevel)); }
+
+void Monster::DismissThisMonster() {
+    KelmManager* manager = Manager();
+    Monster* starter = manager ? manager->starterMonster.get() : nullptr;
+    if (!starter) return;
+    int purchaseLevel = manager->starterSpawnLevel + starter->levelno;
+    if (monsterName < starter->monsterName) return ReplaceByNextSpecies(purchaseLevel);
+    if (levelno == evolutionLevel) return;
+    levelno = std::clamp(purchaseLevel, 1, std::max(1, evolutionLevel));
+    if (Tile* tile = myTile.get()) tile->MyMonsterLevelUp(levelno);
+    levelUpFillAmount = 0;
+    if (auto* bar = levelUpFill.get()) bar->SetValue(0);
+}
+
+// Only a monster that was running leaves the track, so the runner count stays true.
+void Monster::ReplaceByNextSpecies(int level) {
+    Monster* next = FetchNextMonster();
+    Tile* tile = myTile.get();
+    if (!next || !tile) return;
+    if (monsterState == MonsterState::onArea) LeaveTrack();
+    tile->DeleteMyMonsterData();
+    engine::Vec3 at = tile->monsterParent ? tile->monsterParent->position() : tile->transform().position();
+    auto* replacement = world().Instantiate(next->gameObject(), at, engine::Quat::Identity())->GetComponent<Monster>();
+    replacement->myTile = tile;
+    replacement->levelno = level;
+    tile->FillMonsterData(*replacement);
+    world().Destroy(&gameObject());
+}
+
+Monster* Monster::FetchNextMonster() const {
+    KelmManager* manager = Manager();
+    return manager ? manager->FindNextMonster(monsterName) : nullptr;
+}
+
+void Monster::ChangeLook(bool isTileLook) {
+    if (auto* look = monsterForTile.get()) look->SetActive(isTileLook);
+    if (auto* look = monsterForArea.get()) look->SetActive(!isTileLook);
+}
+
+engine::Transform* Monster::AreaMonster() const {
+    engine::GameObject* look = monsterForArea.get();
+    return look ? &look->transform() : nullptr;
+}
+
+}  // namespace lapmon

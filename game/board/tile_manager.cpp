@@ -1,0 +1,74 @@
+#include "game/board/tile_manager.h"
+
+#include <algorithm>
+
+#include "game/board/tile.h"
+#include "game/core/kelm_manager.h"
+#include "game/core/m_data.h"
+
+namespace lapmon {
+
+// A damaged store must not ask for more tiles than the board has.
+int TileManager::StoredExtraTiles() { return std::clamp(MData::Load(kword::tileCount), 0, kMaxExtraTiles); }
+
+void TileManager::Start() {
+    tileCount = StoredExtraTiles() + kBaseTiles;
+    Relayout();
+}
+
+void TileManager::Relayout() {
+    OpenTilePositions();
+    DistrubuteTiles();
+}
+
+void TileManager::OpenTilePositions() {
+    for (const auto& layout : tilePositionsParents) {
+        engine::Transform* positions = layout.get();
+        if (!positions) continue;
+        bool matches = positions->childCount() == tileCount;
+        positions->gameObject().SetActive(matches);
+        if (matches) tilePositionsParent = positions;
+    }
+}
+
+void TileManager::DistrubuteTiles() {
+    engine::Transform* layout = tilePositionsParent.get();
+    KelmManager* manager = KelmManager::live.get();
+    for (int j = 0; j < static_cast<int>(tiles.size()); ++j) {
+        Tile* tile = tiles[j].get();
+        if (!tile) continue;
+        bool active = j < tileCount && layout && j < layout->childCount();
+        tile->gameObject().SetActive(active);
+        if (!active) continue;
+        tile->transform().SetPosition(layout->GetChild(j)->position());
+        if (wasAlive) tile->PositionUpdate();
+        else if (manager) manager->SpawnSavedMonster(*tile);
+    }
+    wasAlive = true;
+}
+
+bool TileManager::IsThereEmptySlot() const { return FirstEmptyTile() != nullptr; }
+
+Tile* TileManager::FirstEmptyTile() const {
+    int active = std::min(tileCount, static_cast<int>(tiles.size()));
+    for (int j = 0; j < active; ++j)
+        if (Tile* tile = tiles[j].get(); tile && !tile->isFilled) return tile;
+    return nullptr;
+}
+
+void TileManager::IncreaseTileCount() {
+    int extra = std::clamp(MData::Load(kword::tileCount) + 1, 0, kMaxExtraTiles);
+    MData::Save(kword::tileCount, extra);
+    tileCount = extra + kBaseTiles;
+    Relayout();
+}
+
+void TileManager::ClearAllTiles() {
+    MData::Save(kword::tileCount, 0);
+    tileCount = kBaseTiles;
+    for (const auto& tile : tiles)
+        if (Tile* t = tile.get()) t->DeleteAndDestroyMonster();
+    Relayout();
+}
+
+}  // namespace lapmon

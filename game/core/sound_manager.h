@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace lapmon {
+
+// The merge game's five sound effects and the sound switch. Callers play the sources directly;
+// the switch silences them by deactivating child 0, under which the sources sit.
+class SoundManager : public engine::ComponentOf<SoundManager> {
+public:
+    engine::Ref<engine::AudioSource> spawnAudioSource;
+    engine::Ref<engine::AudioSource> coinAudioSource;
+    engine::Ref<engine::AudioSource> dropAudioSource;
+    engine::Ref<engine::AudioSource> getBackAudioSource;
+    engine::Ref<engine::AudioSource> mergeAudioSource;
+    bool soundEnabled = true;
+
+    void Start() override;
+    void SoundOn();
+    void SoundOff();
+    void ChangeSound();
+
+    // Plays a source when it is set; the silenced output ignores it.
+    static void Play(const engine::Ref<engine::AudioSource>& source);
+
+private:
+    void SetOutputActive(bool active);
+};
+
+}  // namespace lapmon

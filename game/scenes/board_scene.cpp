@@ -1,0 +1,330 @@
+#include "game/scenes/board_scene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/render/animator.h"
+#include "engine/render/audio_source.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/board/monster.h"
+#include "game/board/shiny_manager.h"
+#include "game/board/tile.h"
+#include "game/board/tile_manager.h"
+#include "game/board/tile_merge.h"
+#include "game/board/tile_return.h"
+#include "game/core/haptic_controller.h"
+#include "game/core/kelm_manager.h"
+#include "game/core/sound_manager.h"
+#include "game/scenes/game_scene.h"
+
+namespace lapmon {
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
+constexpr int kTiles = 8;
+constexpr float kTileSize = 1.4f;
+constexpr float kTileHeight = 0.2f;
+constexpr float kColumnStep = 1.6f;
+constexpr float kBackRowZ = -0.6f;
+constexpr float kFrontRowZ = -2.4f;
+// Creature meshes are about one unit tall; the looks shrink them to the level's size.
+constexpr float kCreatureMeshScale = 10;
+// World-space widgets are laid out in pixels, a hundred to the unit.
+constexpr float kPixelsToUnits = 0.01f;
+// Tilted like the camera, so that labels face the player.
+constexpr Vec3 kFacingCamera{45, 0, 0};
+
+engine::Color Rgba(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
+
+engine::MeshRenderer* AddMesh(GameObject& object, engine::MeshKind kind, engine::Color color) {
+    auto* renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(kind);
+    engine::Material material;
+    material.SetColor(color);
+    renderer->SetMaterial(material);
+    return renderer;
+}
+
+GameObject* Child(World& world, const std::string& name, Transform& parent, Vec3 localPosition = {}) {
+    GameObject* object = world.CreateObject(name, &parent);
+    object->transform().SetLocalPosition(localPosition);
+    return object;
+}
+
+// ---------------------------------------------------------------- sound, haptics, shiny
+
+engine::AudioSource* AddSource(World& world, Transform& output, const std::string& name, const std::string& clip) {
+    auto* source = Child(world, name, output)->AddComponent<engine::AudioSource>();
+    source->SetClip(clip);
+    return source;
+}
+
+// One sound manager serves every game scene: a scene loaded again keeps the one it finds.
+SoundManager* KeptOrNewSoundManager(World& world) {
+    if (auto* kept = world.FindFirstObjectOfType<SoundManager>(true)) return kept;
+    GameObject* root = world.CreateObject("soundManager");
+    auto* sounds = root->AddComponent<SoundManager>();
+    Transform& output = Child(world, "soundOutput", root->transform())->transform();
+    sounds->spawnAudioSource = AddSource(world, output, "spawnAudioSource", "spawn");
+    sounds->coinAudioSource = AddSource(world, output, "coinAudioSource", "coin");
+    sounds->dropAudioSource = AddSource(world, output, "dropAudioSource", "drop");
+    sounds->getBackAudioSource = AddSource(world, output, "getBackAudioSource", "getBack");
+    sounds->mergeAudioSource = AddSource(world, output, "mergeAudioSource", "merge");
+    return sounds;
+}
+
+ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning) {
+    auto* shiny = world.CreateObject("shinyManager")->AddComponent<ShinyManager>();
+    shiny->shinyRates.assign(tuning.shinyRates.begin(), tuning.shinyRates.end());
+    shiny->shinyBreedMax.assign(tuning.shinyBreedMax.begin(), tuning.shinyBreedMax.end());
+    return shiny;
+}
+
+// ---------------------------------------------------------------- track and board
+
+void BuildTrack(World& world) {
+    GameObject* track = world.CreateObject("track");
+    track->SetLayer(kGroundLayer);
+    track->SetTag("RunArea");
+    track->transform().SetPosition({0, 0, 3.3f});
+    auto* area = track->AddComponent<engine::BoxCollider>();
+    area->center = {0, 0.05f, 0};
+    area->size = {6.6f, 0.1f, 3.2f};
+    GameObject* surface = Child(world, "trackSurface", track->transform(), {0, 0.05f, 0});
+    surface->transform().SetLocalScale({6.6f, 0.1f, 3.2f});
+    AddMesh(*surface, engine::MeshKind::Box, Rgba(0.78f, 0.52f, 0.36f));
+}
+
+// A world-space panel over a tile or a monster; its pixels are laid out like the interface's.
+GameObject* WorldCanvas(World& world, const std::string& name, Transform& parent, Vec3 localPosition, Vec2 size) {
+    GameObject* canvas = Child(world, name, parent, localPosition);
+    canvas->AddComponent<engine::Canvas>()->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    canvas->AddComponent<engine::RectTransform>()->SetSizeDelta(size);
+    canvas->transform().SetLocalScale({kPixelsToUnits, kPixelsToUnits, kPixelsToUnits});
+    canvas->transform().SetLocalEulerAngles(kFacingCamera);
+    return canvas;
+}
+
+GameObject* Widget(World& world, const std::string& name, Transform& parent, Vec2 position, Vec2 size) {
+    GameObject* widget = world.CreateObject(name, &parent);
+    auto* rect = widget->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return widget;
+}
+
+engine::Text* AddLabel(GameObject& widget, int fontSize) {
+    auto* text = widget.AddComponent<engine::Text>();
+    text->SetFontSize(fontSize);
+    text->SetRaycastTarget(false);
+    return text;
+}
+
+engine::Slider* AddBar(World& world, GameObject& widget, engine::Color fillColor) {
+    widget.AddComponent<engine::Image>()->SetColor(Rgba(0, 0, 0, 0.35f));
+    GameObject* fill = world.CreateObject(widget.name() + "Fill", &widget.transform());
+    auto* fillRect = fill->AddComponent<engine::RectTransform>();
+    fillRect->SetSizeDelta({0, 0});
+    fill->AddComponent<engine::Image>()->SetColor(fillColor);
+    auto* bar = widget.AddComponent<engine::Slider>();
+    bar->SetInteractable(false);
+    bar->SetFillRect(fillRect);
+    return bar;
+}
+
+// The runner's card: picture and level over the tile, and a press on it calls the runner home.
+GameObject* BuildCard(World& world, Tile& tile, const std::string& n) {
+    GameObject* card = Child(world, "monsterReturnPart" + n, tile.transform(), {0, kTileHeight, 0});
+    auto* press = card->AddComponent<engine::BoxCollider>();
+    press->center = {0, 0.4f, 0};
+    press->size = {kTileSize, 0.8f, kTileSize};
+    card->AddComponent<TileReturn>(&tile);
+    GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, 0.5f, 0}, {140, 140});
+    panel->AddComponent<engine::Image>()->SetColor(Rgba(0.12f, 0.16f, 0.28f, 0.85f));
+    GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 15}, {100, 100});
+    tile.monsterImg = picture->AddComponent<engine::Image>();
+    GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {140, 36});
+    tile.monsterLevelText = AddLabel(*level, 26);
+    card->SetActive(false);
+    return card;
+}
+
+// The drop target: a collider on the ground layer tagged "Merge", shown while the monster is home.
+GameObject* BuildMergePart(World& world, Tile& tile, const std::string& n) {
+    GameObject* part = Child(world, "monsterMergePart" + n, tile.transform());
+    part->SetLayer(kGroundLayer);
+    part->SetTag("Merge");
+    auto* target = part->AddComponent<engine::BoxCollider>();
+    target->center = {0, kTileHeight / 2, 0};
+    target->size = {kTileSize, kTileHeight, kTileSize};
+    part->AddComponent<TileMerge>()->myTile = &tile;
+    GameObject* rim = Child(world, "monsterMergeRim" + n, part->transform(), {0, kTileHeight + 0.01f, 0});
+    rim->transform().SetLocalScale({kTileSize * 0.9f, 0.02f, kTileSize * 0.9f});
+    AddMesh(*rim, engine::MeshKind::Cylinder, Rgba(1, 0.84f, 0.4f));
+    part->SetActive(false);
+    return part;
+}
+
+Tile* BuildTile(World& world, Transform& board, int id) {
+    std::string n = std::to_string(id);
+    GameObject* object = Child(world, "tile" + n, board);
+    auto* tile = object->AddComponent<Tile>();
+    tile->tileID = id;
+    GameObject* slab = Child(world, "tileSlab" + n, object->transform(), {0, kTileHeight / 2, 0});
+    slab->transform().SetLocalScale({kTileSize, kTileHeight, kTileSize});
+    AddMesh(*slab, engine::MeshKind::Box, Rgba(0.55f, 0.78f, 0.45f));
+    tile->monsterParent = &Child(world, "monsterParent" + n, object->transform(), {0, kTileHeight, 0})->transform();
+    tile->monsterMergePart = BuildMergePart(world, *tile, n);
+    tile->monsterReturnPart = BuildCard(world, *tile, n);
+    return tile;
+}
+
+// Two rows; the back row takes the larger half of the tiles.
+std::vector<Vec3> LayoutPositions(int count) {
+    std::vector<Vec3> positions;
+    auto row = [&positions](int tiles, float z) {
+        for (int i = 0; i < tiles; ++i)
+            positions.push_back({(static_cast<float>(i) - static_cast<float>(tiles - 1) / 2) * kColumnStep, 0, z});
+    };
+    row((count + 1) / 2, kBackRowZ);
+    row(count / 2, kFrontRowZ);
+    return positions;
+}
+
+TileManager* BuildBoard(World& world) {
+    GameObject* board = world.CreateObject("board");
+    auto* manager = world.CreateObject("tileManager")->AddComponent<TileManager>();
+    GameObject* layouts = world.CreateObject("tileLayouts");
+    for (int count = TileManager::kBaseTiles; count <= kTiles; ++count) {
+        std::string name = "tilePositions" + std::to_string(count);
+        GameObject* layout = Child(world, name, layouts->transform());
+        std::vector<Vec3> positions = LayoutPositions(count);
+        for (size_t i = 0; i < positions.size(); ++i)
+            Child(world, name + "_" + std::to_string(i), layout->transform(), positions[i]);
+        layout->SetActive(false);
+        manager->tilePositionsParents.emplace_back(&layout->transform());
+    }
+    for (int id = 0; id < kTiles; ++id) {
+        Tile* tile = BuildTile(world, board->transform(), id);
+        tile->gameObject().SetActive(false);
+        manager->tiles.emplace_back(tile);
+    }
+    return manager;
+}
+
+// ---------------------------------------------------------------- the monsters' looks
+
+struct MonsterMaterials {
+    engine::Material normal, shiny;
+};
+
+MonsterMaterials MaterialsFor(const std::string& species) {
+    MonsterMaterials m{engine::Material("monster/" + species + "/normal"), engine::Material("monster/" + species + "/shiny")};
+    m.shiny.SetColor(Rgba(1, 0.86f, 0.35f));
+    m.shiny.SetFloat("_Shiny", 1);
+    return m;
+}
+
+// A look holds the creature mesh; the look's own scale is the monster's size.
+GameObject* BuildLook(World& world, Monster& monster, const std::string& name, const engine::Material& material,
+                      engine::Ref<engine::Renderer>& renderer) {
+    GameObject* look = Child(world, name, monster.transform());
+    look->transform().SetLocalScale({monster.initialScale, monster.initialScale, monster.initialScale});
+    GameObject* body = Child(world, name + "Body", look->transform());
+    body->transform().SetLocalScale({kCreatureMeshScale, kCreatureMeshScale, kCreatureMeshScale});
+    auto* mesh = body->AddComponent<engine::MeshRenderer>();
+    mesh->SetMesh(engine::MeshKind::Creature);
+    mesh->SetCreatureArt(std::string(ToString(monster.monsterName)));
+    mesh->SetMaterial(material);
+    renderer = mesh;
+    return look;
+}
+
+// Level bar and label above the head, with the sleep indicator beside them.
+void BuildHeadDisplay(World& world, Monster& monster) {
+    GameObject* hud = WorldCanvas(world, "hud", monster.transform(), {0, 1.7f, 0}, {160, 90});
+    GameObject* levelBar = Widget(world, "levelBar", hud->transform(), {0, 0}, {160, 90});
+    monster.levelUpFill = AddBar(world, *Widget(world, "levelUpFill", levelBar->transform(), {0, -25}, {140, 18}),
+                                 Rgba(0.56f, 0.89f, 0.53f));
+    monster.levelText = AddLabel(*Widget(world, "levelText", levelBar->transform(), {0, 15}, {140, 44}), 36);
+    GameObject* sleeping = Widget(world, "Sleeping", hud->transform(), {0, 0}, {160, 90});
+    sleeping->AddComponent<engine::CanvasGroup>();
+    AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {0, -25}, {140, 18}), Rgba(0.49f, 0.7f, 1));
+    GameObject* sleep = Child(world, "sleep", monster.transform(), {0, 1.2f, 0});
+    auto* zzz = sleep->AddComponent<engine::ParticleSystem>();
+    zzz->SetKind(engine::ParticleKind::Puff);
+    zzz->SetLoop(true);
+    sleep->SetActive(false);
+}
+
+void DressTemplate(World& world, Monster& monster) {
+    // A press on the monster starts its drag; the collider is off the ground layer, so the
+    // pointer ray that places the drag passes through it.
+    auto* body = monster.gameObject().AddComponent<engine::BoxCollider>();
+    body->center = {0, 0.6f, 0};
+    body->size = {1, 1.2f, 1};
+    MonsterMaterials materials = MaterialsFor(std::string(ToString(monster.monsterName)));
+    monster.normalMat = materials.normal;
+    monster.shinyMat = materials.shiny;
+    GameObject* tileLook = BuildLook(world, monster, "monsterForTile", materials.normal, monster.monsterRendererTile);
+    auto* animator = tileLook->AddComponent<engine::Animator>();
+    animator->Play("Idle");
+    monster.monsterForTile = tileLook;
+    GameObject* areaLook = BuildLook(world, monster, "monsterForArea", materials.normal, monster.monsterRendererRun);
+    auto* gate = areaLook->AddComponent<engine::SphereCollider>();
+    gate->isTrigger = true;
+    areaLook->SetTag("MonsterGateDumb");
+    areaLook->SetActive(false);
+    monster.monsterForArea = areaLook;
+    BuildHeadDisplay(world, monster);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void WireButtons(KelmManager& manager) {
+    engine::Ref<KelmManager> live(&manager);
+    if (Transform* spawn = manager.starterImg ? manager.starterImg->transform().parent() : nullptr)
+        if (auto* button = spawn->gameObject().GetComponent<engine::Button>())
+            button->onClick.AddListener([live] {
+                if (live) live->SpawnStarter();
+            });
+    auto hides = [](const engine::Ref<GameObject>& control, const engine::Ref<GameObject>& panel) {
+        if (auto* button = control ? control->GetComponent<engine::Button>() : nullptr)
+            button->onClick.AddListener([panel] {
+                if (panel) panel->SetActive(false);
+            });
+    };
+    hides(manager.noThanksToNewTile, manager.lackOfSpacePanel);
+    if (Transform* close = manager.sleepyUI ? manager.sleepyUI->transform().Find("sleepyCard/sleepyCloseButton") : nullptr)
+        hides(&close->gameObject(), manager.sleepyUI);
+}
+
+}  // namespace
+
+void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
+    manager.sounds = KeptOrNewSoundManager(world);
+    manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
+    manager.shinyManager = BuildShinyManager(world, data.content.tuning.shiny);
+    BuildTrack(world);
+    manager.tileManager = BuildBoard(world);
+    for (const auto& entry : manager.fullMonsterList)
+        if (Monster* monster = entry.get()) DressTemplate(world, *monster);
+    WireButtons(manager);
+}
+
+}  // namespace lapmon

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/camera.h"
+#include "engine/runtime/engine.h"
+#include "engine/services/audio_out.h"
+#include "engine/services/haptics.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/board/monster.h"
+#include "game/board/tile.h"
+#include "game/board/tile_manager.h"
+#include "game/core/kelm_manager.h"
+#include "game/scenes/scenes.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/dump.h"
+#include "platform/headless/script.h"
+
+namespace lapmon::testing {
+
+// A game scene over a memory store, played through the script driver, with recording audio and
+// haptics. Store keys set before Load are what the game finds at start-up.
+class BoardScene : public ::testing::Test {
+protected:
+    BoardScene() { engine::Random::Seed(7); }
+
+    void Load(const std::string& scene = "starter1") {
+        if (engine_.world().SceneCount() == 0) RegisterScenes(engine_.world(), data_);
+        engine_.world().LoadSceneNow(*engine_.world().SceneIndex(scene));
+        driver_.Frame();
+    }
+    void Play(const std::string& script) {
+        std::istringstream in(script);
+        driver_.Run(headless::ParseScript(in));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) driver_.Frame();
+    }
+    nlohmann::json Dump() { return nlohmann::json::parse(headless::DumpState(engine_)); }
+
+    engine::Prefs& prefs() { return engine_.prefs(); }
+    engine::World& world() { return engine_.world(); }
+    KelmManager& manager() { return *KelmManager::live; }
+    TileManager& board() { return *manager().tileManager; }
+    Tile& tile(int id) { return *board().tiles.at(id); }
+    Monster* monster(int id) { return tile(id).GetMonsterData(); }
+
+    // A saved monster on tile `id`, read when the board is laid out.
+    void Record(int id, MonsterName species, int level, int shiny = 0) {
+        prefs().SetInt("monster" + std::to_string(id), static_cast<int>(species));
+        prefs().SetInt("monsterlevel" + std::to_string(id), level);
+        prefs().SetInt("shiny" + std::to_string(id), shiny);
+    }
+    bool HasRecord(int id) { return prefs().HasKey("monster" + std::to_string(id)); }
+
+    int ClipsPlayed(const std::string& clip) const {
+        int count = 0;
+        for (const auto& call : audio_.calls())
+            if (call.kind == engine::AudioCall::Kind::PlayClip && call.clip == clip) ++count;
+        return count;
+    }
+
+    engine::AudioOutRecorder audio_;
+    engine::AudioOut::Scope audioScope_{audio_};
+    engine::HapticsRecorder haptics_;
+    engine::Haptics::Scope hapticsScope_{haptics_};
+    GameData data_ = LoadGameData(DefaultContentFolder());
+    engine::Engine engine_{engine::Prefs::InMemory()};
+    std::ostringstream out_;
+    headless::ScriptDriver driver_{engine_, out_, [this] { return headless::DumpState(engine_); }};
+};
+
+}  // namespace lapmon::testing

@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/renderer.h"
+#include "engine/tween/tweens.h"
+#include "tests/game/board_fixture.h"
+#include "tests/support/run_game.h"
+
+namespace lapmon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BoardScene;
+using testing::RunGame;
+
+float DistanceToAnchor(Monster& m, Tile& t) {
+    return engine::Vec3::Distance(m.transform().position(), t.monsterParent->position());
+}
+
+std::string ScreenPoint(engine::Vec3 world) {
+    engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+    return std::to_string(screen.x) + " " + std::to_string(screen.y);
+}
+
+class Board : public BoardScene {};
+
+// ---------------------------------------------------------------- merging
+
+TEST_F(Board, EqualMonstersMergeOntoTheTargetTile) {
+    Load();
+    Play("tap spawnButton\ntap spawnButton\ndrag tile:0 tile:1\nwait 0.2\n");
+    auto d = Dump();
+    EXPECT_FALSE(d["tiles"][0]["filled"]);
+    EXPECT_TRUE(d["tiles"][0]["monster"].is_null());
+    EXPECT_EQ(d["tiles"][1]["monster"]["level"], 2);
+    EXPECT_EQ(d["tiles"][1]["monster"]["state"], 0);
+    for (const char* key : {"monster0", "monsterlevel0", "shiny0"}) EXPECT_FALSE(d["store"].contains(key)) << key;
+    EXPECT_EQ(d["store"]["monsterlevel1"], 2);
+    EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 1u);
+    EXPECT_NEAR(DistanceToAnchor(*monster(1), tile(1)), 0, 1e-3);
+    EXPECT_EQ(ClipsPlayed("merge"), 1);
+    EXPECT_EQ(haptics_.calls(), std::vector{engine::HapticKind::Medium});
+}
+
+TEST_F(Board, ADropAnywhereElseGlidesHomeAndStoresNothing) {
+    Record(0, MonsterName::spark, 1);
+    Record(1, MonsterName::spark, 2);
+    Record(2, MonsterName::wolpupy, 1);
+    Load();
+    auto store = prefs().Entries();
+    for (const char* target : {"tile:1", "tile:2", "tile:0", "tile:3", "track"}) {
+        Play(std::string("drag tile:0 ") + target + "\nwait 0.2\n");
+        Monster* m = monster(0);
+        ASSERT_NE(m, nullptr) << target;
+        EXPECT_EQ(m->monsterState, MonsterState::onTile) << target;
+        EXPECT_EQ(m->levelno, 1) << target;
+        EXPECT_NEAR(DistanceToAnchor(*m, tile(0)), 0, 1e-3) << target;
+        EXPECT_EQ(prefs().Entries(), store) << target;
+    }
+    EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 3u);
+    EXPECT_EQ(ClipsPlayed("merge"), 0);
+    EXPECT_TRUE(haptics_.calls().empty());
+}
+
+TEST_F(Board, ADraggedMonsterFollowsTheFingerOverTheGround) {
+    Record(0, MonsterName::spark, 1);
+    Load();
+    engine::Vec3 ground{1.2f, 0, -1.5f};
+    // Each frame's glide closes part of the gap, so the monster trails the finger a little.
+    Play("hold tile:0\nholdxy " + ScreenPoint(ground) + "\nwait 0.5\n");
+    Monster& m = *monster(0);
+    EXPECT_EQ(m.monsterState, MonsterState::onMove);
+    EXPECT_NEAR(m.transform().position().x, ground.x, 1e-2);
+    EXPECT_NEAR(m.transform().position().z, ground.z, 1e-2);
+    EXPECT_NEAR(m.transform().position().y, 0.5f, 1e-3);
+    Play("release\nwait 0.2\n");
+    EXPECT_EQ(m.monsterState, MonsterState::onTile);
+    EXPECT_NEAR(DistanceToAnchor(m, tile(0)), 0, 1e-3);
+}
+
+TEST_F(Board, ALevelUpMergeCombinesShinyChargesAndUsesOne) {
+    struct Case {
+        int a, b, afterMerge;
+    };
+    // spark keeps at most 3 charges
+    for (Case c : {Case{0, 0, 0}, {1, 1, 1}, {2, 3, 2}, {0, 1, 0}}) {
+        prefs().DeleteAll();
+        Record(0, MonsterName::spark, 3, c.a);
+        Record(1, MonsterName::spark, 3, c.b);
+        Load();
+        Play("drag tile:0 tile:1\n");
+        Monster& merged = *monster(1);
+        EXPECT_EQ(merged.levelno, 4);
+        EXPECT_EQ(merged.shinyLeft, c.afterMerge) << c.a << "+" << c.b;
+        EXPECT_EQ(prefs().GetInt("shiny1"), c.afterMerge);
+        const engine::Material& look = c.afterMerge > 0 ? merged.shinyMat : merged.normalMat;
+        EXPECT_EQ(merged.monsterRendererTile->material(), look);
+        EXPECT_EQ(merged.monsterRendererRun->material(), look);
+    }
+}
+
+TEST_F(Board, TwoMonstersAtTheTopEvolveIntoTheNextStage) {
+    struct Case {
+        MonsterName from;
+        int level;
+        MonsterName to;
+        const char *prename, *nextname;
+    };
+    for (Case c : {Case{MonsterName::spark, 10, MonsterName::inferno, "Emberling (baby)", "Scorcher (teen)"},
+                   {MonsterName::inferno, 20, MonsterName::inferizard, "Scorcher (teen)", "Cinderdrake (adult)"}}) {
+        prefs().DeleteAll();
+        Record(0, c.from, c.level, 1);
+        Record(1, c.from, c.level, 2);
+        Load();
+        Play("drag tile:0 tile:1\nwait 0.2\n");
+        auto d = Dump();
+        const auto& evolved = d["tiles"][1]["monster"];
+        EXPECT_EQ(evolved["species"], ToString(c.to));
+        EXPECT_EQ(evolved["level"], c.level + 1);
+        EXPECT_EQ(evolved["shiny"], 3);
+        EXPECT_EQ(d["store"]["shinyEvo"], 3);
+        EXPECT_EQ(d["store"]["monster1"], static_cast<int>(c.to));
+        EXPECT_EQ(d["store"]["monsterlevel1"], c.level + 1);
+        EXPECT_EQ(d["store"]["shiny1"], 3);
+        EXPECT_FALSE(d["tiles"][0]["filled"]);
+        EXPECT_FALSE(d["store"].contains("monster0"));
+        EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 1u);
+
+        ASSERT_TRUE(manager().lastEvolutionStage);
+        const EvolutionStageCall& call = *manager().lastEvolutionStage;
+        EXPECT_EQ(call.prename, c.prename);
+        EXPECT_EQ(call.nextname, c.nextname);
+        EXPECT_EQ(call.pre, "monster/" + std::string(ToString(c.from)) + "/full");
+        EXPECT_EQ(call.next, "monster/" + std::string(ToString(c.to)) + "/full");
+        EXPECT_EQ(call.evoName, c.to);
+    }
+}
+
+TEST_F(Board, TopMonstersWithNowhereToEvolveStayOnTheirOwnTiles) {
+    // traking is the final monster; inferizard's line ends with its battle.
+    for (auto [species, endPanel] : {std::pair{MonsterName::traking, true}, {MonsterName::inferizard, false}}) {
+        prefs().DeleteAll();
+        Record(0, species, 30, 1);
+        Record(1, species, 30, 2);
+        Load();
+        auto store = prefs().Entries();
+        Play("drag tile:0 tile:1\nwait 0.2\n");
+        for (int id : {0, 1}) {
+            Monster* m = monster(id);
+            ASSERT_NE(m, nullptr) << id;
+            EXPECT_EQ(m->monsterName, species);
+            EXPECT_EQ(m->levelno, 30);
+            EXPECT_EQ(m->shinyLeft, id + 1);
+            EXPECT_EQ(m->monsterState, MonsterState::onTile);
+            EXPECT_NEAR(DistanceToAnchor(*m, tile(id)), 0, 1e-3);
+        }
+        EXPECT_EQ(prefs().Entries(), store);
+        EXPECT_EQ(manager().waitForUpdatesUI->activeSelf(), endPanel) << ToString(species);
+        EXPECT_FALSE(manager().lastEvolutionStage);
+        manager().waitForUpdatesUI->SetActive(false);
+    }
+}
+
+// ---------------------------------------------------------------- dismissal
+
+TEST_F(Board, APurchaseReplacesOlderStagesAndRaisesWeakerMonsters) {
+    prefs().SetInt("starterNo", 1);     // the spawn button buys the teen
+    prefs().SetInt("starterLevel", 5);  // at 6 + 10 = 16
+    prefs().SetInt("coin", 100000);
+    Record(0, MonsterName::spark, 9, 2);
+    Record(1, MonsterName::inferno, 12);
+    Record(2, MonsterName::lastDumb, 1);  // at its top level
+    Load();
+    Play("tap spawnButton\n");
+    auto d = Dump();
+    auto expect = [&](int id, const char* species, int level) {
+        EXPECT_EQ(d["tiles"][id]["monster"]["species"], species) << id;
+        EXPECT_EQ(d["tiles"][id]["monster"]["level"], level) << id;
+        EXPECT_EQ(d["store"]["monsterlevel" + std::to_string(id)], level) << id;
+    };
+    expect(0, "inferno", 16);
+    expect(1, "inferno", 16);
+    expect(2, "lastDumb", 1);
+    expect(3, "inferno", 16);
+    EXPECT_EQ(d["store"]["monster0"], 1);
+    EXPECT_EQ(d["store"]["shiny0"], 0);  // a replacement starts without charges
+}
+
+// A lap tween is named by its tile's number; leaving the track stops it.
+TEST_F(Board, OnlyARunnerLeavesTheTrackWhenItIsReplaced) {
+    prefs().SetInt("starterNo", 1);
+    prefs().SetInt("coin", 100000);
+    Record(0, MonsterName::spark, 9);
+    Record(1, MonsterName::spark, 9);
+    Load();
+    Monster& runner = *monster(1);
+    tile(1).MyMonsterToRunArea(runner.myMonsterSprite, runner.levelno);
+    runner.monsterState = MonsterState::onArea;
+    runner.ChangeLook(false);
+    engine::GameObject* lapTarget = world().CreateObject("lapTarget");
+    for (int id : {0, 1}) engine::DOLocalMoveX(lapTarget->transform(), 5, 100).SetId(id);
+
+    Play("tap spawnButton\n");
+    auto& tweens = engine::TweenManager::Current();
+    EXPECT_EQ(tweens.Kill(0), 1);  // the monster at home had no lap to stop
+    EXPECT_EQ(tweens.Kill(1), 0);
+    for (int id : {0, 1}) {
+        EXPECT_EQ(monster(id)->monsterName, MonsterName::inferno) << id;
+        EXPECT_EQ(monster(id)->monsterState, MonsterState::onTile) << id;
+        EXPECT_TRUE(tile(id).monsterMergePart->activeSelf()) << id;
+        EXPECT_FALSE(tile(id).monsterReturnPart->activeSelf()) << id;
+    }
+}
+
+// ---------------------------------------------------------------- restart
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "lapmon_board.XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+TEST(BoardRestart, TheSameSaveRebuildsTheSameBoard) {
+    TempFolder folder;
+    std::string save = folder.File("save.db"), prefsFile = folder.File("prefs.json");
+    std::ofstream(prefsFile) << R"({"monster3": 0, "monsterlevel3": 2, "shiny3": 2})";
+    auto first = RunGame("tap spawnButton\ntap spawnButton\ntap spawnButton\ntap spawnButton\n"
+                         "drag tile:0 tile:1\nwait 0.5\ndump\n",
+                         {"--save", save, "--seed", "3", "--prefs", prefsFile});
+    ASSERT_EQ(first.status, 0) << first.errors;
+    auto second = RunGame("dump\n", {"--save", save});
+    ASSERT_EQ(second.status, 0) << second.errors;
+    const auto &before = first.last(), &after = second.last();
+
+    EXPECT_EQ(before["tiles"][1]["monster"]["level"], 3);
+    EXPECT_EQ(before["tiles"][3]["monster"]["shiny"], 2);
+    EXPECT_TRUE(before["tiles"][4]["active"]);  // the third purchase added a tile
+    EXPECT_EQ(after["tiles"], before["tiles"]);
+    EXPECT_EQ(after["store"], before["store"]);
+    for (const char* field : {"coin", "coinPerSpawn", "starterSpawnLevel", "starterMonster"})
+        EXPECT_EQ(after[field], before[field]) << field;
+    for (const char* label : {"starterLevelText", "coinPerSpawnText", "coinMainText"})
+        EXPECT_EQ(after["texts"][label], before["texts"][label]) << label;
+    EXPECT_EQ(after["texts"]["starterLevelText"], "2");
+}
+
+// ---------------------------------------------------------------- tiles
+
+TEST_F(Board, TheBoardGrowsFromFourToEightTiles) {
+    Record(0, MonsterName::spark, 1);
+    Load();
+    auto checkLayout = [&](int count) {
+        EXPECT_EQ(board().tileCount, count);
+        engine::Transform& layout = *board().tilePositionsParent;
+        EXPECT_EQ(layout.gameObject().name(), "tilePositions" + std::to_string(count));
+        EXPECT_TRUE(layout.gameObject().activeSelf());
+        for (const auto& other : board().tilePositionsParents) {
+            EXPECT_EQ(other->gameObject().activeSelf(), other.get() == &layout);
+        }
+        for (int j = 0; j < 8; ++j) {
+            EXPECT_EQ(tile(j).gameObject().activeSelf(), j < count) << j;
+            if (j >= count) continue;
+            EXPECT_NEAR(engine::Vec3::Distance(tile(j).transform().position(), layout.GetChild(j)->position()), 0, 1e-4);
+        }
+    };
+    checkLayout(4);
+    for (int count : {5, 6, 7, 8, 8}) {
+        board().IncreaseTileCount();
+        Play("wait 0.2\n");
+        checkLayout(count);
+        EXPECT_EQ(prefs().GetInt("tileCount"), count - 4);
+        EXPECT_NEAR(DistanceToAnchor(*monster(0), tile(0)), 0, 1e-3);
+        EXPECT_FALSE(tile(count - 1).isFilled);
+    }
+}
+
+TEST_F(Board, ClearingTheBoardRemovesEveryMonsterAndRecord) {
+    prefs().SetInt("tileCount", 4);
+    for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, id + 1);
+    Load();
+    monster(7)->monsterState = MonsterState::onArea;
+    board().ClearAllTiles();
+    Frames(1);
+    EXPECT_TRUE(world().FindObjectsOfType<Monster>().empty());
+    for (int id = 0; id < 8; ++id) EXPECT_FALSE(HasRecord(id)) << id;
+    EXPECT_EQ(prefs().GetInt("tileCount", -1), 0);
+    EXPECT_EQ(board().tileCount, 4);
+    EXPECT_TRUE(board().IsThereEmptySlot());
+    EXPECT_EQ(board().FirstEmptyTile(), &tile(0));
+}
+
+TEST_F(Board, StartUpRestoresOnlyTheActiveTilesRecords) {
+    Record(1, MonsterName::inferno, 14, 9);  // more charges than the teen may keep
+    Record(2, MonsterName::spark, 0);        // a damaged level
+    Record(6, MonsterName::spark, 3);        // tile 6 is hidden on a board of four
+    Load();
+    EXPECT_EQ(monster(0), nullptr);
+    EXPECT_EQ(monster(1)->monsterName, MonsterName::inferno);
+    EXPECT_EQ(monster(1)->levelno, 14);
+    EXPECT_EQ(monster(1)->shinyLeft, 4);
+    EXPECT_EQ(prefs().GetInt("shiny1"), 4);
+    EXPECT_EQ(monster(2)->levelno, 1);
+    EXPECT_EQ(prefs().GetInt("monsterlevel2"), 1);
+    EXPECT_EQ(monster(6), nullptr);
+    EXPECT_TRUE(HasRecord(6));
+    EXPECT_TRUE(tile(1).monsterMergePart->activeSelf());
+    EXPECT_FALSE(tile(0).monsterMergePart->activeSelf());
+    EXPECT_FALSE(tile(0).monsterReturnPart->activeSelf());
+}
+
+TEST_F(Board, ARunnersCardShowsItsLevelAndCallsItHome) {
+    Record(0, MonsterName::spark, 9);
+    Record(1, MonsterName::spark, 10);
+    Load();
+    tile(1).MyMonsterToRunArea("monster/spark/full", 10);
+    EXPECT_EQ(tile(1).monsterLevelText->text(), "max lvl");
+    Monster& runner = *monster(0);
+    tile(0).MyMonsterToRunArea(runner.myMonsterSprite, runner.levelno);
+    EXPECT_EQ(Dump()["texts"]["monsterLevelText0"], "level 9");
+    EXPECT_EQ(tile(0).monsterImg->sprite(), "monster/spark/full");
+    EXPECT_TRUE(tile(0).monsterReturnPart->activeSelf());
+    EXPECT_FALSE(tile(0).monsterMergePart->activeSelf());
+
+    runner.monsterState = MonsterState::onArea;
+    runner.ChangeLook(false);
+    runner.levelText->transform().parent()->gameObject().SetActive(false);
+    runner.transform().SetPosition(world().Find("track")->transform().position());
+    Play("tapxy " + ScreenPoint(tile(0).monsterReturnPart->transform().position() + engine::Vec3{0, 0.4f, 0}) +
+         "\nwait 0.2\n");
+    EXPECT_EQ(runner.monsterState, MonsterState::onTile);
+    EXPECT_TRUE(runner.monsterForTile->activeSelf());
+    EXPECT_FALSE(runner.monsterForArea->activeSelf());
+    EXPECT_TRUE(runner.levelText->transform().parent()->gameObject().activeSelf());
+    EXPECT_NEAR(DistanceToAnchor(runner, tile(0)), 0, 1e-3);
+    EXPECT_TRUE(tile(0).monsterMergePart->activeSelf());
+    EXPECT_FALSE(tile(0).monsterReturnPart->activeSelf());
+    EXPECT_EQ(ClipsPlayed("getBack"), 1);
+}
+
+TEST_F(Board, ATileLetsGoOfAMonsterThatVanished) {
+    Record(0, MonsterName::spark, 1);
+    Record(1, MonsterName::spark, 1);
+    Load();
+    Play("hold tile:0\n");
+    world().Destroy(&monster(1)->gameObject());
+    Play("frames 2\ndrag tile:0 tile:1\nwait 0.2\n");
+    EXPECT_FALSE(tile(1).isFilled);
+    EXPECT_FALSE(HasRecord(1));
+    EXPECT_EQ(monster(0)->levelno, 1);
+    EXPECT_NEAR(DistanceToAnchor(*monster(0), tile(0)), 0, 1e-3);
+    Play("tap spawnButton\n");
+    EXPECT_NE(monster(1), nullptr);
+}
+
+// ---------------------------------------------------------------- the monster itself
+
+TEST_F(Board, ANewMonsterDropsInGrowsToItsSizeAndShowsItsLevel) {
+    Record(0, MonsterName::spark, 1);
+    Record(1, MonsterName::spark, 10);
+    Load();
+    Frames(1);  // the monsters' start step
+    Monster& small = *monster(0);
+    EXPECT_GT(small.monsterForTile->transform().localPosition().y, 1);  // falling in from 10 above
+    Play("wait 0.3\n");
+    EXPECT_FLOAT_EQ(small.monsterForTile->transform().localPosition().y, 0);
+    EXPECT_NEAR(small.monsterForTile->transform().localScale().x, 0.1f, 1e-5);
+    EXPECT_NEAR(monster(1)->monsterForTile->transform().localScale().x, 0.1f + 0.009f, 1e-5);
+    EXPECT_EQ(small.levelText->text(), "1");
+    EXPECT_EQ(monster(1)->levelText->text(), "max");
+    ASSERT_TRUE(small.sleepCanvas);
+    EXPECT_EQ(small.sleepCanvas->alpha(), 0);
+    ASSERT_TRUE(small.sleepFill);
+    EXPECT_EQ(small.sleepFill->value(), 0);
+    ASSERT_TRUE(small.sleepVfx);
+    EXPECT_FALSE(small.sleepVfx->activeSelf());
+    EXPECT_EQ(Dump()["tiles"][0]["monster"]["asleep"], false);
+}
+
+TEST_F(Board, PressingATiredMonsterOffersTheWakeUpInsteadOfADrag) {
+    Record(0, MonsterName::spark, 1);
+    Load();
+    monster(0)->exhaustRemaining = 0;
+    Play("hold tile:0\nframes 3\n");
+    EXPECT_EQ(monster(0)->monsterState, MonsterState::onTile);
+    EXPECT_TRUE(Dump()["active"]["sleepyUI"]);
+    Play("release\ntap sleepyCloseButton\n");
+    EXPECT_FALSE(Dump()["active"]["sleepyUI"]);
+}
+
+TEST(BoardScript, AnUnknownTileStopsTheScriptWithItsLine) {
+    auto run = RunGame("wait 0.1\ndrag tile:9 tile:0\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("script line 2"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("tile:9"), std::string::npos) << run.errors;
+}
+
+}  // namespace
+}  // namespace lapmon

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/game/board_fixture.h"
+#include "tests/support/run_game.h"
+
+namespace lapmon {
+namespace {
+
+using testing::BoardScene;
+using testing::RunGame;
+
+TEST(MoneyToText, CutsDigitsIntoTheShortForm) {
+    for (auto [money, text] : {std::pair{150, "150"}, {-5, "-5"}, {0, "0"}, {9'999, "9999"}, {10'000, "10.0K"},
+                               {10'050, "10.0K"}, {12'345, "12.3K"}, {999'999, "999.9K"}, {1'000'000, "1.0M"},
+                               {1'500'000, "1.5M"}, {1'999'999, "1.9M"}, {25'040'000, "25.0M"},
+                               {123'456'789, "123.4M"}})
+        EXPECT_EQ(KelmManager::MoneyToText(money), text) << money;
+}
+
+TEST(Spawning, AFreshGamesFirstPurchase) {
+    std::set<int> firstSteps, secondSteps;
+    for (int seed = 1; seed <= 30; ++seed) {
+        auto run = RunGame("tap spawnButton\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const auto& first = run.dumps[0];
+        EXPECT_EQ(first["coin"], 850);
+        EXPECT_EQ(first["texts"]["coinMainText"], "850");
+        int price = first["coinPerSpawn"];
+        firstSteps.insert(price - 150);
+        EXPECT_EQ(first["texts"]["coinPerSpawnText"], std::to_string(price));
+        EXPECT_EQ(first["store"]["lastCPS"], price);
+        EXPECT_EQ(first["store"]["coinPerSpawnTier"], 1);
+        const auto& tile = first["tiles"][0];
+        EXPECT_TRUE(tile["filled"]);
+        EXPECT_EQ(tile["monster"]["species"], "spark");
+        EXPECT_EQ(tile["monster"]["level"], 1);  // spawn level 1 plus the template's own 0
+        EXPECT_EQ(first["store"]["monster0"], 0);
+        EXPECT_EQ(first["store"]["monsterlevel0"], 1);
+        EXPECT_EQ(first["store"]["shiny0"], 0);
+        EXPECT_FALSE(first["store"].contains("monster1"));
+
+        const auto& second = run.dumps[1];
+        EXPECT_EQ(second["coin"], 850 - price);
+        secondSteps.insert(second["coinPerSpawn"].get<int>() - price);
+        EXPECT_EQ(second["tiles"][1]["monster"]["species"], "spark");
+    }
+    EXPECT_EQ(firstSteps, (std::set<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(secondSteps, (std::set<int>{4, 6, 8, 10, 12}));
+}
+
+class Economy : public BoardScene {};
+
+TEST_F(Economy, PayingExactlyThePriceLeavesNothing) {
+    prefs().SetInt("coin", 150);
+    Load();
+    Play("tap spawnButton\n");
+    EXPECT_EQ(manager().coin, 0);
+    EXPECT_EQ(prefs().GetInt("coin", -1), 0);
+    EXPECT_NE(monster(0), nullptr);
+    EXPECT_EQ(ClipsPlayed("spawn"), 1);
+    EXPECT_EQ(ClipsPlayed("coin"), 0);  // a purchase is not a coin change through AddCoin
+}
+
+TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
+    prefs().SetInt("coin", 149);
+    Load();
+    EXPECT_FALSE(Dump()["active"]["nomoney"]);
+    auto before = prefs().Entries();
+    Play("tap spawnButton\n");
+    auto after = Dump();
+    EXPECT_TRUE(after["active"]["nomoney"]);
+    EXPECT_FALSE(after["active"]["nospace"]);
+    EXPECT_EQ(prefs().Entries(), before);
+    EXPECT_EQ(manager().coin, 149);
+    EXPECT_EQ(manager().coinPerSpawn, 150);
+    EXPECT_FALSE(tile(0).isFilled);
+    EXPECT_EQ(ClipsPlayed("spawn"), 0);
+
+    // It pops up, waits 1.5 s and shrinks away, staying active.
+    engine::Transform& popup = world().Find("nomoney")->transform();
+    Frames(10);
+    EXPECT_FLOAT_EQ(popup.localScale().x, 1);
+    Play("wait 1.8\n");
+    EXPECT_FLOAT_EQ(popup.localScale().x, 0);
+    EXPECT_TRUE(popup.gameObject().activeSelf());
+}
+
+TEST_F(Economy, AFullBoardOfEightTilesShowsNoSpace) {
+    prefs().SetInt("tileCount", 4);
+    prefs().SetInt("coin", 5000);
+    for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, id + 1);
+    Load();
+    auto before = prefs().Entries();
+    Play("tap spawnButton\n");
+    auto d = Dump();
+    EXPECT_TRUE(d["active"]["nospace"]);
+    EXPECT_FALSE(d["active"]["lackOfSpacePanel"]);
+    EXPECT_EQ(prefs().Entries(), before);
+}
+
+TEST_F(Economy, AFullBoardBelowEightTilesOffersATile) {
+    for (auto [coins, canBuy] : {std::pair{15000, true}, {14999, false}}) {
+        prefs().SetInt("coin", coins);
+        prefs().SetInt("lastCPS", 3000);
+        for (int id = 0; id < 4; ++id) Record(id, MonsterName::spark, id + 1);
+        Load();
+        Play("tap spawnButton\n");
+        auto d = Dump();
+        EXPECT_TRUE(d["active"]["lackOfSpacePanel"]);
+        EXPECT_FALSE(d["active"]["noThanksToNewTile"]);
+        EXPECT_FALSE(d["active"]["nospace"]);
+        EXPECT_EQ(d["texts"]["coinForTileText"], "15000");  // plain digits, not 15.0K
+        EXPECT_EQ(d["active"]["tileByCoinButton"], canBuy) << coins;
+        EXPECT_EQ(manager().coin, coins);
+        Play("wait 0.8\n");
+        EXPECT_TRUE(Dump()["active"]["noThanksToNewTile"]);
+        Play("tap noThanksToNewTile\n");
+        EXPECT_FALSE(Dump()["active"]["lackOfSpacePanel"]);
+    }
+}
+
+TEST_F(Economy, AddCoinStoresShowsAndSounds) {
+    Load();
+    manager().AddCoin(-50);
+    EXPECT_EQ(manager().coin, 950);
+    EXPECT_EQ(prefs().GetInt("coin"), 950);
+    EXPECT_EQ(Dump()["texts"]["coinMainText"], "950");
+    EXPECT_EQ(ClipsPlayed("coin"), 1);
+
+    for (int i = 0; i < 20; ++i) {
+        manager().DescraseCoin();
+        EXPECT_GE(manager().coin, 1500);
+        EXPECT_LE(manager().coin, 1999);
+        EXPECT_EQ(prefs().GetInt("coin"), manager().coin);
+    }
+    EXPECT_EQ(ClipsPlayed("coin"), 1);
+}
+
+TEST_F(Economy, PriceLabelsUseTheShortForm) {
+    prefs().SetInt("lastCPS", 12345);
+    Load();
+    auto d = Dump();
+    EXPECT_EQ(d["texts"]["coinPerSpawnText"], "12.3K");
+    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], "37.0K");
+}
+
+// Buys one monster, first emptying tile 0 when the board is full.
+class SpawnTable : public BoardScene {
+protected:
+    void SetUp() override {
+        prefs().SetInt("coin", 100'000'000);
+        Load();
+    }
+    void Buy() {
+        if (!board().IsThereEmptySlot()) tile(0).DeleteAndDestroyMonster();
+        Play("tap spawnButton\n");
+    }
+    bool QuickBattleReady() { return manager().fightButton->GetComponent<engine::Button>()->IsInteractable(); }
+};
+
+TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
+    manager().levelUpPerTotalSpawnCount = {5, 10, 20};
+    struct Expected {
+        int purchase, spawnLevel, tiles;
+    };
+    int bought = 0;
+    for (Expected e : {Expected{4, 1, 4}, {5, 2, 5}, {9, 2, 5}, {10, 3, 6}, {19, 3, 6}, {20, 4, 7}}) {
+        while (bought < e.purchase) Buy(), ++bought;
+        EXPECT_EQ(manager().starterSpawnLevel, e.spawnLevel) << e.purchase;
+        EXPECT_EQ(prefs().GetInt("starterLevel"), e.spawnLevel - 1);
+        EXPECT_EQ(board().tileCount, e.tiles);
+        EXPECT_EQ(Dump()["texts"]["starterLevelText"], std::to_string(e.spawnLevel));
+        // Monsters below the purchase level are raised to it.
+        for (int id = 0; id < board().tileCount; ++id) {
+            Monster* m = monster(id);
+            if (!m) continue;  // a tile added by this purchase
+            EXPECT_EQ(m->levelno, e.spawnLevel) << "tile " << id;
+        }
+        EXPECT_EQ(QuickBattleReady(), e.purchase % 10 == 9) << e.purchase;
+    }
+    EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::spark);
+
+    Buy();  // the 21st, past the table's last entry
+    EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::inferno);
+    EXPECT_EQ(manager().starterSpawnLevel, 1);
+    EXPECT_EQ(manager().totalSpawnCount, 0);
+    EXPECT_EQ(prefs().GetInt("starterNo"), 1);
+    EXPECT_EQ(prefs().GetInt("totalSpawnCount", -1), 0);
+    EXPECT_EQ(prefs().GetInt("starterLevel", -1), 0);
+    auto d = Dump();
+    EXPECT_EQ(d["texts"]["starterLevelText"], "11");  // spawn level 1 plus the teen's own 10
+    // Every older-stage monster, the one just bought included, is now the teen at the purchase level.
+    for (const auto& t : d["tiles"]) {
+        if (!t["active"]) continue;
+        EXPECT_EQ(t["monster"]["species"], "inferno") << t;
+        EXPECT_EQ(t["monster"]["level"], 11) << t;
+        std::string id = std::to_string(t["id"].get<int>());
+        EXPECT_EQ(d["store"]["monster" + id], 1);
+        EXPECT_EQ(d["store"]["monsterlevel" + id], 11);
+    }
+}
+
+TEST_F(SpawnTable, TheQuickBattleChargesOnEveryTenthPurchase) {
+    for (int purchase = 1; purchase <= 30; ++purchase) {
+        Buy();
+        EXPECT_EQ(QuickBattleReady(), purchase % 10 == 9) << purchase;
+        EXPECT_FLOAT_EQ(manager().fightFill->fillAmount(), (purchase % 10) / 9.0f) << purchase;
+    }
+}
+
+TEST_F(SpawnTable, TheQuickBattleButtonSlidesInAndOut) {
+    engine::Transform& button = manager().fightButton->transform();
+    for (int purchase = 1; purchase <= 9; ++purchase) Buy();
+    Play("wait 0.3\n");
+    EXPECT_FLOAT_EQ(button.localPosition().x, 300);
+    Play("wait 4.5\n");
+    EXPECT_FLOAT_EQ(button.localPosition().x, 300);  // a full button stays 5 s
+    Play("wait 1\n");
+    EXPECT_FLOAT_EQ(button.localPosition().x, 1400);
+    Buy();
+    Play("wait 0.3\n");
+    EXPECT_FLOAT_EQ(button.localPosition().x, 300);
+    Play("wait 1.4\n");
+    EXPECT_FLOAT_EQ(button.localPosition().x, 1400);  // one that is not full leaves after 1 s
+}
+
+TEST_F(SpawnTable, ASpawnLevelAtTheTopMovesOnWithTheNextPurchase) {
+    manager().levelUpPerTotalSpawnCount = {1, 2, 3, 4, 5, 6, 7, 8, 9, 50};
+    for (int purchase = 1; purchase <= 9; ++purchase) Buy();
+    EXPECT_EQ(manager().starterSpawnLevel, 10);  // spark's top level
+    EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::spark);
+    Buy();
+    EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::inferno);
+    EXPECT_EQ(manager().starterSpawnLevel, 1);
+}
+
+TEST_F(SpawnTable, NoSpeciesAfterTheLastShowsTheEndOfContent) {
+    prefs().SetInt("starterNo", 12);
+    manager().FetchData();
+    Buy();  // the placeholder's top level is 1, so its spawn level is at the top at once
+    EXPECT_TRUE(manager().waitForUpdatesUI->activeSelf());
+    EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::lastDumb);
+    EXPECT_EQ(prefs().GetInt("starterNo"), 12);
+}
+
+}  // namespace
+}  // namespace lapmon
