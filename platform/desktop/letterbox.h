@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/math.h"
+#include "platform/gles/renderer.h"
+
+namespace lapmon::desktop {
+
+// The largest rectangle of the reference's aspect centred in the drawable, in whole pixels.
+gles::Viewport Letterbox(engine::Vec2 drawable, engine::Vec2 reference);
+
+// A window point (window units from the top-left, y down, as SDL reports it) in the engine's
+// screen: `screen` pixels over the game's viewport, from its bottom-left, y up. The drawable may
+// have more pixels than the window has units (high-density displays).
+engine::Vec2 WindowToScreen(engine::Vec2 point, engine::Vec2 windowSize, engine::Vec2 drawable,
+                            const gles::Viewport& game, engine::Vec2 screen);
+
+}  // namespace lapmon::desktop

@@ -1,0 +1,35 @@
+#include "platform/desktop/pointer_feed.h"
+
+namespace lapmon::desktop {
+
+void PointerFeed::Change(bool down, engine::Vec2 at) {
+    bool wasDown = pending_.empty() ? current_.down : pending_.back().down;
+    if (down == wasDown) {
+        Move(at);
+        return;
+    }
+    pending_.push_back({down, at});
+}
+
+void PointerFeed::Press(engine::Vec2 at) { Change(true, at); }
+void PointerFeed::Release(engine::Vec2 at) { Change(false, at); }
+
+// A move updates the newest state, so that only the latest position of a frame counts.
+void PointerFeed::Move(engine::Vec2 to) {
+    if (pending_.empty())
+        current_.at = to;
+    else
+        pending_.back().at = to;
+}
+
+engine::RawInput PointerFeed::Next() {
+    if (!pending_.empty()) {
+        current_ = pending_.front();
+        pending_.pop_front();
+    }
+    engine::RawInput raw{current_.down, current_.at, space_};
+    space_ = false;
+    return raw;
+}
+
+}  // namespace lapmon::desktop

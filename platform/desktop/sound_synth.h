@@ -1,0 +1,17 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lapmon::desktop {
+
+// Mono samples in -1..1.
+using Samples = std::vector<float>;
+
+// The game's sounds, synthesised so that no asset files are needed: the effects "spawn", "coin",
+// "drop", "getBack" and "merge", and the music loops "music_board" and "music_battle", whose
+// ends join without a click.
+std::map<std::string, Samples> SynthesiseClips(int sampleRate);
+
+}  // namespace lapmon::desktop

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/ui/rect_transform.h"
+#include "platform/gles/canvas_renderer.h"
+
+namespace lapmon::gles {
+
+// The simulated advert network's full-screen card, on the reference canvas (origin bottom-left).
+// Its close control ends the advert early, without a reward.
+engine::Rect AdvertCloseControl();
+void DrawAdvertCard(CanvasRenderer& canvas, float secondsLeft, float countdownSeconds);
+
+}  // namespace lapmon::gles

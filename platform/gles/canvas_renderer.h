@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/gles/font_atlas.h"
+#include "platform/gles/sprite_batch.h"
+#include "platform/gles/sprite_cache.h"
+
+namespace lapmon::gles {
+
+// A canvas-pixel quad: bottom-left, top-left, top-right, bottom-right.
+using Corners = std::array<engine::Vec2, 4>;
+Corners CornersOf(engine::Rect rect);
+
+// Draws widget trees: rounded panels, pictures with their fills and tints, buttons in their
+// interactable state, canvas-group alpha and rich text.
+class CanvasRenderer {
+public:
+    CanvasRenderer(SpriteBatch& batch, SpriteCache& sprites, const FontAtlas& font);
+    ~CanvasRenderer();
+    CanvasRenderer(const CanvasRenderer&) = delete;
+    CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+    // The screen-space canvases over a viewport of this many pixels, in sorting order.
+    void DrawScreenCanvases(const engine::World& world, engine::Vec2 viewport);
+    // The world-space canvases where the camera's view-projection puts them.
+    void DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection);
+
+    // Primitives in the space the last Begin set up, for overlays the platform draws itself.
+    void BeginScreen(engine::Vec2 reference, engine::Vec2 viewport);
+    void Panel(const Corners& corners, engine::Color color, float radius);
+    void Picture(const Corners& corners, const std::string& sprite, engine::Color color);
+    void Label(const Corners& corners, engine::Vec2 box, const std::vector<engine::TextLine>& lines, float size,
+               engine::TextAnchor anchor, float alpha);
+
+private:
+    void DrawTree(const engine::GameObject& object);
+    void DrawImage(const engine::Image& image);
+    void DrawText(const engine::Text& text);
+    void DrawButtonLip(const Corners& corners, engine::Vec2 size, engine::Color color, float radius);
+
+    SpriteBatch& batch_;
+    SpriteCache& sprites_;
+    const FontAtlas& font_;
+    GLuint fontTexture_ = 0;
+    engine::Vec2 canvasSize_;
+};
+
+}  // namespace lapmon::gles

@@ -1,0 +1,228 @@
+#include "platform/gles/creature_mesh.h"
+
+#include <cmath>
+
+#include "platform/gles/art_colors.h"
+
+namespace lapmon::gles {
+namespace {
+
+using engine::Color;
+using engine::Mat4;
+using engine::Quat;
+using engine::Vec3;
+
+// Parts are laid out for a creature about 1.26 units tall and shrunk to one unit per size.
+constexpr float kUnitHeight = 1.26f;
+
+Quat FromUp(Vec3 direction) {
+    Vec3 up{0, 1, 0}, d = direction.Normalized();
+    Vec3 axis = Vec3::Cross(up, d);
+    float dot = Vec3::Dot(up, d);
+    if (axis.Length() < 1e-6f) return dot > 0 ? Quat{} : Quat::AngleAxis(180, {1, 0, 0});
+    return Quat::AngleAxis(std::acos(std::clamp(dot, -1.0f, 1.0f)) * engine::kRadToDeg, axis);
+}
+
+struct Palette {
+    Color body, belly, accent, eyeWhite{1, 1, 1, 1}, pupil{0.08f, 0.08f, 0.12f, 1};
+};
+
+// Where the body and head sit for a body shape.
+struct Frame {
+    Vec3 bodyCentre, bodyRadii;
+    Vec3 headCentre;
+    float headRadius;
+    bool fourFeet;
+};
+
+Frame FrameFor(BodyShape shape) {
+    switch (shape) {
+        case BodyShape::tallBody: return {{0, 0.55f, 0}, {0.33f, 0.52f, 0.32f}, {0, 1.2f, -0.04f}, 0.30f, false};
+        case BodyShape::longBody: return {{0, 0.42f, 0.05f}, {0.36f, 0.32f, 0.58f}, {0, 0.84f, -0.5f}, 0.31f, true};
+        case BodyShape::roundBody: break;
+    }
+    return {{0, 0.42f, 0}, {0.42f, 0.40f, 0.40f}, {0, 0.92f, -0.04f}, 0.34f, false};
+}
+
+class CreatureBuilder {
+public:
+    CreatureBuilder(const SpeciesArt& art, CreatureFace face)
+        : art_(art), face_(face), frame_(FrameFor(art.bodyShape)),
+          colors_{ToColor(art.body), ToColor(art.belly), ToColor(art.accent)} {}
+
+    MeshData Build() {
+        Body();
+        Head();
+        Eyes();
+        Ears();
+        Horns();
+        Wings();
+        Tail();
+        return std::move(mesh_);
+    }
+
+private:
+    void Ellipsoid(Vec3 centre, Vec3 radii, Color color, Quat rotation = {}) {
+        mesh_.Append(sphere_, Place(centre, rotation, radii * 2), color);
+    }
+    void Cone(Vec3 base, Vec3 direction, float radius, float height, Color color) {
+        mesh_.Append(cone_, Place(base, FromUp(direction), {radius * 2, height, radius * 2}), color);
+    }
+    void Rod(Vec3 from, Vec3 to, float radius, Color color) {
+        Vec3 span = to - from;
+        mesh_.Append(cylinder_, Place((from + to) * 0.5f, FromUp(span), {radius * 2, span.Length() * 0.5f, radius * 2}),
+                     color);
+    }
+    Mat4 Place(Vec3 centre, Quat rotation, Vec3 scale) const {
+        float k = art_.size / kUnitHeight;
+        return Mat4::TRS(centre * k, rotation, scale * k);
+    }
+
+    Vec3 OnHead(Vec3 direction, float lift = 0) const {
+        return frame_.headCentre + direction.Normalized() * (frame_.headRadius * (1 + lift));
+    }
+
+    void Body() {
+        const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
+        Ellipsoid(c, r, colors_.body);
+        Ellipsoid(c + Vec3{0, -0.05f * r.y, -0.45f * r.z}, {r.x * 0.72f, r.y * 0.72f, r.z * 0.6f}, colors_.belly);
+        Color foot = Darker(colors_.body, 0.3f);
+        const float footZ[2] = {frame_.fourFeet ? -0.34f : -0.08f, 0.36f};
+        for (int row = 0; row < (frame_.fourFeet ? 2 : 1); ++row)
+            for (float side : {-1.0f, 1.0f}) Ellipsoid({side * 0.2f, 0.07f, footZ[row]}, {0.12f, 0.08f, 0.15f}, foot);
+        if (!frame_.fourFeet)
+            for (float side : {-1.0f, 1.0f})
+                Ellipsoid(c + Vec3{side * r.x * 0.95f, 0.05f, -r.z * 0.2f}, {0.08f, 0.15f, 0.09f}, colors_.body,
+                          Quat::AngleAxis(side * 25, {0, 0, 1}));
+    }
+
+    void Head() {
+        const Vec3 h = frame_.headCentre;
+        const float r = frame_.headRadius;
+        Ellipsoid(h, {r, r * 0.96f, r}, colors_.body);
+        Ellipsoid(h + Vec3{0, -0.36f * r, -0.74f * r}, {0.44f * r, 0.3f * r, 0.32f * r}, colors_.belly);
+        Ellipsoid(h + Vec3{0, -0.22f * r, -1.02f * r}, {0.1f * r, 0.07f * r, 0.06f * r}, colors_.pupil);
+    }
+
+    void Eyes() {
+        const float r = frame_.headRadius;
+        float eye = r * (art_.eyes == EyeKind::big ? 0.24f : 0.17f);
+        for (float side : {-1.0f, 1.0f}) {
+            Vec3 direction = Vec3{side * 0.4f, 0.16f, -1}.Normalized();
+            Vec3 centre = OnHead(direction, -0.12f);
+            if (face_ == CreatureFace::asleep) {
+                Ellipsoid(centre + direction * (eye * 0.6f), {eye * 1.05f, eye * 0.14f, eye * 0.4f}, colors_.pupil);
+                continue;
+            }
+            float squash = art_.eyes == EyeKind::sleepy ? 0.5f : 1.0f;
+            Ellipsoid(centre, {eye, eye * squash, eye * 0.8f}, colors_.eyeWhite);
+            Ellipsoid(centre + direction * (eye * 0.45f), {eye * 0.6f, eye * 0.62f * squash, eye * 0.5f}, colors_.pupil);
+            Ellipsoid(centre + direction * (eye * 0.8f) + Vec3{side * eye * 0.15f, eye * 0.22f * squash, 0},
+                      {eye * 0.2f, eye * 0.2f, eye * 0.12f}, colors_.eyeWhite);
+            if (art_.eyes == EyeKind::fierce)
+                Ellipsoid(centre + Vec3{side * eye * 0.1f, eye * 1.05f, -eye * 0.3f}, {eye * 1.2f, eye * 0.22f, eye * 0.3f},
+                          colors_.accent, Quat::AngleAxis(-side * 22, {0, 0, 1}));
+        }
+    }
+
+    void Ears() {
+        const float r = frame_.headRadius;
+        for (float side : {-1.0f, 1.0f}) {
+            switch (art_.ears) {
+                case EarKind::pointy: {
+                    Vec3 direction{side * 0.55f, 0.85f, 0.05f};
+                    Cone(OnHead(direction, -0.2f), direction, 0.3f * r, 0.75f * r, colors_.body);
+                    Cone(OnHead(direction, -0.12f) + Vec3{0, 0, -0.06f * r}, direction, 0.17f * r, 0.5f * r, colors_.belly);
+                    break;
+                }
+                case EarKind::round:
+                    Ellipsoid(OnHead({side * 0.62f, 0.7f, 0.05f}, 0.02f), {0.3f * r, 0.3f * r, 0.16f * r}, colors_.body);
+                    Ellipsoid(OnHead({side * 0.62f, 0.7f, -0.1f}, 0.04f), {0.17f * r, 0.17f * r, 0.08f * r}, colors_.belly);
+                    break;
+                case EarKind::floppy:
+                    Ellipsoid(frame_.headCentre + Vec3{side * 0.92f * r, 0.05f * r, 0.02f}, {0.17f * r, 0.5f * r, 0.12f * r},
+                              Darker(colors_.body, 0.2f), Quat::AngleAxis(side * 18, {0, 0, 1}));
+                    break;
+                case EarKind::antenna: {
+                    Vec3 root = OnHead({side * 0.3f, 0.95f, 0}, -0.05f);
+                    Vec3 tip = root + Vec3{side * 0.28f * r, 0.75f * r, -0.05f * r};
+                    Rod(root, tip, 0.04f * r, colors_.accent);
+                    Ellipsoid(tip, {0.13f * r, 0.13f * r, 0.13f * r}, colors_.accent);
+                    break;
+                }
+                case EarKind::none: break;
+            }
+        }
+    }
+
+    void Horns() {
+        const float r = frame_.headRadius;
+        Color horn = Lighter(colors_.accent, 0.15f);
+        auto hornAt = [&](float x) {
+            Vec3 direction{x, 0.95f, -0.25f};
+            Cone(OnHead(direction, -0.1f), direction + Vec3{x * 0.6f, 0.2f, 0}, 0.15f * r, 0.6f * r, horn);
+        };
+        if (art_.horns == 1 || art_.horns >= 3) hornAt(0);
+        if (art_.horns >= 2)
+            for (float side : {-1.0f, 1.0f}) hornAt(side * 0.42f);
+    }
+
+    void Wings() {
+        const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
+        Color wing = Lighter(colors_.accent, 0.1f);
+        for (int pair = 0; pair * 2 < art_.wings; ++pair) {
+            float scale = pair == 0 ? 1.0f : 0.7f;
+            for (float side : {-1.0f, 1.0f}) {
+                Vec3 at = c + Vec3{side * (r.x * 0.55f + 0.22f * scale), r.y * (0.45f - 0.45f * pair), r.z * 0.75f};
+                Quat tilt = Quat::AngleAxis(side * 30, {0, 1, 0}) * Quat::AngleAxis(side * (28 - 20.0f * pair), {0, 0, 1});
+                Ellipsoid(at, Vec3{0.36f, 0.2f, 0.04f} * scale, wing, tilt);
+            }
+        }
+    }
+
+    void Tail() {
+        const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
+        Vec3 base = c + Vec3{0, -r.y * 0.3f, r.z * 0.92f};
+        switch (art_.tail) {
+            case TailKind::flame: {
+                Vec3 top = base + Vec3{0, 0.3f, 0.22f};
+                Rod(base, top, 0.05f, colors_.body);
+                Color flame = Mix(Lighter(colors_.body, 0.2f), Color{1, 0.55f, 0.1f, 1}, 0.5f);
+                Cone(top + Vec3{0, -0.05f, 0}, {0, 1, 0.15f}, 0.15f, 0.38f, flame);
+                Cone(top + Vec3{0, -0.02f, -0.03f}, {0, 1, 0.1f}, 0.09f, 0.28f, Lighter(colors_.belly, 0.3f));
+                break;
+            }
+            case TailKind::bushy:
+                Ellipsoid(base + Vec3{0, 0.14f, 0.22f}, {0.16f, 0.16f, 0.33f}, colors_.body, Quat::AngleAxis(-35, {1, 0, 0}));
+                Ellipsoid(base + Vec3{0, 0.34f, 0.45f}, {0.1f, 0.1f, 0.12f}, colors_.belly);
+                break;
+            case TailKind::thin: {
+                Vec3 tip = base + Vec3{0, 0.35f, 0.42f};
+                Rod(base, tip, 0.025f, colors_.body);
+                Ellipsoid(tip, {0.065f, 0.065f, 0.065f}, colors_.accent);
+                break;
+            }
+            case TailKind::stub: Ellipsoid(base + Vec3{0, 0, 0.04f}, {0.1f, 0.1f, 0.1f}, colors_.body); break;
+            case TailKind::leaf:
+                Rod(base, base + Vec3{0, 0.12f, 0.14f}, 0.03f, colors_.body);
+                Ellipsoid(base + Vec3{0, 0.2f, 0.3f}, {0.16f, 0.03f, 0.3f}, colors_.accent, Quat::AngleAxis(-30, {1, 0, 0}));
+                break;
+            case TailKind::none: break;
+        }
+    }
+
+    const SpeciesArt& art_;
+    CreatureFace face_;
+    Frame frame_;
+    Palette colors_;
+    MeshData mesh_;
+    const MeshData sphere_ = SphereMesh(12, 18);
+    const MeshData cone_ = ConeMesh(14);
+    const MeshData cylinder_ = CylinderMesh(10);
+};
+
+}  // namespace
+
+MeshData CreatureMesh(const SpeciesArt& art, CreatureFace face) { return CreatureBuilder(art, face).Build(); }
+
+}  // namespace lapmon::gles

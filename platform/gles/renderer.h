@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/world.h"
+#include "game/core/content.h"
+#include "platform/gles/canvas_renderer.h"
+#include "platform/gles/font_atlas.h"
+#include "platform/gles/particle_renderer.h"
+#include "platform/gles/scene_renderer.h"
+#include "platform/gles/sprite_batch.h"
+#include "platform/gles/sprite_cache.h"
+
+namespace lapmon::gles {
+
+// A rectangle of the window's drawable, in pixels from its bottom-left.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// What the platform lays over the game.
+struct Overlay {
+    std::optional<float> advertSecondsLeft;  // the advert card, while one shows
+    float advertCountdownSeconds = 5;
+};
+
+// Draws a frame: the 3D scene from the main camera, particles, world-space canvases, then the
+// screen-space canvases and the overlay, into the game's viewport; the rest of the drawable is
+// the letterbox. Needs a current OpenGL ES 3 context for its whole life.
+class Renderer {
+public:
+    // Throws RenderError when a shader does not build or the font cannot be read.
+    explicit Renderer(const Content& content, const std::string& fontPath = FontAtlas::DefaultPath());
+
+    void Render(const engine::World& world, engine::Vec2 drawable, Viewport game, const Overlay& overlay = {});
+
+    CanvasRenderer& canvas() { return canvas_; }
+
+private:
+    void DrawBackdrop();
+
+    FontAtlas font_;
+    SpriteBatch batch_;
+    SpriteCache sprites_;
+    CanvasRenderer canvas_;
+    SceneRenderer scene_;
+    ParticleRenderer particles_;
+};
+
+}  // namespace lapmon::gles

@@ -1,0 +1,181 @@
+#include "platform/gles/scene_renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/animator.h"
+#include "platform/gles/creature_motion.h"
+
+namespace lapmon::gles {
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat4 uNormalMatrix;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(uNormalMatrix) * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uTint;
+uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform float uShiny;
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec4 base = vColor * uTint;
+    vec3 v = normalize(uEye - vWorld);
+    float wrapped = max((dot(n, uToLight) + 0.35) / 1.35, 0.0);
+    vec3 ambient = mix(vec3(0.40, 0.37, 0.34), vec3(0.66, 0.72, 0.82), n.y * 0.5 + 0.5) * 0.55;
+    vec3 color = base.rgb * (ambient + vec3(1.0, 0.96, 0.88) * wrapped * 0.72);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    color += rim * 0.1;
+    if (uShiny > 0.5) {
+        vec3 h = normalize(uToLight + v);
+        color += vec3(1.0, 0.95, 0.8) * pow(max(dot(n, h), 0.0), 28.0) * 0.7;
+        float glint = 0.5 + 0.5 * sin(dot(vWorld, vec3(9.0, 14.0, 5.0)) + uTime * 5.0);
+        color += vec3(1.0, 0.9, 0.5) * rim * 0.6 * glint;
+    }
+    fragColor = vec4(color * base.a, base.a);
+}
+)";
+
+// From the upper left, behind the player's shoulder.
+const engine::Vec3 kToLight = engine::Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
+
+float Phase(const engine::Object& object) { return static_cast<float>(object.id().index % 97) * 0.37f; }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
+    : content_(content), batch_(batch), shader_("mesh", kVertexShader, kFragmentShader) {
+    model_ = shader_.Uniform("uModel");
+    viewProjection_ = shader_.Uniform("uViewProjection");
+    normalMatrix_ = shader_.Uniform("uNormalMatrix");
+    tint_ = shader_.Uniform("uTint");
+    toLight_ = shader_.Uniform("uToLight");
+    eye_ = shader_.Uniform("uEye");
+    shiny_ = shader_.Uniform("uShiny");
+    time_ = shader_.Uniform("uTime");
+}
+
+const GpuMesh& SceneRenderer::Stock(engine::MeshKind kind) {
+    auto& slot = stock_[kind];
+    if (!slot) slot = std::make_unique<GpuMesh>(StockMesh(kind));
+    return *slot;
+}
+
+const GpuMesh& SceneRenderer::Creature(const std::string& species, CreatureFace face) {
+    auto& slot = creatures_[{species, face}];
+    if (slot) return *slot;
+    for (const SpeciesData& s : content_.species)
+        if (s.name == species) return *(slot = std::make_unique<GpuMesh>(CreatureMesh(s.art, face)));
+    engine::Log::Warning("renderer: no species '" + species + "' for a creature mesh; drawn as a sphere");
+    return *(slot = std::make_unique<GpuMesh>(SphereMesh(12, 18)));
+}
+
+SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer, const engine::Mat4& view,
+                                           double time) {
+    engine::Mat4 model = renderer.transform().LocalToWorld();
+    const GpuMesh* mesh = nullptr;
+    if (renderer.mesh() == engine::MeshKind::Creature) {
+        CreatureMotion motion =
+            MotionFor(renderer.GetComponentInParent<engine::Animator>(), time, Phase(renderer.gameObject()));
+        model = model * motion.Matrix();
+        mesh = &Creature(renderer.creatureArt(), motion.asleep ? CreatureFace::asleep : CreatureFace::awake);
+    } else {
+        mesh = &Stock(renderer.mesh());
+    }
+    engine::Vec3 p{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+    float depth = -view.MultiplyPoint(p).z;
+    return {&renderer, mesh, model, renderer.DrawnColor(engine::Material::kMainColor), depth};
+}
+
+void SceneRenderer::DrawItem(const Item& item) {
+    // The view mirrors z, so faces wound counter-clockwise in the world arrive clockwise.
+    glFrontFace(Determinant3(item.model) > 0 ? GL_CW : GL_CCW);
+    glUniformMatrix4fv(model_, 1, GL_FALSE, item.model.m);
+    glUniformMatrix4fv(normalMatrix_, 1, GL_FALSE, NormalMatrix(item.model).m);
+    glUniform4f(tint_, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform1f(shiny_, item.renderer->material().GetFloat("_Shiny"));
+    item.mesh->Draw();
+    ++meshesDrawn_;
+}
+
+void SceneRenderer::Draw(const engine::World& world, const engine::Camera& camera) {
+    meshesDrawn_ = 0;
+    engine::Mat4 view = camera.ViewMatrix(), viewProjection = camera.ProjectionMatrix() * view;
+    double time = world.time().time;
+    std::vector<Item> opaque, clear, creatures;
+    for (const engine::MeshRenderer* renderer : world.FindObjectsOfType<engine::MeshRenderer>()) {
+        if (!renderer->enabled()) continue;
+        Item item = Prepare(*renderer, view, time);
+        if (item.color.a <= 0.002f) continue;
+        (item.color.a < 0.999f ? clear : opaque).push_back(item);
+        if (renderer->mesh() == engine::MeshKind::Creature) creatures.push_back(item);
+    }
+    std::sort(clear.begin(), clear.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    shader_.Use();
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
+    glUniform3f(toLight_, kToLight.x, kToLight.y, kToLight.z);
+    engine::Vec3 eye = camera.transform().position();
+    glUniform3f(eye_, eye.x, eye.y, eye.z);
+    glUniform1f(time_, static_cast<float>(world.time().realtimeSinceStartup));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    for (const Item& item : opaque) DrawItem(item);
+
+    glDepthMask(GL_FALSE);
+    DrawShadows(creatures, viewProjection);
+    shader_.Use();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    for (const Item& item : clear) DrawItem(item);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+}
+
+// A dark soft disc on the ground beneath each creature, sized by its footprint.
+void SceneRenderer::DrawShadows(const std::vector<Item>& creatures, const engine::Mat4& viewProjection) {
+    batch_.Begin(viewProjection);
+    for (const Item& item : creatures) {
+        const engine::Transform& t = item.renderer->transform();
+        engine::Vec3 feet = t.position() + engine::Vec3{0, 0.01f, 0};
+        float radius = 0.42f * std::max(t.lossyScale().x, t.lossyScale().z);
+        Surface s;
+        s.corners = {feet + engine::Vec3{-radius, 0, -radius}, feet + engine::Vec3{-radius, 0, radius},
+                     feet + engine::Vec3{radius, 0, radius}, feet + engine::Vec3{radius, 0, -radius}};
+        s.size = {2, 2};
+        s.radius = 1;
+        s.softness = 0.7f;
+        engine::Color shade{0.05f, 0.1f, 0.05f, 0.28f * item.color.a};
+        s.colors = {shade, shade, shade, shade};
+        batch_.Whole(s);
+    }
+    batch_.Flush();
+}
+
+}  // namespace lapmon::gles

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/content.h"
+
+namespace lapmon::gles {
+
+// A square premultiplied RGBA picture, bottom row first.
+struct Picture {
+    int size = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// The pictures the game names, drawn procedurally: "monster/<species>/full" and
+// "monster/<species>/head" from the species' art parameters, and the icons "coin", "runner"
+// (white, for tinting), "advert" and "book". Nothing for a name it does not know.
+std::optional<Picture> DrawPicture(const std::string& name, const Content& content);
+
+}  // namespace lapmon::gles

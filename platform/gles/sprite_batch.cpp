@@ -1,0 +1,164 @@
+#include "platform/gles/sprite_batch.h"
+
+#include <cstddef>
+
+namespace lapmon::gles {
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aLocal;
+layout(location = 4) in vec3 aParams;
+uniform mat4 uToClip;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLocal;
+out vec3 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vParams = aParams;
+    gl_Position = uToClip * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+in vec3 vParams;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - halfSize + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+void main() {
+    vec4 color = vColor;
+    float mode = vParams.z;
+    if (mode < 0.5) {
+        // A blurred shape fades inside its outline, so that the quad never cuts it.
+        float d = RoundedBox(vLocal.xy, vLocal.zw, vParams.x) + vParams.y * 0.5;
+        float blur = max(max(fwidth(d), 1e-4), vParams.y);
+        color.a *= clamp(0.5 - d / blur, 0.0, 1.0);
+        color.rgb *= color.a;
+    } else if (mode < 1.5) {
+        color.rgb *= color.a;
+        color *= texture(uTexture, vUv);
+    } else {
+        float d = texture(uTexture, vUv).r;
+        float w = max(fwidth(d) * 0.75, vParams.y);
+        color.a *= smoothstep(vParams.x - w, vParams.x + w, d);
+        color.rgb *= color.a;
+    }
+    if (color.a <= 0.002) discard;
+    fragColor = color;
+}
+)";
+
+engine::Vec3 Bilinear(const std::array<engine::Vec3, 4>& c, engine::Vec2 st) {
+    engine::Vec3 bottom = engine::Vec3::Lerp(c[0], c[3], st.x), top = engine::Vec3::Lerp(c[1], c[2], st.x);
+    return engine::Vec3::Lerp(bottom, top, st.y);
+}
+
+engine::Color Bilinear(const std::array<engine::Color, 4>& c, engine::Vec2 st) {
+    engine::Color bottom = engine::Color::Lerp(c[0], c[3], st.x), top = engine::Color::Lerp(c[1], c[2], st.x);
+    return engine::Color::Lerp(bottom, top, st.y);
+}
+
+}  // namespace
+
+SpriteBatch::SpriteBatch() : shader_("sprite", kVertexShader, kFragmentShader) {
+    toClipLocation_ = shader_.Uniform("uToClip");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto attribute = [stride](GLuint index, GLint count, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(Vertex, x));
+    attribute(1, 2, offsetof(Vertex, u));
+    attribute(2, 4, offsetof(Vertex, r));
+    attribute(3, 4, offsetof(Vertex, localX));
+    attribute(4, 3, offsetof(Vertex, param));
+    glBindVertexArray(0);
+    shader_.Use();
+    glUniform1i(shader_.Uniform("uTexture"), 0);
+}
+
+SpriteBatch::~SpriteBatch() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void SpriteBatch::Begin(const engine::Mat4& toClip) {
+    Flush();
+    toClip_ = toClip;
+}
+
+SpriteBatch::Vertex SpriteBatch::Make(const Surface& surface, engine::Vec2 st) const {
+    engine::Vec3 p = Bilinear(surface.corners, st);
+    engine::Color c = Bilinear(surface.colors, st);
+    float param = surface.mode == SurfaceMode::Glyph ? surface.edge : surface.radius;
+    return {p.x,
+            p.y,
+            p.z,
+            engine::Lerp(surface.uv[0], surface.uv[2], st.x),
+            engine::Lerp(surface.uv[1], surface.uv[3], st.y),
+            c.r,
+            c.g,
+            c.b,
+            c.a,
+            (st.x - 0.5f) * surface.size.x,
+            (st.y - 0.5f) * surface.size.y,
+            surface.size.x * 0.5f,
+            surface.size.y * 0.5f,
+            param,
+            surface.softness,
+            static_cast<float>(surface.mode)};
+}
+
+void SpriteBatch::Patch(const Surface& surface, const std::vector<engine::Vec2>& polygon) {
+    if (polygon.size() < 3) return;
+    if (surface.mode != SurfaceMode::Shape && surface.texture != texture_) {
+        Flush();
+        texture_ = surface.texture;
+    }
+    Vertex first = Make(surface, polygon[0]);
+    Vertex previous = Make(surface, polygon[1]);
+    for (size_t i = 2; i < polygon.size(); ++i) {
+        Vertex next = Make(surface, polygon[i]);
+        vertices_.insert(vertices_.end(), {first, previous, next});
+        previous = next;
+    }
+}
+
+void SpriteBatch::Flush() {
+    if (vertices_.empty()) return;
+    shader_.Use();
+    glUniformMatrix4fv(toClipLocation_, 1, GL_FALSE, toClip_.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    vertices_.clear();
+    ++drawCalls_;
+}
+
+}  // namespace lapmon::gles

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "game/core/content.h"
+#include "platform/gles/gl.h"
+#include "platform/gles/sprite_art.h"
+
+namespace lapmon::gles {
+
+// A premultiplied RGBA texture with mipmaps, repeated edges clamped.
+GLuint UploadPicture(const Picture& picture);
+
+// The textures of the named pictures, each drawn the first time it is asked for.
+class SpriteCache {
+public:
+    explicit SpriteCache(const Content& content) : content_(content) {}
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // 0 for a name no picture answers to; the first such request of each name is logged.
+    GLuint Get(const std::string& name);
+
+private:
+    const Content& content_;
+    std::map<std::string, GLuint> textures_;
+    std::set<std::string> unknown_;
+};
+
+}  // namespace lapmon::gles
