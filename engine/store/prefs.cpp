@@ -7,10 +7,22 @@ namespace engine {
 
 namespace {
 
+// Holds what was committed, so that discarding pending writes works as it does on a file.
 class MemoryBackend final : public Prefs::Backend {
 public:
-    Prefs::Map LoadAll() override { return {}; }
-    void Apply(const std::vector<Prefs::Op>&) override {}
+    Prefs::Map LoadAll() override { return committed_; }
+    void Apply(const std::vector<Prefs::Op>& ops) override {
+        for (const auto& op : ops) {
+            switch (op.kind) {
+                case Prefs::Op::Kind::Set: committed_.insert_or_assign(op.key, op.value); break;
+                case Prefs::Op::Kind::Delete: committed_.erase(op.key); break;
+                case Prefs::Op::Kind::DeleteAll: committed_.clear(); break;
+            }
+        }
+    }
+
+private:
+    Prefs::Map committed_;
 };
 
 Prefs* currentPrefs = nullptr;
@@ -37,6 +49,11 @@ Prefs::Prefs(std::unique_ptr<Backend> backend) : backend_(std::move(backend)), v
 Prefs::~Prefs() {
     Commit();
     if (currentPrefs == this) currentPrefs = nullptr;
+}
+
+void Prefs::DiscardPending() {
+    pending_.clear();
+    values_ = backend_->LoadAll();
 }
 
 template <class T>

@@ -72,6 +72,8 @@ public:
     // writes stay pending for the next commit.
     void Commit();
     bool HasPendingWrites() const { return !pending_.empty(); }
+    // Forgets the writes since the last commit; reads see the committed state again.
+    void DiscardPending();
 
     // Every key in key order with its value.
     std::vector<std::pair<std::string, Value>> Entries() const;

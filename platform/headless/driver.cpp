@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/camera.h"
+#include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/monster.h"
@@ -26,8 +27,15 @@ Tile* FindTile(const engine::World& world, const std::string& name) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump)
-    : engine_(engine), out_(out), dump_(std::move(dump)) {}
+ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump, Stepper step,
+                           engine::SimulatedAdNetwork* adverts)
+    : engine_(engine), out_(out), dump_(std::move(dump)), step_(std::move(step)), adverts_(adverts) {
+    if (!step_) step_ = [this](float dt, const engine::RawInput& raw) { engine_.Step(dt, raw); };
+}
+
+bool ScriptDriver::quitRequested() const {
+    return engine::Application::HasCurrent() && engine::Application::Current().quitRequested();
+}
 
 bool ScriptDriver::SceneHas(const std::string& name) const {
     if (FindTile(engine_.world(), name)) return true;
@@ -46,11 +54,14 @@ void ScriptDriver::CheckNames(const std::vector<ScriptCommand>& commands) const 
 }
 
 void ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
-    for (const auto& command : commands) Execute(command);
+    for (const auto& command : commands) {
+        if (quitRequested()) return;
+        Execute(command);
+    }
 }
 
 void ScriptDriver::Frame() {
-    engine_.Step(kFrameSeconds, raw_);
+    step_(kFrameSeconds, raw_);
     raw_.spacePressed = false;
 }
 
@@ -77,6 +88,9 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
     } else if (verb == "key") {
         raw_.spacePressed = true;
         Frame();
+    } else if (verb == "ad") {
+        if (!adverts_) throw ScriptError(LineError(command.line, "'ad' needs the advert network"));
+        adverts_->SetNextOutcome(*engine::SimulatedAdNetwork::OutcomeFromText(command.args[0]));
     } else if (verb == "dump") {
         out_ << dump_() << '\n';
         out_.flush();

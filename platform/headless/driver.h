@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
+#include "engine/services/simulated_ad_network.h"
 #include "platform/headless/script.h"
 
 namespace lapmon::headless {
@@ -18,18 +19,22 @@ namespace lapmon::headless {
 class ScriptDriver {
 public:
     using Dumper = std::function<std::string()>;
+    // Runs one frame of the game; the engine's own step unless the run wraps it.
+    using Stepper = std::function<void(float realDeltaSeconds, const engine::RawInput& raw)>;
     static constexpr float kFrameSeconds = 1.0f / 60;
     static constexpr int kDragFrames = 10;
 
-    ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump);
+    // `adverts`, when given, is the network that the script's `ad` lines decide.
+    ScriptDriver(engine::Engine& engine, std::ostream& out, Dumper dump, Stepper step = {},
+                 engine::SimulatedAdNetwork* adverts = nullptr);
 
     // Refuses a script that names an object the scene never had, before any frame runs.
     void CheckNames(const std::vector<ScriptCommand>& commands) const;
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
     void Frame();
-    // Stops early when the game asked to quit.
-    bool quitRequested() const { return quit_; }
+    // The script stops early when the game asked to quit.
+    bool quitRequested() const;
 
 private:
     // Where a name stands on the screen: a widget's centre or an object's projected position.
@@ -45,8 +50,9 @@ private:
     engine::Engine& engine_;
     std::ostream& out_;
     Dumper dump_;
+    Stepper step_;
+    engine::SimulatedAdNetwork* adverts_;
     engine::RawInput raw_;
-    bool quit_ = false;
 };
 
 }  // namespace lapmon::headless

@@ -14,6 +14,7 @@
 #include "game/board/tile_manager.h"
 #include "game/core/kelm_manager.h"
 #include "game/core/m_data.h"
+#include "game/services/ads_manager.h"
 
 namespace lapmon::headless {
 namespace {
@@ -97,6 +98,7 @@ std::string DumpState(engine::Engine& engine) {
     AddManager(state);
     AddTiles(state);
     AddInterface(state, engine.world());
+    if (json ads = DumpAds(); !ads.is_null()) state["ads"] = std::move(ads);
     state["store"] = StoreSection(engine.prefs());
     return state.dump();
 }

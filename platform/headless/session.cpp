@@ -5,9 +5,13 @@
 #include <iostream>
 #include <memory>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "engine/core/random.h"
 #include "engine/ui/layout.h"
 #include "game/scenes/scenes.h"
+#include "game/services/qn_manager.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/prefs_file.h"
 
@@ -26,6 +30,17 @@ std::vector<ScriptCommand> ReadScript(const Options& options, std::istream& in) 
     return ParseScript(file);
 }
 
+// Analytics go next to the save; a memory run keeps them in memory.
+std::unique_ptr<engine::AnalyticsSink> OpenAnalytics(const Options& options) {
+    if (options.memory) return std::make_unique<engine::AnalyticsRecorder>();
+    std::filesystem::path save = options.savePath.empty() ? DefaultSavePath() : options.savePath;
+    try {
+        return std::make_unique<engine::JsonLinesAnalytics>((save.parent_path() / "analytics.jsonl").string());
+    } catch (const std::runtime_error& e) {
+        throw engine::StoreError(e.what());
+    }
+}
+
 int StartScene(const std::string& name) {
     if (name.empty()) return 0;
     auto names = SceneNames();
@@ -41,22 +56,46 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
     inputs.scene = StartScene(options.scene);
+    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
     inputs.data = LoadGameData(DefaultContentFolder());
+    inputs.services = LoadServicesConfig(DefaultContentFolder());
     if (options.seed) engine::Random::Seed(*options.seed);
     return inputs;
 }
 
+HeadlessServices::HeadlessServices() = default;
+
 Session::Session(const Options& options, const SessionInputs& inputs, std::ostream& out)
-    : inputs_(inputs), engine_(OpenStore(options)), driver_(engine_, out, [this] { return DumpState(engine_); }) {
-    RegisterScenes(engine_.world(), inputs_.data);
-    engine_.world().LoadSceneNow(inputs_.scene);
-    driver_.CheckNames(inputs_.commands);
-    WritePrefs(engine_.prefs(), inputs_.prefs);
+    : inputs_(inputs),
+      adNetwork_(inputs.adverts),
+      analytics_(OpenAnalytics(options)),
+      analyticsScope_(*analytics_),
+      engine_(OpenStore(options)),
+      driver_(engine_, out, [this] { return DumpState(engine_); },
+              [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
+    try {
+        RegisterScenes(engine_.world(), inputs_.data);
+        WritePrefs(engine_.prefs(), inputs_.prefs);
+        CreateServicesRoot(engine_.world(), inputs_.services);
+        engine_.world().LoadSceneNow(inputs_.scene);
+        driver_.CheckNames(inputs_.commands);
+    } catch (...) {
+        // A refused script must leave the save as it was.
+        engine_.prefs().DiscardPending();
+        throw;
+    }
+}
+
+void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {
+    adNetwork_.Advance(realDeltaSeconds);
+    adNetwork_.DeliverEvents();
+    // A full-screen advert takes every touch, as it would on the phone.
+    engine_.Step(realDeltaSeconds, adNetwork_.IsShowing() ? engine::RawInput{} : raw);
 }
 
 void Session::RunScript() {
     driver_.Frame();
-    driver_.Run(inputs_.commands);
+    if (!driver_.quitRequested()) driver_.Run(inputs_.commands);
 }
 
 int RunReportingInputErrors(std::ostream& err, const std::function<int()>& run) {

@@ -2,13 +2,22 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/runtime/engine.h"
+#include "engine/services/analytics.h"
+#include "engine/services/application.h"
+#include "engine/services/audio_out.h"
+#include "engine/services/browser.h"
+#include "engine/services/haptics.h"
+#include "engine/services/simulated_ad_network.h"
 #include "engine/store/prefs.h"
 #include "game/scenes/game_data.h"
+#include "game/services/qn_config.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/options.h"
 #include "platform/headless/script.h"
@@ -21,15 +30,40 @@ struct SessionInputs {
     std::vector<std::pair<std::string, engine::Prefs::Value>> prefs;
     std::vector<ScriptCommand> commands;
     int scene = 0;
+    engine::SimulatedAdNetwork::Mode adverts = engine::SimulatedAdNetwork::Mode::Ready;
     GameData data;
+    QnConfig services;
 };
 
-// Reads the prefs file, the script (from `in` unless the options name a file), the start scene
-// and the content, and seeds the random generator.
+// Reads the prefs file, the script (from `in` unless the options name a file), the start scene,
+// the content and the services' configuration, and seeds the random generator.
 SessionInputs ReadSessionInputs(const Options& options, std::istream& in);
 
-// The engine over the store the options choose, with the game's scenes, the start scene loaded
-// and the prefs written, and a script driver over it. Headless and windowed runs share it.
+// Recording stand-ins for the services a platform has not installed, so that a headless run
+// needs none of the machine's devices.
+class HeadlessServices {
+public:
+    HeadlessServices();
+
+private:
+    template <class Service, class StandIn>
+    struct Slot {
+        StandIn standIn;
+        std::optional<typename Service::Scope> scope;
+        Slot() {
+            if (!Service::HasCurrent()) scope.emplace(standIn);
+        }
+    };
+
+    Slot<engine::AudioOut, engine::AudioOutRecorder> audio_;
+    Slot<engine::Haptics, engine::HapticsRecorder> haptics_;
+    Slot<engine::Browser, engine::BrowserRecorder> browser_;
+    Slot<engine::Application, engine::Application> application_;
+};
+
+// The engine over the store the options choose, with the services root, the game's scenes, the
+// start scene loaded and the prefs written, and a script driver over it. Headless and windowed
+// runs share it.
 class Session {
 public:
     // `inputs` must outlive the session: the scene builders read its content.
@@ -37,11 +71,22 @@ public:
 
     engine::Engine& engine() { return engine_; }
     ScriptDriver& driver() { return driver_; }
+    engine::SimulatedAdNetwork& adverts() { return adNetwork_; }
+
+    // One frame: the advert network runs on real time and hands over its events, then the engine
+    // steps, with no pointer while an advert covers the screen.
+    void Frame(float realDeltaSeconds, const engine::RawInput& raw);
     // The first frame starts the scene's components, so the script begins on a started scene.
     void RunScript();
+    bool quitRequested() const { return engine::Application::Current().quitRequested(); }
 
 private:
     const SessionInputs& inputs_;
+    HeadlessServices standIns_;
+    engine::SimulatedAdNetwork adNetwork_;
+    engine::AdNetwork::Scope adScope_{adNetwork_};
+    std::unique_ptr<engine::AnalyticsSink> analytics_;
+    engine::AnalyticsSink::Scope analyticsScope_;
     engine::Engine engine_;
     ScriptDriver driver_;
 };

@@ -204,6 +204,25 @@ TYPED_TEST(PrefsTest, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(prefs.GetInt("tutorial"), 1);
 }
 
+TYPED_TEST(PrefsTest, DiscardingPendingWritesGoesBackToTheLastCommit) {
+    Prefs& prefs = *this->opened;
+    prefs.SetInt("coin", 1000);
+    prefs.SetInt("monster0", 2);
+    prefs.Commit();
+
+    prefs.SetInt("coin", 5);
+    prefs.DeleteKey("monster0");
+    prefs.SetString("seen", "yes");
+    prefs.DiscardPending();
+    EXPECT_FALSE(prefs.HasPendingWrites());
+    std::vector<std::pair<std::string, Prefs::Value>> committed = {{"coin", 1000}, {"monster0", 2}};
+    EXPECT_EQ(prefs.Entries(), committed);
+
+    prefs.DeleteAll();
+    prefs.DiscardPending();
+    EXPECT_EQ(prefs.Entries(), committed);
+}
+
 TYPED_TEST(PrefsTest, EntriesAreSortedAndKeepTheirTypes) {
     Prefs& prefs = *this->opened;
     prefs.SetString("c", "x");

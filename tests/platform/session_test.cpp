@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/kelm_manager.h"
+#include "game/services/ads_manager.h"
+#include "game/services/qn_manager.h"
+#include "platform/headless/session.h"
+#include "tests/game/services/services_fixture.h"
+
+namespace lapmon::testing {
+namespace {
+
+// A headless run over a save file in a private folder, driven from the test.
+class SessionRun {
+public:
+    explicit SessionRun(const std::string& save, std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments = {"--headless", "--scene", "starter1", "--save", save};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        options_ = ParseOptions(arguments);
+        inputs_ = headless::ReadSessionInputs(options_, script_);
+        session_.emplace(options_, inputs_, out_);
+        session_->driver().Frame();
+    }
+
+    void Play(const std::string& script) {
+        std::istringstream in(script);
+        session_->driver().Run(headless::ParseScript(in));
+    }
+    nlohmann::json LastDump() {
+        std::istringstream lines(out_.str());
+        std::string line, last;
+        while (std::getline(lines, line))
+            if (!line.empty()) last = line;
+        return nlohmann::json::parse(last);
+    }
+    bool Printed() const { return !out_.str().empty(); }
+    AdsManager& ads() { return *QnManager::instance->adsManager; }
+
+private:
+    std::istringstream script_;
+    std::ostringstream out_;
+    Options options_;
+    headless::SessionInputs inputs_;
+    std::optional<headless::Session> session_;
+};
+
+// Parsed keeping each object's key order.
+std::vector<nlohmann::ordered_json> JsonLines(const std::string& path) {
+    std::vector<nlohmann::ordered_json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(nlohmann::ordered_json::parse(line));
+    return lines;
+}
+
+TEST(Session, TheDumpShowsTheAdvertsAndTheScriptDecidesHowOneEnds) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"));
+    run.Play("dump\n");
+    EXPECT_EQ(run.LastDump()["ads"], (nlohmann::json{{"ready", false}, {"visible", false}, {"shown", 0}}));
+
+    run.Play("wait 1.5\ndump\n");
+    EXPECT_EQ(run.LastDump()["ads"]["ready"], true);
+
+    std::vector<bool> results;
+    ASSERT_TRUE(run.ads().ShowRewarded([&](bool rewarded) { results.push_back(rewarded); }));
+    run.Play("frames 2\ndump\n");
+    EXPECT_EQ(run.LastDump()["ads"]["visible"], true);
+    EXPECT_EQ(run.LastDump()["timeScale"], 0);
+
+    run.Play("tap spawnButton\ndump\n");
+    EXPECT_EQ(run.LastDump()["coin"], 1000) << "the advert covers the spawn button";
+
+    run.Play("ad close\nframes 3\ndump\n");
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(run.LastDump()["ads"]["shown"], 1);
+    EXPECT_EQ(run.LastDump()["timeScale"], 1);
+}
+
+TEST(Session, SmallRevenuesReachTheAnalyticsFileAsOneImpression) {
+    TempFolder folder;
+    {
+        SessionRun run(folder.File("save.db"));
+        for (int advert = 0; advert < 3; ++advert) {
+            run.Play("wait 1.5\n");
+            ASSERT_TRUE(run.ads().ShowRewarded([](bool) {}));
+            run.Play("ad reward\nframes 3\n");
+        }
+    }
+    std::vector<nlohmann::ordered_json> impressions;
+    for (const auto& line : JsonLines(folder.File("analytics.jsonl")))
+        if (line["event"] == "ad_impression") impressions.push_back(line["params"]);
+    ASSERT_EQ(impressions.size(), 1u);
+    std::vector<std::string> order;
+    for (const auto& [name, value] : impressions[0].items()) order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value",
+                                               "currency"}));
+    EXPECT_NEAR(impressions[0]["value"].get<double>(), 0.00012, 1e-12);
+    EXPECT_EQ(impressions[0]["currency"], "USD");
+}
+
+TEST(Session, AnAdvertNetworkThatNeverFillsIsNeverReady) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"), {"--ads", "never"});
+    run.Play("wait 3\ndump\n");
+    EXPECT_EQ(run.LastDump()["ads"]["ready"], false);
+    bool called = false, rewarded = true;
+    run.ads().ShowRewarded([&](bool result) { called = true, rewarded = result; });
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(rewarded);
+}
+
+TEST(Session, AQuitRequestEndsTheScript) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"));
+    KelmManager::live->QuitTheApp();
+    run.Play("dump\n");
+    EXPECT_FALSE(run.Printed());
+}
+
+}  // namespace
+}  // namespace lapmon::testing
