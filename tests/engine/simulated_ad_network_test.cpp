@@ -1,10 +1,12 @@
+#include "engine/services/simulated_ad_network.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "engine/services/simulated_ad_network.h"
+#include "tests/support/named_cases.h"
 
 namespace engine {
 namespace {
@@ -15,10 +17,7 @@ const std::string kUnit = "unit-1";
 using Mode = SimulatedAdNetwork::Mode;
 using Outcome = SimulatedAdNetwork::Outcome;
 
-// Test cases print as their names.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+using lapmon::testing::PrintTo;
 
 // Runs the network as the frame loop does and keeps every event it delivers.
 class NetworkRun {
@@ -134,7 +133,8 @@ TEST_P(SimulatedAdOutcome, EndsTheAdvertAsTold) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimulatedAdOutcome,
     ::testing::Values(
-        OutcomeCase{"RewardOnScreen", false, Outcome::Reward, {K::Displayed, K::RevenuePaid, K::RewardReceived, K::Hidden}},
+        OutcomeCase{
+            "RewardOnScreen", false, Outcome::Reward, {K::Displayed, K::RevenuePaid, K::RewardReceived, K::Hidden}},
         OutcomeCase{"CloseOnScreen", false, Outcome::Close, {K::Displayed, K::RevenuePaid, K::Hidden}},
         OutcomeCase{"FailOnScreen", false, Outcome::Fail, {K::Displayed, K::RevenuePaid, K::DisplayFailed}},
         OutcomeCase{"RewardNext", true, Outcome::Reward, {K::Displayed, K::RevenuePaid, K::RewardReceived, K::Hidden}},

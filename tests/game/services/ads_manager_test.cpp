@@ -10,6 +10,7 @@
 #include "game/services/mmp_manager.h"
 #include "game/services/qn_data_manager.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace lapmon {
 namespace {
@@ -19,10 +20,7 @@ using engine::SimulatedAdNetwork;
 using Mode = SimulatedAdNetwork::Mode;
 using Outcome = SimulatedAdNetwork::Outcome;
 
-// Test cases print as their names.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+using lapmon::testing::PrintTo;
 
 // What a feature's callback saw when it ran.
 struct Heard {
@@ -122,8 +120,8 @@ TEST(AdsManager, ATimeScaleSetWhileTheAdvertIsUpIsNotUndoneAtClose) {
 
 struct CloseCase {
     const char* name;
-    bool beforeShow;   // the script's "ad close" given before the advert came up
-    bool closeControl; // the card's close control rather than the script
+    bool beforeShow;    // the script's "ad close" given before the advert came up
+    bool closeControl;  // the card's close control rather than the script
 };
 
 class AdsManagerClose : public ::testing::TestWithParam<CloseCase> {};
@@ -323,7 +321,8 @@ TEST(AdsManager, TheSdkUserIsTheInstallsDeviceKeyAndAttributionStartsWithTheSdk)
 }
 
 TEST(AdsManager, APrivacyRequestOpensTheConsentFormOnlyInTheConsentRegion) {
-    ServicesRun elsewhere(TestConfig(), Mode::Ready, engine::Prefs::InMemory(), {"BR", engine::ConsentGeography::Other});
+    ServicesRun elsewhere(TestConfig(), Mode::Ready, engine::Prefs::InMemory(),
+                          {"BR", engine::ConsentGeography::Other});
     elsewhere.ads().DisplayGDPR();  // before the SDK has reported a region
     elsewhere.Frame();
     elsewhere.ads().DisplayGDPR();

@@ -14,6 +14,7 @@
 #include "game/services/mmp_manager.h"
 #include "game/services/qn_data_manager.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace lapmon {
 namespace {
@@ -21,10 +22,7 @@ namespace {
 using namespace lapmon::testing;
 using Mode = engine::SimulatedAdNetwork::Mode;
 
-// Test cases print as their names.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+using lapmon::testing::PrintTo;
 
 TEST(QnServices, TheRootHoldsEveryServiceAndOutlivesSceneLoads) {
     ServicesRun run;
@@ -79,7 +77,8 @@ TEST(QnServices, EachInstallMakesItsOwnDeviceKeyOnceAndKeepsIt) {
     engine::Random::Seed(7);
     const std::string otherInstall = ServicesRun().root().dataManager->DeviceKey();
     engine::Random::Seed(7);
-    EXPECT_NE(ServicesRun().root().dataManager->DeviceKey(), otherInstall) << "not drawn from the game's seeded generator";
+    EXPECT_NE(ServicesRun().root().dataManager->DeviceKey(), otherInstall)
+        << "not drawn from the game's seeded generator";
 }
 
 TEST(QnServices, AConfiguredDeviceKeyWinsWithAWarningWhileTheInstallKeepsItsOwn) {
@@ -119,10 +118,15 @@ TEST(QnConfig, AMissingFileIsNamed) {
 }
 
 nlohmann::json ValidConfig() {
-    return {{"VERSION", "2.6.1"},   {"gameQnId", "game-7"},  {"AndroidRewarded", " unit-9 "},
-            {"activeLogs", {"ads", "analytics"}},             {"deviceKey", ""},
-            {"ABSamples", {" fast ", "slow"}},                  {"ABVersion", 4},
-            {"privacyUrl", "https://tamberlo.example/privacy"}, {"languages", {"EN", "FR"}}};
+    return {{"VERSION", "2.6.1"},
+            {"gameQnId", "game-7"},
+            {"AndroidRewarded", " unit-9 "},
+            {"activeLogs", {"ads", "analytics"}},
+            {"deviceKey", ""},
+            {"ABSamples", {" fast ", "slow"}},
+            {"ABVersion", 4},
+            {"privacyUrl", "https://tamberlo.example/privacy"},
+            {"languages", {"EN", "FR"}}};
 }
 
 TEST(QnConfig, ReadsEveryFieldWithBlanksTrimmed) {
@@ -157,15 +161,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, QnConfigFault,
     ::testing::Values(
         BadConfigCase{"MissingUnit", [](auto& f) { f.erase("AndroidRewarded"); }, "AndroidRewarded: missing"},
-        BadConfigCase{"UnitNotText", [](auto& f) { f["AndroidRewarded"] = 5; }, "AndroidRewarded: expected a text (found 5)"},
+        BadConfigCase{"UnitNotText", [](auto& f) { f["AndroidRewarded"] = 5; },
+                      "AndroidRewarded: expected a text (found 5)"},
         BadConfigCase{"EmptyVersion", [](auto& f) { f["VERSION"] = " "; }, "VERSION: must not be empty"},
         BadConfigCase{"EmptyPassword", [](auto& f) { f["gameQnId"] = ""; }, "gameQnId: must not be empty"},
-        BadConfigCase{"UnknownLog", [](auto& f) { f["activeLogs"] = {"ads", "sound"}; },
+        BadConfigCase{"UnknownLog",
+                      [](auto& f) {
+                          f["activeLogs"] = {"ads", "sound"};
+                      },
                       "activeLogs[1]: expected one of services, analytics, ads (found \"sound\")"},
-        BadConfigCase{"LogsNotAList", [](auto& f) { f["activeLogs"] = 4; }, "activeLogs: expected a list of texts (found 4)"},
-        BadConfigCase{"SampleTwice", [](auto& f) { f["ABSamples"] = {"fast", "fast "}; },
+        BadConfigCase{"LogsNotAList", [](auto& f) { f["activeLogs"] = 4; },
+                      "activeLogs: expected a list of texts (found 4)"},
+        BadConfigCase{"SampleTwice",
+                      [](auto& f) {
+                          f["ABSamples"] = {"fast", "fast "};
+                      },
                       "ABSamples[1]: \"fast\" is listed twice"},
-        BadConfigCase{"ControlListed", [](auto& f) { f["ABSamples"] = {"fast", "control"}; },
+        BadConfigCase{"ControlListed",
+                      [](auto& f) {
+                          f["ABSamples"] = {"fast", "control"};
+                      },
                       "ABSamples[1]: \"control\" is always a sample and must not be listed"},
         BadConfigCase{"BlankSample", [](auto& f) { f["ABSamples"] = {"  "}; }, "ABSamples[0]: must not be empty"},
         BadConfigCase{"NegativeVersion", [](auto& f) { f["ABVersion"] = -1; },
@@ -241,14 +256,13 @@ TEST_P(AbTestStoredSample, IsKeptOnlyWhenItBelongsToTheRunningTest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AbTestStoredSample,
-    ::testing::Values(SampleCase{"ChosenInTheDebugWindow", "3-slow", {"fast", "slow"}, true},
-                      SampleCase{"ControlOfThisTest", "3-control", {"fast"}, true},
-                      SampleCase{"EarlierTestVersion", "2-fast", {"fast", "slow"}, false},
-                      SampleCase{"SampleNoLongerRun", "3-medium", {"fast", "slow"}, false},
-                      SampleCase{"NoTestRunsAndNothingIsDrawn", "2-fast", {}, true}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AbTestStoredSample,
+                         ::testing::Values(SampleCase{"ChosenInTheDebugWindow", "3-slow", {"fast", "slow"}, true},
+                                           SampleCase{"ControlOfThisTest", "3-control", {"fast"}, true},
+                                           SampleCase{"EarlierTestVersion", "2-fast", {"fast", "slow"}, false},
+                                           SampleCase{"SampleNoLongerRun", "3-medium", {"fast", "slow"}, false},
+                                           SampleCase{"NoTestRunsAndNothingIsDrawn", "2-fast", {}, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(AbTest, IsPlayerSampleComparesTheVersionedTrimmedName) {
     auto prefs = engine::Prefs::InMemory();
