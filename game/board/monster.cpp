@@ -109,7 +109,7 @@ void Monster::DropOnMergeTarget(TileMerge& target) {
     // Two top monsters that have nowhere to evolve stay as they are, each on its own tile.
     if (levelno == evolutionLevel && CannotEvolve()) {
         GoBackToTile();
-        if (finalMonster) Manager()->WaitForUpdates();
+        if (finalMonster) ShowEndOfContent();
         return;
     }
     ShinyCheck(other->shinyLeft);
@@ -129,7 +129,12 @@ void Monster::ControlMerge(TileMerge& othersMergeTile) {
     KelmManager* manager = Manager();
     if (HapticController* haptics = manager ? manager->haptics.get() : nullptr) haptics->MergeHaptic();
     if (levelno != evolutionLevel) LevelUpOn(*target);
-    else if (!CannotEvolve()) Evolve(*target);
+    else if (finalMonster) ShowEndOfContent();
+    else if (nextEvolution) Evolve(*target);
+}
+
+void Monster::ShowEndOfContent() {
+    if (KelmManager* manager = Manager()) manager->WaitForUpdates();
 }
 
 void Monster::Evolve(Tile& target) {
@@ -226,7 +231,7 @@ void Monster::DismissThisMonster() {
     KelmManager* manager = Manager();
     Monster* starter = manager ? manager->starterMonster.get() : nullptr;
     if (!starter) return;
-    int purchaseLevel = manager->starterSpawnLevel + starter->levelno;
+    int purchaseLevel = manager->PurchaseLevel();
     if (monsterName < starter->monsterName) return ReplaceByNextSpecies(purchaseLevel);
     if (levelno == evolutionLevel) return;
     levelno = std::clamp(purchaseLevel, 1, std::max(1, evolutionLevel));

@@ -85,6 +85,7 @@ private:
     // Stops the lap and shows the level label again; the run area counts its runners here.
     void LeaveTrack();
     bool CannotEvolve() const;
+    void ShowEndOfContent();
     void Evolve(Tile& target);
     void LevelUpOn(Tile& target);
     void ReplaceByNextSpecies(int level);

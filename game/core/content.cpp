@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -16,8 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kPlaceholder = 12;   // lastDumb, after the last line
-constexpr int kFinalSpecies = 11;  // traking, the adult that ends the game
+constexpr int kPlaceholder = static_cast<int>(MonsterName::lastDumb);
+constexpr int kFinalSpecies = static_cast<int>(MonsterName::traking);
 constexpr int kLineCount = 4;
 constexpr int kMaxLevel = 999;
 constexpr int kMaxCoins = std::numeric_limits<std::int32_t>::max();
@@ -200,8 +201,8 @@ void ReadEarnings(const Node& node, int payoutLevelCap, SpeciesData& s) {
 SpeciesData ReadSpecies(const Node& node, int value, int payoutLevelCap) {
     SpeciesData s;
     s.name = node["name"].Text();
-    if (s.name != kSpeciesNames[value])
-        node["name"].Fail("expected " + Quoted(kSpeciesNames[value]) +
+    if (s.name != kMonsterNames[value])
+        node["name"].Fail("expected " + Quoted(kMonsterNames[value]) +
                           " (species follow MonsterName order), found " + Quoted(s.name));
     s.displayName = node["displayName"].Text();
     if (s.displayName.empty() || s.displayName.size() > 24)
@@ -264,21 +265,21 @@ void CheckCatalogueOrder(const std::vector<Node>& entries, const SceneCatalogue&
     const auto& cat = scene.catalogue;
     if (cat[kPlaceholder] != kPlaceholder)
         entries[kPlaceholder].Fail("must be lastDumb, the placeholder after the last line (found " +
-                                   std::string(kSpeciesNames[cat[kPlaceholder]]) + ")");
+                                   std::string(kMonsterNames[cat[kPlaceholder]]) + ")");
     for (int line = 0; line < kLineCount; ++line) {
         const int first = cat[line * 3];
         if (first % 3 != 0)
             entries[line * 3].Fail("a line must begin with a baby (found " +
-                                   std::string(kSpeciesNames[first]) + ")");
+                                   std::string(kMonsterNames[first]) + ")");
         for (int k = 1; k < 3; ++k)
             if (cat[line * 3 + k] != first + k)
-                entries[line * 3 + k].Fail("expected " + std::string(kSpeciesNames[first + k]) + " after " +
-                                           std::string(kSpeciesNames[first + k - 1]) +
+                entries[line * 3 + k].Fail("expected " + std::string(kMonsterNames[first + k]) + " after " +
+                                           std::string(kMonsterNames[first + k - 1]) +
                                            " (a line is baby, teen, adult)");
     }
     if (cat[0] != starter)
         entries[0].Fail(scene.sceneName + " must begin with its starter's line (" +
-                        std::string(kSpeciesNames[starter]) + ")");
+                        std::string(kMonsterNames[starter]) + ")");
     if (cat[kFinalSpecies] != kFinalSpecies)
         entries[kFinalSpecies].Fail("the last line must end with traking, the final monster");
 }
@@ -297,7 +298,7 @@ void ReadNameToIndexMap(const Node& node, SceneCatalogue& scene) {
     for (std::size_t index = 0; index < kCatalogueSize; ++index) {
         const int species = scene.catalogue[index];
         if (scene.nameToIndexMap[species] != static_cast<int>(index))
-            items[species].Fail(std::string(kSpeciesNames[species]) + " is at catalogue index " +
+            items[species].Fail(std::string(kMonsterNames[species]) + " is at catalogue index " +
                                 std::to_string(index) + ", the map says " +
                                 std::to_string(scene.nameToIndexMap[species]));
     }
@@ -309,10 +310,10 @@ void ReadNextEvoMap(const Node& node, SceneCatalogue& scene) {
     for (std::size_t index = 0; index < kCatalogueSize; ++index) {
         const bool hasNextStage = index < kPlaceholder && index % 3 != 2;
         const int expected = hasNextStage ? static_cast<int>(index) + 1 : -1;
-        const std::string name(kSpeciesNames[scene.catalogue[index]]);
+        const std::string name(kMonsterNames[scene.catalogue[index]]);
         if (scene.nextEvoMap[index] != expected)
             items[index].Fail(hasNextStage ? "must be " + std::to_string(expected) + ", the index of " +
-                                                 std::string(kSpeciesNames[scene.catalogue[expected]])
+                                                 std::string(kMonsterNames[scene.catalogue[expected]])
                                            : "must be -1: " + name + " has no next stage");
     }
 }
@@ -324,8 +325,9 @@ SceneCatalogue ReadScene(const Node& node, std::string_view sceneName, int start
     std::array<bool, kCatalogueSize> seen{};
     for (std::size_t i = 0; i < kCatalogueSize; ++i) {
         const std::string name = entries[i].Text();
-        const int species = SpeciesValue(name);
-        if (species < 0) entries[i].Fail("unknown species " + Quoted(name));
+        const std::optional<MonsterName> known = MonsterNameFromText(name);
+        if (!known) entries[i].Fail("unknown species " + Quoted(name));
+        const int species = static_cast<int>(*known);
         if (seen[species]) entries[i].Fail(name + " appears twice");
         seen[species] = true;
         scene.catalogue[i] = species;
@@ -507,12 +509,6 @@ Tuning ReadTuning(const Node& root) {
 }
 
 }  // namespace
-
-int SpeciesValue(std::string_view name) {
-    for (std::size_t i = 0; i < kSpeciesNames.size(); ++i)
-        if (kSpeciesNames[i] == name) return static_cast<int>(i);
-    return -1;
-}
 
 const SceneCatalogue* Content::FindScene(std::string_view sceneName) const {
     for (const SceneCatalogue& scene : scenes)

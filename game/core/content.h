@@ -7,19 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/game_types.h"
+
 namespace lapmon {
 
-// Species names in MonsterName order; a species' value is its index here.
-inline constexpr std::array<std::string_view, 13> kSpeciesNames = {
-    "spark",  "inferno", "inferizard", "wolpupy", "wolph",   "werewolph", "cheeck",
-    "fleeck", "cheefly", "pradum",     "tradum",  "traking", "lastDumb"};
-inline constexpr std::size_t kCatalogueSize = kSpeciesNames.size();
+// A catalogue holds every species once, in the order the player meets them.
+inline constexpr std::size_t kCatalogueSize = kSpeciesCount;
 
 // The game scenes that carry a catalogue, in starter order.
 inline constexpr std::array<std::string_view, 3> kStarterSceneNames = {"starter1", "starter2", "starter3"};
-
-// The MonsterName value of a species name, or -1 for an unknown name.
-int SpeciesValue(std::string_view name);
 
 // A content file that the game cannot use; the message names the file and the field.
 class ContentError : public std::runtime_error {

@@ -69,6 +69,7 @@ void KelmManager::UpdateStarterLevelVal() {
 void KelmManager::SpawnStarter() {
     TileManager* board = tileManager.get();
     if (!board || !starterMonster) return;
+    if (!ForSale(*starterMonster)) return WaitForUpdates();
     if (Tile* tile = board->FirstEmptyTile()) {
         if (coin < coinPerSpawn) return ShowRefusal("nomoney", "noMoneyDisseppear");
         BuyStarter(*tile);
@@ -104,6 +105,9 @@ void KelmManager::BuyStarter(Tile& tile) {
     DismissWeakerMonsters();
     PlaySound(&SoundManager::spawnAudioSource);
 }
+
+// The placeholder after the last line only marks the end of the content.
+bool KelmManager::ForSale(const Monster& entry) const { return entry.monsterName <= GetLastMonster(); }
 
 int KelmManager::PurchaseLevel() const { return starterSpawnLevel + starterMonster->levelno; }
 
@@ -174,9 +178,11 @@ void KelmManager::AdvanceSpawnSpecies() {
     starterSpawnLevel = 1;
     MData::Save(kword::starterLevel, 0);
     int next = MData::Load(kword::starterNo) + 1;
-    if (next < 0 || next >= static_cast<int>(fullMonsterList.size())) return WaitForUpdates();
+    bool inCatalogue = next >= 0 && next < static_cast<int>(fullMonsterList.size());
+    Monster* entry = inCatalogue ? fullMonsterList[next].get() : nullptr;
+    if (!entry || !ForSale(*entry)) return WaitForUpdates();
     MData::Save(kword::starterNo, next);
-    starterMonster = fullMonsterList[next];
+    starterMonster = entry;
     UpdateStarterLevelVal();
 }
 

@@ -134,6 +134,8 @@ public:
     void UpdateStarterLevelVal();
     void SpawnStarter();
     void StartersSpawnLevelUp();
+    // The level a bought monster gets before its species' ceiling.
+    int PurchaseLevel() const;
 
     // --- boosts: the offers' panels; paying for them is not built yet
     void ExtraTileHandler();
@@ -145,7 +147,7 @@ private:
 
     // economy.cpp
     void BuyStarter(Tile& tile);
-    int PurchaseLevel() const;
+    bool ForSale(const Monster& entry) const;
     void DismissWeakerMonsters();
     void ShowRefusal(const std::string& popupName, const std::string& hideTweenId);
     void ChargeQuickBattle();

@@ -40,8 +40,12 @@ constexpr int kTiles = 8;
 constexpr float kTileSize = 1.4f;
 constexpr float kTileHeight = 0.2f;
 constexpr float kColumnStep = 1.6f;
+// Seen through the board camera, the front row clears the quick-battle button, the back row's
+// heads reach the track, and the tallest runner at the track's far side stays below the top panels.
 constexpr float kBackRowZ = -0.6f;
 constexpr float kFrontRowZ = -2.4f;
+constexpr Vec3 kTrackCentre{0, 0, 3.0f};
+constexpr Vec3 kTrackSize{6.6f, 0.1f, 2.6f};
 // Creature meshes are about one unit tall; the looks shrink them to the level's size.
 constexpr float kCreatureMeshScale = 10;
 // World-space widgets are laid out in pixels, a hundred to the unit.
@@ -101,12 +105,12 @@ void BuildTrack(World& world) {
     GameObject* track = world.CreateObject("track");
     track->SetLayer(kGroundLayer);
     track->SetTag("RunArea");
-    track->transform().SetPosition({0, 0, 3.3f});
+    track->transform().SetPosition(kTrackCentre);
     auto* area = track->AddComponent<engine::BoxCollider>();
-    area->center = {0, 0.05f, 0};
-    area->size = {6.6f, 0.1f, 3.2f};
-    GameObject* surface = Child(world, "trackSurface", track->transform(), {0, 0.05f, 0});
-    surface->transform().SetLocalScale({6.6f, 0.1f, 3.2f});
+    area->center = {0, kTrackSize.y / 2, 0};
+    area->size = kTrackSize;
+    GameObject* surface = Child(world, "trackSurface", track->transform(), {0, kTrackSize.y / 2, 0});
+    surface->transform().SetLocalScale(kTrackSize);
     AddMesh(*surface, engine::MeshKind::Box, Rgba(0.78f, 0.52f, 0.36f));
 }
 

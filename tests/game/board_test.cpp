@@ -338,7 +338,12 @@ TEST_F(Board, ARunnersCardShowsItsLevelAndCallsItHome) {
     runner.monsterState = MonsterState::onArea;
     runner.ChangeLook(false);
     runner.levelText->transform().parent()->gameObject().SetActive(false);
-    runner.transform().SetPosition(world().Find("track")->transform().position());
+    engine::Vec3 onTrack = world().Find("track")->transform().position();
+    runner.transform().SetPosition(onTrack);
+    board().IncreaseTileCount();  // the board grows under the runner, which keeps running
+    Play("wait 0.2\n");
+    EXPECT_EQ(runner.monsterState, MonsterState::onArea);
+    EXPECT_NEAR(engine::Vec3::Distance(runner.transform().position(), onTrack), 0, 1e-4);
     Play("tapxy " + ScreenPoint(tile(0).monsterReturnPart->transform().position() + engine::Vec3{0, 0.4f, 0}) +
          "\nwait 0.2\n");
     EXPECT_EQ(runner.monsterState, MonsterState::onTile);
@@ -364,6 +369,27 @@ TEST_F(Board, ATileLetsGoOfAMonsterThatVanished) {
     EXPECT_NEAR(DistanceToAnchor(*monster(0), tile(0)), 0, 1e-3);
     Play("tap spawnButton\n");
     EXPECT_NE(monster(1), nullptr);
+}
+
+// Neither a drag nor a size tween keeps a monster that is gone: the board forgets it and buys anew.
+TEST_F(Board, AMonsterGoneMidDragOrMidGrowthLeavesNothingBehind) {
+    Record(0, MonsterName::spark, 1);
+    Record(1, MonsterName::spark, 1);
+    Load();
+    Frames(1);  // both start growing to their size
+    Play("hold tile:0\nframes 2\n");
+    ASSERT_EQ(monster(0)->monsterState, MonsterState::onMove);
+    world().Destroy(&monster(0)->gameObject());
+    world().Destroy(&monster(1)->gameObject());
+    Play("frames 2\nrelease\nwait 0.3\n");
+    EXPECT_TRUE(world().FindObjectsOfType<Monster>().empty());
+    for (int id : {0, 1}) {
+        EXPECT_FALSE(tile(id).isFilled) << id;
+        EXPECT_FALSE(HasRecord(id)) << id;
+        EXPECT_FALSE(tile(id).monsterMergePart->activeSelf()) << id;
+    }
+    Play("tap spawnButton\n");
+    EXPECT_NE(monster(0), nullptr);
 }
 
 // ---------------------------------------------------------------- the monster itself
@@ -399,6 +425,89 @@ TEST_F(Board, PressingATiredMonsterOffersTheWakeUpInsteadOfADrag) {
     EXPECT_TRUE(Dump()["active"]["sleepyUI"]);
     Play("release\ntap sleepyCloseButton\n");
     EXPECT_FALSE(Dump()["active"]["sleepyUI"]);
+}
+
+// ---------------------------------------------------------------- framing
+
+// Seen from the board camera, every layout's tiles, the monsters standing on them and the track
+// with the tallest runner on it show on the screen and clear of the interface, the quick-battle
+// button slid in.
+TEST_F(Board, TheBoardTheTrackAndTheMonstersShowClearOfTheInterface) {
+    Record(0, MonsterName::spark, 1);
+    Load();
+    engine::Transform& fight = manager().fightButton->transform();
+    fight.SetLocalPosition({300, fight.localPosition().y, 0});
+    std::vector<std::pair<std::string, engine::Rect>> bars;
+    for (const char* name : {"topInfoBar", "coinPanel", "runnerCountPanel", "speedUpButton", "spawnButton",
+                             "collectionBookButton", "fightButton"})
+        bars.emplace_back(name, world().Find(name)->GetComponent<engine::RectTransform>()->WorldRect());
+    auto expectShown = [&](engine::Vec3 point, const std::string& what) {
+        engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(point);
+        EXPECT_TRUE(screen.z > 0 && screen.x >= 0 && screen.x <= 1080 && screen.y >= 0 && screen.y <= 1920)
+            << what << " is off the screen at " << screen.x << ", " << screen.y;
+        for (const auto& [bar, r] : bars)
+            EXPECT_FALSE(screen.x >= r.x && screen.x <= r.x + r.width && screen.y >= r.y && screen.y <= r.y + r.height)
+                << what << " is under " << bar << " at " << screen.x << ", " << screen.y;
+    };
+
+    Monster& standing = *monster(0);
+    engine::Transform& hud = *standing.levelText->transform().parent()->parent();
+    engine::Vec3 headTop = hud.position() - standing.transform().position() + engine::Vec3{0, 0.45f, 0};
+    engine::Vec3 anchor = tile(0).monsterParent->localPosition();
+    engine::Vec3 half = tile(0).transform().Find("tileSlab0")->localScale() * 0.5f;
+    for (const auto& layout : board().tilePositionsParents)
+        for (int j = 0; j < layout->childCount(); ++j) {
+            std::string what = layout->gameObject().name() + " tile " + std::to_string(j);
+            engine::Vec3 p = layout->GetChild(j)->position();
+            for (float dx : {-half.x, half.x})
+                for (float dz : {-half.z, half.z}) expectShown(p + engine::Vec3{dx, 0, dz}, what);
+            expectShown(p + anchor + headTop, what + "'s monster");
+        }
+
+    constexpr float kTallestRunner = 1.6f;  // an adult of the largest art at its top level
+    constexpr float kPathInset = 0.4f;      // the lap runs inside the track's edge
+    engine::GameObject& track = *world().Find("track");
+    auto* area = track.GetComponent<engine::BoxCollider>();
+    engine::Vec3 centre = track.transform().position() + area->center;
+    for (float sx : {-0.5f, 0.5f})
+        for (float sz : {-0.5f, 0.5f}) {
+            engine::Vec3 corner = centre + engine::Vec3{sx * area->size.x, 0, sz * area->size.z};
+            expectShown(corner, "the track's corner");
+            engine::Vec3 inward{sx > 0 ? -kPathInset : kPathInset, kTallestRunner, sz > 0 ? -kPathInset : kPathInset};
+            expectShown(corner + inward, "a runner's head");
+        }
+}
+
+TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
+    auto run = RunGame("dump\ntap spawnButton\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto &fresh = run.dumps[0], &bought = run.dumps[1];
+    ASSERT_EQ(fresh["tiles"].size(), 8u);
+    for (int id = 0; id < 8; ++id) {
+        const auto& t = fresh["tiles"][id];
+        EXPECT_EQ(t["id"], id);
+        EXPECT_EQ(t["active"], id < 4) << id;
+        EXPECT_FALSE(t["filled"]) << id;
+        EXPECT_TRUE(t["monster"].is_null()) << id;
+    }
+    EXPECT_EQ(bought["tiles"][0]["monster"],
+              (nlohmann::json{{"species", "spark"}, {"level", 1}, {"shiny", 0}, {"state", 0},
+                              {"exhaustRemaining", 5}, {"asleep", false}}));
+
+    for (auto [name, text] : {std::pair{"coinMainText", "1000"}, {"starterLevelText", "1"},
+                              {"coinPerSpawnText", "150"}, {"coinForSpeedUpText", "450"}})
+        EXPECT_EQ(fresh["texts"][name], text) << name;
+    EXPECT_EQ(bought["texts"]["coinMainText"], "850");
+    int price = bought["coinPerSpawn"];
+    EXPECT_EQ(bought["texts"]["coinPerSpawnText"], std::to_string(price));
+    EXPECT_EQ(bought["texts"]["coinForSpeedUpText"], std::to_string(3 * price));
+    EXPECT_TRUE(fresh["texts"].contains("monsterLevelText0"));
+    for (const char* shown : {"spawnButton", "starterImg", "fightButton"}) EXPECT_TRUE(fresh["active"][shown]) << shown;
+    for (const char* hidden : {"nomoney", "nospace", "lackOfSpacePanel", "monsterCard0", "waitForUpdatesUI"})
+        EXPECT_FALSE(fresh["active"][hidden]) << hidden;
+    EXPECT_TRUE(fresh["buttons"]["spawnButton"]);
+    EXPECT_FALSE(bought["buttons"]["fightButton"]);
+    EXPECT_FLOAT_EQ(bought["fills"]["fightFill"].get<float>(), 1.0f / 9);
 }
 
 TEST(BoardScript, AnUnknownTileStopsTheScriptWithItsLine) {

@@ -28,7 +28,7 @@ TEST(ContentTest, ShippedFilesLoad) {
     const Content content = LoadContent(ContentDir());
 
     for (std::size_t value = 0; value < kCatalogueSize; ++value)
-        EXPECT_EQ(content.species[value].name, kSpeciesNames[value]);
+        EXPECT_EQ(content.species[value].name, kMonsterNames[value]);
     const SpeciesArt& spark = content.species[0].art;
     EXPECT_EQ(spark.body, (Rgb{0xE8, 0x55, 0x3A}));
     EXPECT_EQ(spark.bodyShape, BodyShape::roundBody);
@@ -38,18 +38,19 @@ TEST(ContentTest, ShippedFilesLoad) {
     for (const auto& [sceneName, starter] : starters) {
         const SceneCatalogue* scene = content.FindScene(sceneName);
         ASSERT_NE(scene, nullptr) << sceneName;
-        EXPECT_EQ(scene->catalogue[0], SpeciesValue(starter)) << sceneName;
-        EXPECT_EQ(scene->catalogue[12], SpeciesValue("lastDumb")) << sceneName;
+        EXPECT_EQ(kMonsterNames[scene->catalogue[0]], starter) << sceneName;
+        EXPECT_EQ(scene->catalogue[12], static_cast<int>(MonsterName::lastDumb)) << sceneName;
     }
     EXPECT_EQ(content.FindScene("battle"), nullptr);
 }
 
-TEST(ContentTest, SpeciesValueFollowsMonsterNameOrder) {
-    EXPECT_EQ(SpeciesValue("spark"), 0);
-    EXPECT_EQ(SpeciesValue("traking"), 11);
-    EXPECT_EQ(SpeciesValue("lastDumb"), 12);
-    EXPECT_EQ(SpeciesValue("Traking"), -1);
-    EXPECT_EQ(SpeciesValue(""), -1);
+TEST(ContentTest, SpeciesNamesFollowMonsterNameOrder) {
+    EXPECT_EQ(MonsterNameFromText("spark"), MonsterName::spark);
+    EXPECT_EQ(MonsterNameFromText("traking"), MonsterName::traking);
+    EXPECT_EQ(MonsterNameFromText("lastDumb"), MonsterName::lastDumb);
+    EXPECT_EQ(static_cast<int>(MonsterName::lastDumb), 12);
+    EXPECT_EQ(MonsterNameFromText("Traking"), std::nullopt);
+    EXPECT_EQ(MonsterNameFromText(""), std::nullopt);
 }
 
 // A private copy of the shipped files that a test may break.

@@ -191,6 +191,7 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
     EXPECT_EQ(prefs().GetInt("starterLevel", -1), 0);
     auto d = Dump();
     EXPECT_EQ(d["texts"]["starterLevelText"], "11");  // spawn level 1 plus the teen's own 10
+    EXPECT_EQ(manager().starterImg->sprite(), "monster/inferno/head");
     // Every older-stage monster, the one just bought included, is now the teen at the purchase level.
     for (const auto& t : d["tiles"]) {
         if (!t["active"]) continue;
@@ -236,13 +237,28 @@ TEST_F(SpawnTable, ASpawnLevelAtTheTopMovesOnWithTheNextPurchase) {
     EXPECT_EQ(manager().starterSpawnLevel, 1);
 }
 
-TEST_F(SpawnTable, NoSpeciesAfterTheLastShowsTheEndOfContent) {
+// The placeholder after the last line is never for sale: the spawn button stops at the last adult.
+TEST_F(SpawnTable, ThePlaceholderAfterTheLastLineIsNeverSold) {
+    prefs().SetInt("starterNo", 11);  // traking
+    manager().FetchData();
+    manager().levelUpPerTotalSpawnCount = {1};
+    Buy();
+    Buy();  // past the table: the spawn button would move on
+    EXPECT_TRUE(manager().waitForUpdatesUI->activeSelf());
+    EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::traking);
+    EXPECT_EQ(prefs().GetInt("starterNo"), 11);
+    EXPECT_EQ(monster(1)->monsterName, MonsterName::traking);
+
+    // A store that already names the placeholder sells nothing.
+    manager().waitForUpdatesUI->SetActive(false);
     prefs().SetInt("starterNo", 12);
     manager().FetchData();
-    Buy();  // the placeholder's top level is 1, so its spawn level is at the top at once
+    auto before = prefs().Entries();
+    Play("tap spawnButton\n");
     EXPECT_TRUE(manager().waitForUpdatesUI->activeSelf());
-    EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::lastDumb);
-    EXPECT_EQ(prefs().GetInt("starterNo"), 12);
+    EXPECT_EQ(prefs().Entries(), before);
+    EXPECT_EQ(ClipsPlayed("spawn"), 2);
+    for (Monster* m : world().FindObjectsOfType<Monster>()) EXPECT_NE(m->monsterName, MonsterName::lastDumb);
 }
 
 }  // namespace
