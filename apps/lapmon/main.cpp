@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_app.h"
 #include "platform/headless/options.h"
 #include "platform/headless/runner.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::cout << lapmon::UsageText();
         return 0;
     }
-    return lapmon::headless::Run(options, std::cin, std::cout, std::cerr);
+    if (options.headless) return lapmon::headless::Run(options, std::cin, std::cout, std::cerr);
+    return lapmon::desktop::Run(options, std::cin, std::cout, std::cerr);
 }

@@ -12,8 +12,9 @@ constexpr Uint32 kQueuedSamples = SdlAudioOut::kSampleRate / 15;
 
 }  // namespace
 
-SdlAudioOut::SdlAudioOut() {
+SdlAudioOut::SdlAudioOut(bool openDevice) {
     for (auto& [name, samples] : SynthesiseClips(kSampleRate)) clips_.emplace(name, std::move(samples));
+    if (!openDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log::Warning(std::string("audio: no sound (") + SDL_GetError() + ")");
         return;
@@ -47,7 +48,8 @@ const Samples* SdlAudioOut::Find(std::string_view clip) const {
 
 // Without a device nothing is kept playing: there is nothing to hear.
 void SdlAudioOut::PlayClip(std::string_view clip, float volume) {
-    if (const Samples* samples = Find(clip); samples && device_) voices_.push_back({samples, 0, std::clamp(volume, 0.0f, 1.0f), 0});
+    if (const Samples* samples = Find(clip); samples && device_)
+        voices_.push_back({samples, 0, std::clamp(volume, 0.0f, 1.0f), 0});
 }
 
 int SdlAudioOut::StartLoop(std::string_view clip, float volume) {

@@ -18,7 +18,8 @@ class SdlAudioOut final : public engine::AudioOut {
 public:
     static constexpr int kSampleRate = 48000;
 
-    SdlAudioOut();
+    // Without `openDevice` it stays silent, as for a run that only takes a screenshot.
+    explicit SdlAudioOut(bool openDevice = true);
     ~SdlAudioOut() override;
     SdlAudioOut(const SdlAudioOut&) = delete;
     SdlAudioOut& operator=(const SdlAudioOut&) = delete;

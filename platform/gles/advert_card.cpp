@@ -25,6 +25,11 @@ void Text(CanvasRenderer& canvas, Rect box, const std::string& text, float size,
 
 Rect AdvertCloseControl() { return {900, 1740, 140, 140}; }
 
+bool HitsAdvertClose(engine::Vec2 p) {
+    Rect r = AdvertCloseControl();
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
 void DrawAdvertCard(CanvasRenderer& canvas, float secondsLeft, float countdownSeconds) {
     const engine::Vec2 size = engine::Canvas::kReferenceResolution;
     canvas.Panel(CornersOf({0, 0, size.x, size.y}), {0.04f, 0.06f, 0.13f, 0.97f}, 0);

@@ -8,6 +8,7 @@ namespace lapmon::gles {
 // The simulated advert network's full-screen card, on the reference canvas (origin bottom-left).
 // Its close control ends the advert early, without a reward.
 engine::Rect AdvertCloseControl();
+bool HitsAdvertClose(engine::Vec2 canvasPoint);
 void DrawAdvertCard(CanvasRenderer& canvas, float secondsLeft, float countdownSeconds);
 
 }  // namespace lapmon::gles

@@ -47,7 +47,9 @@ Frame FrameFor(BodyShape shape) {
 class CreatureBuilder {
 public:
     CreatureBuilder(const SpeciesArt& art, CreatureFace face)
-        : art_(art), face_(face), frame_(FrameFor(art.bodyShape)),
+        : art_(art),
+          face_(face),
+          frame_(FrameFor(art.bodyShape)),
           colors_{ToColor(art.body), ToColor(art.belly), ToColor(art.accent)} {}
 
     MeshData Build() {
@@ -116,12 +118,14 @@ private:
             }
             float squash = art_.eyes == EyeKind::sleepy ? 0.5f : 1.0f;
             Ellipsoid(centre, {eye, eye * squash, eye * 0.8f}, colors_.eyeWhite);
-            Ellipsoid(centre + direction * (eye * 0.45f), {eye * 0.6f, eye * 0.62f * squash, eye * 0.5f}, colors_.pupil);
+            Ellipsoid(centre + direction * (eye * 0.45f), {eye * 0.6f, eye * 0.62f * squash, eye * 0.5f},
+                      colors_.pupil);
             Ellipsoid(centre + direction * (eye * 0.8f) + Vec3{side * eye * 0.15f, eye * 0.22f * squash, 0},
                       {eye * 0.2f, eye * 0.2f, eye * 0.12f}, colors_.eyeWhite);
             if (art_.eyes == EyeKind::fierce)
-                Ellipsoid(centre + Vec3{side * eye * 0.1f, eye * 1.05f, -eye * 0.3f}, {eye * 1.2f, eye * 0.22f, eye * 0.3f},
-                          colors_.accent, Quat::AngleAxis(-side * 22, {0, 0, 1}));
+                Ellipsoid(centre + Vec3{side * eye * 0.1f, eye * 1.05f, -eye * 0.3f},
+                          {eye * 1.2f, eye * 0.22f, eye * 0.3f}, colors_.accent,
+                          Quat::AngleAxis(-side * 22, {0, 0, 1}));
         }
     }
 
@@ -132,16 +136,20 @@ private:
                 case EarKind::pointy: {
                     Vec3 direction{side * 0.55f, 0.85f, 0.05f};
                     Cone(OnHead(direction, -0.2f), direction, 0.3f * r, 0.75f * r, colors_.body);
-                    Cone(OnHead(direction, -0.12f) + Vec3{0, 0, -0.06f * r}, direction, 0.17f * r, 0.5f * r, colors_.belly);
+                    Cone(OnHead(direction, -0.12f) + Vec3{0, 0, -0.06f * r}, direction, 0.17f * r, 0.5f * r,
+                         colors_.belly);
                     break;
                 }
                 case EarKind::round:
-                    Ellipsoid(OnHead({side * 0.62f, 0.7f, 0.05f}, 0.02f), {0.3f * r, 0.3f * r, 0.16f * r}, colors_.body);
-                    Ellipsoid(OnHead({side * 0.62f, 0.7f, -0.1f}, 0.04f), {0.17f * r, 0.17f * r, 0.08f * r}, colors_.belly);
+                    Ellipsoid(OnHead({side * 0.62f, 0.7f, 0.05f}, 0.02f), {0.3f * r, 0.3f * r, 0.16f * r},
+                              colors_.body);
+                    Ellipsoid(OnHead({side * 0.62f, 0.7f, -0.1f}, 0.04f), {0.17f * r, 0.17f * r, 0.08f * r},
+                              colors_.belly);
                     break;
                 case EarKind::floppy:
-                    Ellipsoid(frame_.headCentre + Vec3{side * 0.92f * r, 0.05f * r, 0.02f}, {0.17f * r, 0.5f * r, 0.12f * r},
-                              Darker(colors_.body, 0.2f), Quat::AngleAxis(side * 18, {0, 0, 1}));
+                    Ellipsoid(frame_.headCentre + Vec3{side * 0.92f * r, 0.05f * r, 0.02f},
+                              {0.17f * r, 0.5f * r, 0.12f * r}, Darker(colors_.body, 0.2f),
+                              Quat::AngleAxis(side * 18, {0, 0, 1}));
                     break;
                 case EarKind::antenna: {
                     Vec3 root = OnHead({side * 0.3f, 0.95f, 0}, -0.05f);
@@ -174,7 +182,8 @@ private:
             float scale = pair == 0 ? 1.0f : 0.7f;
             for (float side : {-1.0f, 1.0f}) {
                 Vec3 at = c + Vec3{side * (r.x * 0.55f + 0.22f * scale), r.y * (0.45f - 0.45f * pair), r.z * 0.75f};
-                Quat tilt = Quat::AngleAxis(side * 30, {0, 1, 0}) * Quat::AngleAxis(side * (28 - 20.0f * pair), {0, 0, 1});
+                Quat tilt =
+                    Quat::AngleAxis(side * 30, {0, 1, 0}) * Quat::AngleAxis(side * (28 - 20.0f * pair), {0, 0, 1});
                 Ellipsoid(at, Vec3{0.36f, 0.2f, 0.04f} * scale, wing, tilt);
             }
         }
@@ -193,7 +202,8 @@ private:
                 break;
             }
             case TailKind::bushy:
-                Ellipsoid(base + Vec3{0, 0.14f, 0.22f}, {0.16f, 0.16f, 0.33f}, colors_.body, Quat::AngleAxis(-35, {1, 0, 0}));
+                Ellipsoid(base + Vec3{0, 0.14f, 0.22f}, {0.16f, 0.16f, 0.33f}, colors_.body,
+                          Quat::AngleAxis(-35, {1, 0, 0}));
                 Ellipsoid(base + Vec3{0, 0.34f, 0.45f}, {0.1f, 0.1f, 0.12f}, colors_.belly);
                 break;
             case TailKind::thin: {
@@ -205,7 +215,8 @@ private:
             case TailKind::stub: Ellipsoid(base + Vec3{0, 0, 0.04f}, {0.1f, 0.1f, 0.1f}, colors_.body); break;
             case TailKind::leaf:
                 Rod(base, base + Vec3{0, 0.12f, 0.14f}, 0.03f, colors_.body);
-                Ellipsoid(base + Vec3{0, 0.2f, 0.3f}, {0.16f, 0.03f, 0.3f}, colors_.accent, Quat::AngleAxis(-30, {1, 0, 0}));
+                Ellipsoid(base + Vec3{0, 0.2f, 0.3f}, {0.16f, 0.03f, 0.3f}, colors_.accent,
+                          Quat::AngleAxis(-30, {1, 0, 0}));
                 break;
             case TailKind::none: break;
         }

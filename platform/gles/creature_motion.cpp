@@ -18,9 +18,7 @@ bool Sleeping(const engine::Animator& a) {
     return Contains(a.currentState(), "sleep") || a.GetBool("sleep") || a.GetBool("Sleep") || a.GetBool("isSleeping");
 }
 
-float Wave(double seconds, float period) {
-    return static_cast<float>(std::sin(2 * engine::kPi * seconds / period));
-}
+float Wave(double seconds, float period) { return static_cast<float>(std::sin(2 * engine::kPi * seconds / period)); }
 
 }  // namespace
 
@@ -52,7 +50,8 @@ CreatureMotion MotionFor(const engine::Animator* animator, double time, float ph
         float fade = std::max(0.0f, 1 - static_cast<float>(inState) / 0.5f);
         m.offset = {0.08f * fade * Wave(inState, 0.1f), 0, 0.05f * fade};
         m.pitch = -10 * fade;
-    } else if (Contains(state, "victory") || Contains(state, "win") || Contains(state, "happy") || Contains(state, "jump")) {
+    } else if (Contains(state, "victory") || Contains(state, "win") || Contains(state, "happy") ||
+               Contains(state, "jump")) {
         float hop = std::fabs(Wave(inState, 0.7f));
         m.offset = {0, 0.3f * hop, 0};
         m.scale = {1, 0.94f + 0.1f * hop, 1};

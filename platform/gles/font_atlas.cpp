@@ -57,9 +57,9 @@ FontAtlas::FontAtlas(const std::string& path) {
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&info, static_cast<int>(c), &advance, &bearing);
         b.advance = static_cast<float>(advance) * scale;
-        unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(c), kPadding,
-                                                   static_cast<unsigned char>(kOnEdge), kValuePerPixel, &b.width,
-                                                   &b.height, &b.xoff, &b.yoff);
+        unsigned char* sdf =
+            stbtt_GetCodepointSDF(&info, scale, static_cast<int>(c), kPadding, static_cast<unsigned char>(kOnEdge),
+                                  kValuePerPixel, &b.width, &b.height, &b.xoff, &b.yoff);
         if (sdf) {
             b.values.assign(sdf, sdf + static_cast<size_t>(b.width) * static_cast<size_t>(b.height));
             stbtt_FreeSDF(sdf, nullptr);

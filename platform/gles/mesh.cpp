@@ -71,8 +71,7 @@ void AddDisc(MeshData& mesh, float y, float radius, float normalY, int segments)
         float angle = 2 * engine::kPi * static_cast<float>(s) / static_cast<float>(segments);
         AddVertex(mesh, {radius * std::cos(angle), y, radius * std::sin(angle)}, {0, normalY, 0});
     }
-    for (int s = 0; s < segments; ++s)
-        mesh.indices.insert(mesh.indices.end(), {centre, first + s, first + s + 1});
+    for (int s = 0; s < segments; ++s) mesh.indices.insert(mesh.indices.end(), {centre, first + s, first + s + 1});
 }
 
 }  // namespace
@@ -82,7 +81,8 @@ void MeshData::Append(const MeshData& part, const engine::Mat4& transform, engin
     bool mirrored = Determinant3(transform) < 0;
     auto base = static_cast<std::uint32_t>(vertices.size());
     for (const MeshVertex& v : part.vertices)
-        vertices.push_back({Transformed(transform, v.position, 1), Transformed(normals, v.normal, 0).Normalized(), color});
+        vertices.push_back(
+            {Transformed(transform, v.position, 1), Transformed(normals, v.normal, 0).Normalized(), color});
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
         std::uint32_t a = part.indices[i], b = part.indices[i + 1], c = part.indices[i + 2];
         if (mirrored) std::swap(b, c);
@@ -129,8 +129,8 @@ MeshData CylinderMesh(int segments) {
 MeshData ConeMesh(int segments) {
     // The side's normal leans up by the slope: radius 0.5 over height 1.
     float slope = std::atan2(0.5f, 1.0f);
-    MeshData mesh = Revolve({{0.0f, 1, std::cos(slope), std::sin(slope)}, {0.5f, 0, std::cos(slope), std::sin(slope)}},
-                            segments);
+    MeshData mesh =
+        Revolve({{0.0f, 1, std::cos(slope), std::sin(slope)}, {0.5f, 0, std::cos(slope), std::sin(slope)}}, segments);
     AddDisc(mesh, 0, 0.5f, -1, segments);
     OrientAway(mesh, {0, 0.3f, 0});
     return mesh;

@@ -15,8 +15,8 @@ using engine::Vec3;
 constexpr int kMaxParticles = 300;
 constexpr float kGravity = 9;
 
-const Color kConfetti[] = {{0.3f, 0.49f, 1, 1},   {1, 0.36f, 0.4f, 1},   {0.56f, 0.89f, 0.53f, 1},
-                           {1, 0.84f, 0.25f, 1},  {0.7f, 0.55f, 1, 1}};
+const Color kConfetti[] = {
+    {0.3f, 0.49f, 1, 1}, {1, 0.36f, 0.4f, 1}, {0.56f, 0.89f, 0.53f, 1}, {1, 0.84f, 0.25f, 1}, {0.7f, 0.55f, 1, 1}};
 
 // A value in [0, 1) that depends only on the particle, the system and which draw this is.
 float Random(std::uint32_t particle, std::uint32_t salt, std::uint32_t draw) {
@@ -44,7 +44,8 @@ std::vector<Birth> AliveBirths(const ParticleSystem& s) {
     for (int cycle = firstCycle; cycle <= lastCycle; ++cycle) {
         float at = static_cast<float>(cycle) * duration;
         if (t - at < life)
-            for (std::uint32_t i = 0; i < burst; ++i) births.push_back({at, static_cast<std::uint32_t>(cycle) * burst + i});
+            for (std::uint32_t i = 0; i < burst; ++i)
+                births.push_back({at, static_cast<std::uint32_t>(cycle) * burst + i});
     }
     if (s.emissionRate() > 0) {
         float emitUntil = s.loop() ? t : std::min(t, duration);
@@ -52,7 +53,8 @@ std::vector<Birth> AliveBirths(const ParticleSystem& s) {
         auto first = static_cast<long>(std::max(1.0f, std::ceil((t - life) / step)));
         auto last = static_cast<long>(std::floor(emitUntil / step));
         first = std::max(first, last - kMaxParticles);
-        for (long k = first; k <= last; ++k) births.push_back({static_cast<float>(k) * step, 1000000u + static_cast<std::uint32_t>(k)});
+        for (long k = first; k <= last; ++k)
+            births.push_back({static_cast<float>(k) * step, 1000000u + static_cast<std::uint32_t>(k)});
     }
     return births;
 }
@@ -62,7 +64,8 @@ Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 ParticleSprite Burst(const ParticleSystem& s, Vec3 origin, float age, float u, std::uint32_t n, std::uint32_t salt) {
     float angle = Random(n, salt, 0) * 2 * engine::kPi, out = 0.8f + Random(n, salt, 1) * 1.2f;
     float up = 3 + Random(n, salt, 2) * 1.8f;
-    Vec3 p = origin + Vec3{std::cos(angle) * out * age, up * age - 0.5f * kGravity * age * age, std::sin(angle) * out * age};
+    Vec3 p =
+        origin + Vec3{std::cos(angle) * out * age, up * age - 0.5f * kGravity * age * age, std::sin(angle) * out * age};
     float size = s.startSize() * (1 - 0.3f * u);
     return {p, {size, size}, Faded(s.startColor(), u > 0.7f ? (1 - u) / 0.3f : 1), 0, true};
 }
@@ -78,7 +81,8 @@ ParticleSprite Confetti(const ParticleSystem& s, Vec3 origin, float age, float u
     Color color = pick == 0 ? s.startColor() : kConfetti[(pick - 1) % 5];
     float spin = (Random(n, salt, 4) - 0.5f) * 1440 * age;
     float flutter = 0.35f + 0.65f * std::fabs(std::cos(spin * engine::kDegToRad * 0.5f));
-    return {p, {s.startSize() * flutter, s.startSize() * 0.6f}, Faded(color, u > 0.8f ? (1 - u) / 0.2f : 1), spin, false};
+    return {
+        p, {s.startSize() * flutter, s.startSize() * 0.6f}, Faded(color, u > 0.8f ? (1 - u) / 0.2f : 1), spin, false};
 }
 
 ParticleSprite Puff(const ParticleSystem& s, Vec3 origin, float age, float u, std::uint32_t n, std::uint32_t salt) {
@@ -88,7 +92,7 @@ ParticleSprite Puff(const ParticleSystem& s, Vec3 origin, float age, float u, st
     return {p, {size, size}, Faded(s.startColor(), 0.85f * (1 - u)), 0, true};
 }
 
-ParticleSprite Rain(const ParticleSystem& s, Vec3 origin, float age, float u, std::uint32_t n, std::uint32_t salt) {
+ParticleSprite Rain(const ParticleSystem& s, Vec3 origin, float u, std::uint32_t n, std::uint32_t salt) {
     float spread = 6 * std::max(s.transform().lossyScale().x, 0.1f);
     float height = 8;
     Vec3 start = origin + Vec3{(Random(n, salt, 0) - 0.5f) * 2 * spread, height * (0.6f + 0.4f * Random(n, salt, 1)),
@@ -96,7 +100,10 @@ ParticleSprite Rain(const ParticleSystem& s, Vec3 origin, float age, float u, st
     Vec3 p = start - Vec3{0, height * u * 1.6f, 0};
     Color tint{0.72f, 0.82f, 1, 0.6f};
     Color c = s.startColor();
-    return {p, {s.startSize() * 0.2f, s.startSize() * 2.5f}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}, 0,
+    return {p,
+            {s.startSize() * 0.2f, s.startSize() * 2.5f},
+            {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a},
+            0,
             false};
 }
 
@@ -126,7 +133,7 @@ std::vector<ParticleSprite> ParticlesOf(const ParticleSystem& s, const std::dequ
             case ParticleKind::Burst: sprites.push_back(Burst(s, origin, age, u, b.number, salt)); break;
             case ParticleKind::Confetti: sprites.push_back(Confetti(s, origin, age, u, b.number, salt)); break;
             case ParticleKind::Puff: sprites.push_back(Puff(s, origin, age, u, b.number, salt)); break;
-            case ParticleKind::Rain: sprites.push_back(Rain(s, origin, age, u, b.number, salt)); break;
+            case ParticleKind::Rain: sprites.push_back(Rain(s, origin, u, b.number, salt)); break;
             case ParticleKind::Trail: break;
         }
     }
@@ -142,9 +149,9 @@ void ParticleRenderer::Remember(ParticleSystem& s) {
     while (!trail.points.empty() && s.time() - trail.points.front().first > s.startLifetime()) trail.points.pop_front();
 }
 
-void ParticleRenderer::Draw(const engine::World& world, const engine::Camera& camera, const engine::Mat4& viewProjection) {
-    for (auto it = trails_.begin(); it != trails_.end();)
-        it = it->second.system ? std::next(it) : trails_.erase(it);
+void ParticleRenderer::Draw(const engine::World& world, const engine::Camera& camera,
+                            const engine::Mat4& viewProjection) {
+    for (auto it = trails_.begin(); it != trails_.end();) it = it->second.system ? std::next(it) : trails_.erase(it);
     engine::Quat facing = camera.transform().rotation();
     Vec3 right = facing * Vec3{1, 0, 0}, up = facing * Vec3{0, 1, 0};
     static const std::deque<std::pair<float, Vec3>> kNoTrail;

@@ -14,7 +14,11 @@ const engine::Color kMeadowFar{0.42f, 0.64f, 0.4f, 1}, kMeadowNear{0.28f, 0.5f, 
 }  // namespace
 
 Renderer::Renderer(const Content& content, const std::string& fontPath)
-    : font_(fontPath), sprites_(content), canvas_(batch_, sprites_, font_), scene_(content, batch_), particles_(batch_) {}
+    : font_(fontPath),
+      sprites_(content),
+      canvas_(batch_, sprites_, font_),
+      scene_(content, batch_),
+      particles_(batch_) {}
 
 void Renderer::DrawBackdrop() {
     engine::Mat4 identity;
@@ -23,6 +27,7 @@ void Renderer::DrawBackdrop() {
     s.corners = {engine::Vec3{-1, -1, 0}, engine::Vec3{-1, 1, 0}, engine::Vec3{1, 1, 0}, engine::Vec3{1, -1, 0}};
     s.size = {2, 2};
     s.colors = {kMeadowNear, kMeadowFar, kMeadowFar, kMeadowNear};
+    s.mode = SurfaceMode::Flat;
     batch_.Whole(s);
     batch_.Flush();
 }
@@ -54,6 +59,12 @@ void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewpor
         DrawAdvertCard(canvas_, *overlay.advertSecondsLeft, overlay.advertCountdownSeconds);
         batch_.Flush();
     }
+    // Blending leaves partial alpha behind; a compositor must not see through the window.
+    glViewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 }  // namespace lapmon::gles

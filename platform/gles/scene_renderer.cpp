@@ -46,7 +46,8 @@ void main() {
     float wrapped = max((dot(n, uToLight) + 0.35) / 1.35, 0.0);
     vec3 ambient = mix(vec3(0.40, 0.37, 0.34), vec3(0.66, 0.72, 0.82), n.y * 0.5 + 0.5) * 0.55;
     vec3 color = base.rgb * (ambient + vec3(1.0, 0.96, 0.88) * wrapped * 0.72);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float rim = facing * facing * facing;
     color += rim * 0.1;
     if (uShiny > 0.5) {
         vec3 h = normalize(uToLight + v);

@@ -116,8 +116,8 @@ private:
         for (float side : {-1.0f, 1.0f}) {
             out.push_back(Ellipse({0.5f + side * bodyRadii_.x * 0.55f, bodyCentre_.y - bodyRadii_.y * 0.92f},
                                   {0.075f, 0.05f}, foot));
-            out.push_back(Ellipse({0.5f + side * bodyRadii_.x * 0.98f, bodyCentre_.y + 0.01f}, {0.05f, 0.09f}, body_,
-                                  side * 25));
+            out.push_back(
+                Ellipse({0.5f + side * bodyRadii_.x * 0.98f, bodyCentre_.y + 0.01f}, {0.05f, 0.09f}, body_, side * 25));
         }
         out.push_back(Ellipse(bodyCentre_, bodyRadii_, body_));
         out.push_back(Ellipse(bodyCentre_ + Vec2{0, -bodyRadii_.y * 0.12f}, bodyRadii_ * 0.68f, belly_));
@@ -131,7 +131,8 @@ private:
         out.push_back(Ellipse(head_ + Vec2{0, -0.42f * r}, {0.46f * r, 0.3f * r}, belly_));
         out.push_back(Ellipse(head_ + Vec2{0, -0.3f * r}, {0.11f * r, 0.07f * r}, Darker(accent_, 0.4f)));
         for (float side : {-1.0f, 1.0f})
-            out.push_back(Ellipse(head_ + Vec2{side * 0.62f * r, -0.3f * r}, {0.15f * r, 0.09f * r}, {1, 0.45f, 0.5f, 0.35f}));
+            out.push_back(
+                Ellipse(head_ + Vec2{side * 0.62f * r, -0.3f * r}, {0.15f * r, 0.09f * r}, {1, 0.45f, 0.5f, 0.35f}));
         Eyes(out);
     }
 
@@ -189,8 +190,8 @@ private:
             out.push_back(Ellipse(at + Vec2{0, -eye * 0.1f * squash}, {eye * 0.55f, eye * 0.65f * squash}, pupil));
             out.push_back(Circle(at + Vec2{side * eye * 0.18f, eye * 0.28f * squash}, eye * 0.2f, {1, 1, 1, 1}));
             if (art_.eyes == EyeKind::fierce)
-                out.push_back(Capsule(at + Vec2{-side * eye * 0.9f, eye * 1.45f}, at + Vec2{side * eye * 0.9f, eye * 1.05f},
-                                      eye * 0.2f, accent_));
+                out.push_back(Capsule(at + Vec2{-side * eye * 0.9f, eye * 1.45f},
+                                      at + Vec2{side * eye * 0.9f, eye * 1.05f}, eye * 0.2f, accent_));
             if (art_.eyes == EyeKind::sleepy)
                 out.push_back(Ellipse(at + Vec2{0, eye * 0.5f}, {eye * 0.95f, eye * 0.35f}, body_));
         }

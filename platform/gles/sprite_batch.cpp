@@ -62,6 +62,19 @@ void main() {
 }
 )";
 
+// Flat surfaces fill large areas; a shader of their own keeps them cheap on software drivers.
+const char* kFlatFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+in vec3 vParams;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
+}
+)";
+
 engine::Vec3 Bilinear(const std::array<engine::Vec3, 4>& c, engine::Vec2 st) {
     engine::Vec3 bottom = engine::Vec3::Lerp(c[0], c[3], st.x), top = engine::Vec3::Lerp(c[1], c[2], st.x);
     return engine::Vec3::Lerp(bottom, top, st.y);
@@ -74,8 +87,11 @@ engine::Color Bilinear(const std::array<engine::Color, 4>& c, engine::Vec2 st) {
 
 }  // namespace
 
-SpriteBatch::SpriteBatch() : shader_("sprite", kVertexShader, kFragmentShader) {
+SpriteBatch::SpriteBatch()
+    : shader_("sprite", kVertexShader, kFragmentShader),
+      flatShader_("flat sprite", kVertexShader, kFlatFragmentShader) {
     toClipLocation_ = shader_.Uniform("uToClip");
+    flatToClipLocation_ = flatShader_.Uniform("uToClip");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -129,9 +145,12 @@ SpriteBatch::Vertex SpriteBatch::Make(const Surface& surface, engine::Vec2 st) c
 
 void SpriteBatch::Patch(const Surface& surface, const std::vector<engine::Vec2>& polygon) {
     if (polygon.size() < 3) return;
-    if (surface.mode != SurfaceMode::Shape && surface.texture != texture_) {
+    bool flat = surface.mode == SurfaceMode::Flat;
+    bool textured = surface.mode == SurfaceMode::Picture || surface.mode == SurfaceMode::Glyph;
+    if (flat != flat_ || (textured && surface.texture != texture_)) {
         Flush();
-        texture_ = surface.texture;
+        flat_ = flat;
+        if (textured) texture_ = surface.texture;
     }
     Vertex first = Make(surface, polygon[0]);
     Vertex previous = Make(surface, polygon[1]);
@@ -144,8 +163,8 @@ void SpriteBatch::Patch(const Surface& surface, const std::vector<engine::Vec2>&
 
 void SpriteBatch::Flush() {
     if (vertices_.empty()) return;
-    shader_.Use();
-    glUniformMatrix4fv(toClipLocation_, 1, GL_FALSE, toClip_.m);
+    (flat_ ? flatShader_ : shader_).Use();
+    glUniformMatrix4fv(flat_ ? flatToClipLocation_ : toClipLocation_, 1, GL_FALSE, toClip_.m);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glEnable(GL_BLEND);

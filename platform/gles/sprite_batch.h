@@ -13,6 +13,7 @@ enum class SurfaceMode {
     Shape,    // a flat colour inside a rounded rectangle, edges smoothed
     Picture,  // a premultiplied RGBA texture times the colour
     Glyph,    // a signed-distance glyph: the colour inside `edge`
+    Flat,     // the colours alone over the whole quad, the cheapest to fill (backdrops)
 };
 
 // A quad to draw a part of: canvas panels, pictures, glyphs and particle billboards alike.
@@ -57,9 +58,10 @@ private:
     };
     Vertex Make(const Surface& surface, engine::Vec2 st) const;
 
-    ShaderProgram shader_;
+    ShaderProgram shader_, flatShader_;
     GLuint vao_ = 0, vbo_ = 0;
-    GLint toClipLocation_ = -1;
+    GLint toClipLocation_ = -1, flatToClipLocation_ = -1;
+    bool flat_ = false;
     engine::Mat4 toClip_;
     GLuint texture_ = 0;
     std::vector<Vertex> vertices_;

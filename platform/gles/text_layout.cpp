@@ -115,8 +115,8 @@ float Vertical(engine::TextAnchor anchor) {
 
 }  // namespace
 
-std::vector<GlyphQuad> LayoutText(const FontAtlas& font, const std::vector<engine::TextLine>& lines,
-                                  float fallbackSize, engine::Vec2 box, engine::TextAnchor anchor) {
+std::vector<GlyphQuad> LayoutText(const FontAtlas& font, const std::vector<engine::TextLine>& lines, float fallbackSize,
+                                  engine::Vec2 box, engine::TextAnchor anchor) {
     std::vector<VisualLine> visual = Wrap(font, lines, fallbackSize, box.x);
     float lineFactor = font.lineHeight() / FontAtlas::kBakeSize;
     float total = 0;
@@ -136,7 +136,13 @@ std::vector<GlyphQuad> LayoutText(const FontAtlas& font, const std::vector<engin
                 if (!piece.blank && g.right > g.left)
                     quads.push_back({{pen + g.left * scale, baseline + g.bottom * scale},
                                      {pen + g.right * scale, baseline + g.top * scale},
-                                     g.u0, g.v0, g.u1, g.v1, baseline, piece.run->italic ? kItalicSlant : 0.0f, scale,
+                                     g.u0,
+                                     g.v0,
+                                     g.u1,
+                                     g.v1,
+                                     baseline,
+                                     piece.run->italic ? kItalicSlant : 0.0f,
+                                     scale,
                                      piece.run->color});
                 pen += g.advance * scale;
                 if (i + 1 < piece.text.size()) pen += font.Kerning(c, piece.text[i + 1]) * scale;

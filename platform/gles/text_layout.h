@@ -22,7 +22,7 @@ struct GlyphQuad {
 // Lays styled lines out in a box: words wrap at the box's width (a word wider than the box stands
 // alone and overflows), lines stack by the tallest size on each, and the block is aligned as the
 // anchor says. Empty lines take `fallbackSize`.
-std::vector<GlyphQuad> LayoutText(const FontAtlas& font, const std::vector<engine::TextLine>& lines,
-                                  float fallbackSize, engine::Vec2 box, engine::TextAnchor anchor);
+std::vector<GlyphQuad> LayoutText(const FontAtlas& font, const std::vector<engine::TextLine>& lines, float fallbackSize,
+                                  engine::Vec2 box, engine::TextAnchor anchor);
 
 }  // namespace lapmon::gles

@@ -1,0 +1,133 @@
+// Frame time of the renderer on a board with four monsters, drawn into 4x multisampled targets
+// of the window's default size and of the full canvas, waiting for the GPU each frame.
+// Runs without a display through SDL's offscreen driver. Usage: lapmon_render_bench [FRAMES]
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ui/canvas.h"
+#include "platform/desktop/game_window.h"
+#include "platform/desktop/letterbox.h"
+#include "platform/gles/gl.h"
+#include "platform/gles/renderer.h"
+#include "platform/headless/session.h"
+
+namespace {
+
+using lapmon::gles::Renderer;
+
+// A multisampled colour and depth target resolved into a plain one, as the window's swap does.
+class Target {
+public:
+    Target(int width, int height) : width_(width), height_(height) {
+        glGenFramebuffers(2, framebuffers_);
+        glGenRenderbuffers(3, renderbuffers_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]);
+        Attach(renderbuffers_[0], 4, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        Attach(renderbuffers_[1], 4, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[1]);
+        Attach(renderbuffers_[2], 0, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+    }
+    ~Target() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(3, renderbuffers_);
+        glDeleteFramebuffers(2, framebuffers_);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    bool complete() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]); }
+    // Resolves and waits until the picture is done.
+    void Finish() const {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers_[1]);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[1]);
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+
+private:
+    void Attach(GLuint renderbuffer, int samples, GLenum format, GLenum attachment) {
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
+    }
+
+    int width_, height_;
+    GLuint framebuffers_[2] = {}, renderbuffers_[3] = {};
+};
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void Measure(lapmon::headless::Session& session, Renderer& renderer, int width, int height, int frames) {
+    Target target(width, height);
+    if (!target.complete()) {
+        std::fprintf(stderr, "render_bench: no %dx%d target\n", width, height);
+        std::exit(1);
+    }
+    engine::Vec2 drawable{static_cast<float>(width), static_cast<float>(height)};
+    lapmon::gles::Viewport viewport = lapmon::desktop::Letterbox(drawable, engine::Canvas::kReferenceResolution);
+    std::vector<double> milliseconds, cpu;
+    for (int i = 0; i < frames + 10; ++i) {
+        session.Frame(1.0f / 60, {});
+        auto start = std::chrono::steady_clock::now();
+        target.Bind();
+        renderer.Render(session.engine().world(), drawable, viewport);
+        // Until the picture is asked for, a software driver has mostly queued the work.
+        std::chrono::duration<double, std::milli> issued = std::chrono::steady_clock::now() - start;
+        target.Finish();
+        std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (i < 10) continue;  // the first frames draw the pictures
+        milliseconds.push_back(spent.count());
+        cpu.push_back(issued.count());
+    }
+    std::printf(
+        "%4dx%-4d  frame median %6.2f ms  p90 %6.2f ms  (of which issuing the calls: median %5.2f ms)  %d frames\n",
+        width, height, Percentile(milliseconds, 0.5), Percentile(milliseconds, 0.9), Percentile(cpu, 0.5), frames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    try {
+        lapmon::desktop::SdlVideo video(true);
+        lapmon::desktop::GameWindow window;
+        std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        lapmon::Options options = lapmon::ParseOptions({"--memory", "--seed", "1", "--scene", "starter1"});
+        std::istringstream noScript;
+        lapmon::headless::SessionInputs inputs = lapmon::headless::ReadSessionInputs(options, noScript);
+        const int levels[] = {1, 4, 7, 10};
+        for (int tile = 0; tile < 4; ++tile) {
+            std::string n = std::to_string(tile);
+            inputs.prefs.push_back({"monster" + n, 0});
+            inputs.prefs.push_back({"monsterlevel" + n, levels[tile]});
+            inputs.prefs.push_back({"shiny" + n, tile == 2 ? 3 : 0});
+        }
+        std::ostringstream out;
+        lapmon::headless::Session session(options, inputs, out);
+        Renderer renderer(inputs.data.content);
+        session.RunScript();
+        Measure(session, renderer, lapmon::desktop::GameWindow::kWidth, lapmon::desktop::GameWindow::kHeight, frames);
+        Measure(session, renderer, 1080, 1920, frames);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "render_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

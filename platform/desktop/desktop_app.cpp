@@ -1,0 +1,201 @@
+#include "platform/desktop/desktop_app.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "engine/ui/canvas.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/game_window.h"
+#include "platform/desktop/letterbox.h"
+#include "platform/desktop/pointer_feed.h"
+#include "platform/desktop/sdl_audio_out.h"
+#include "platform/gles/advert_card.h"
+#include "platform/gles/render_error.h"
+#include "platform/gles/renderer.h"
+#include "platform/gles/screenshot.h"
+#include "platform/headless/dump.h"
+#include "platform/headless/runner.h"
+#include "platform/headless/session.h"
+
+namespace lapmon::desktop {
+namespace {
+
+constexpr int kDefaultFrameRate = 60;
+// A frame that took longer (a dragged window, a debugger) counts as this much game time.
+constexpr float kLongestFrameSeconds = 0.1f;
+
+// The desktop's own forms of the services, current for the run's life.
+struct DesktopServices {
+    explicit DesktopServices(bool withSound) : audio(withSound) {}
+
+    SdlAudioOut audio;
+    engine::AudioOut::Scope audioScope{audio};
+    LoggedHaptics haptics;
+    engine::Haptics::Scope hapticsScope{haptics};
+    SystemBrowser browser;
+    engine::Browser::Scope browserScope{browser};
+    engine::Application application;
+    engine::Application::Scope applicationScope{application};
+};
+
+// Turns the window's events into the game's pointer and keys; false once the window is closed.
+class EventPump {
+public:
+    EventPump(GameWindow& window, headless::Session& session) : window_(window), session_(session) {}
+
+    bool Poll() {
+        for (SDL_Event event; SDL_PollEvent(&event);)
+            if (!Handle(event)) return false;
+        return true;
+    }
+    engine::RawInput Next() { return feed_.Next(); }
+
+private:
+    bool Handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: return false;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive on their own as finger events.
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                    Pointer(event.type == SDL_MOUSEBUTTONDOWN, Screen(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) feed_.Move(Screen(event.motion.x, event.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: Finger(event.tfinger, event.type); break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) feed_.PressSpace();
+                break;
+            default: break;
+        }
+        return true;
+    }
+
+    // The first finger down is the primary pointer until it lifts.
+    void Finger(const SDL_TouchFingerEvent& finger, Uint32 type) {
+        engine::Vec2 size = window_.windowSize();
+        engine::Vec2 at = window_.ToScreen({finger.x * size.x, finger.y * size.y});
+        if (type == SDL_FINGERDOWN && !finger_) {
+            finger_ = finger.fingerId;
+            Pointer(true, at);
+        } else if (finger_ && *finger_ == finger.fingerId) {
+            if (type == SDL_FINGERMOTION) {
+                feed_.Move(at);
+            } else if (type == SDL_FINGERUP) {
+                finger_.reset();
+                Pointer(false, at);
+            }
+        }
+    }
+
+    // While the advert card shows, a press goes to its close control and nowhere else, and the
+    // game never sees that press come up.
+    void Pointer(bool down, engine::Vec2 at) {
+        engine::SimulatedAdNetwork& adverts = session_.adverts();
+        if (down && adverts.IsShowing()) {
+            if (gles::HitsAdvertClose(at)) adverts.Close();
+            swallowed_ = true;
+        } else if (down) {
+            feed_.Press(at);
+        } else if (swallowed_) {
+            swallowed_ = false;
+        } else {
+            feed_.Release(at);
+        }
+    }
+
+    engine::Vec2 Screen(int x, int y) const { return window_.ToScreen({static_cast<float>(x), static_cast<float>(y)}); }
+
+    GameWindow& window_;
+    headless::Session& session_;
+    PointerFeed feed_;
+    std::optional<SDL_FingerID> finger_;
+    bool swallowed_ = false;
+};
+
+gles::Overlay OverlayOf(headless::Session& session) {
+    gles::Overlay overlay;
+    if (session.adverts().IsShowing()) overlay.advertSecondsLeft = session.adverts().SecondsLeft();
+    overlay.advertCountdownSeconds = engine::SimulatedAdNetwork::kCountdownSeconds;
+    return overlay;
+}
+
+void Draw(GameWindow& window, gles::Renderer& renderer, headless::Session& session) {
+    engine::Vec2 drawable = window.drawableSize();
+    renderer.Render(session.engine().world(), drawable, Letterbox(drawable, engine::Canvas::kReferenceResolution),
+                    OverlayOf(session));
+}
+
+// Frames at the pace the game asks for, on real time, until the window closes or the game quits.
+void Play(GameWindow& window, gles::Renderer& renderer, headless::Session& session, DesktopServices& services) {
+    EventPump events(window, session);
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (events.Poll() && !session.quitRequested()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float delta = std::min(static_cast<float>(static_cast<double>(now - last) / frequency), kLongestFrameSeconds);
+        last = now;
+        session.Frame(delta, events.Next());
+        services.audio.Pump();
+        Draw(window, renderer, session);
+        window.Present();
+        int rate = services.application.targetFrameRate();
+        window.WaitForNextFrame(rate >= 1 ? rate : kDefaultFrameRate);
+    }
+}
+
+int RunInWindow(GameWindow& window, const Options& options, const headless::SessionInputs& inputs, std::ostream& out) {
+    DesktopServices services(options.screenshot.empty());
+    headless::Session session(options, inputs, out);
+    gles::Renderer renderer(inputs.data.content);
+    if (!options.scriptFile.empty() || !options.screenshot.empty()) session.RunScript();
+    if (!options.screenshot.empty()) {
+        Draw(window, renderer, session);
+        engine::Vec2 drawable = window.drawableSize();
+        gles::WriteScreenshot(options.screenshot, 0, 0, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    } else if (!session.quitRequested()) {
+        Play(window, renderer, session, services);
+    }
+    if (options.dumpAtExit) out << headless::DumpState(session.engine()) << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::optional<SdlVideo> video;
+    try {
+        video.emplace(!options.screenshot.empty());
+    } catch (const WindowError& e) {
+        if (!options.screenshot.empty()) {
+            err << "lapmon: --screenshot needs a window, and " << e.what() << '\n';
+            return 1;
+        }
+        err << "lapmon: " << e.what() << "; playing headless\n";
+        return headless::Run(options, in, out, err);
+    }
+    // Without a script the window is played by hand: standard input holds no commands.
+    std::istringstream noScript;
+    std::istream& script = options.scriptFile.empty() ? static_cast<std::istream&>(noScript) : in;
+    return headless::RunReportingInputErrors(err, [&] {
+        headless::SessionInputs inputs = headless::ReadSessionInputs(options, script);
+        try {
+            GameWindow window;
+            return RunInWindow(window, options, inputs, out);
+        } catch (const WindowError& e) {
+            err << "lapmon: " << e.what() << '\n';
+        } catch (const gles::RenderError& e) {
+            err << "lapmon: " << e.what() << '\n';
+        }
+        return 1;
+    });
+}
+
+}  // namespace lapmon::desktop

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/letterbox.h"
+#include "platform/desktop/pointer_feed.h"
+#include "platform/desktop/sdl_audio_out.h"
+#include "platform/desktop/sound_synth.h"
+
+namespace lapmon::testing {
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kCanvas{1080, 1920};
+
+TEST(Letterbox, TheGameKeepsThePortraitShapeCentredInAnyWindow) {
+    struct Case {
+        Vec2 drawable;
+        gles::Viewport expected;
+    } cases[] = {
+        {{540, 960}, {0, 0, 540, 960}},
+        {{1080, 960}, {270, 0, 540, 960}},  // wide: bars left and right
+        {{540, 1200}, {0, 120, 540, 960}},  // tall: bars above and below
+        {{1, 1}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        gles::Viewport v = desktop::Letterbox(c.drawable, kCanvas);
+        EXPECT_EQ(v.x, c.expected.x) << c.drawable.x << "x" << c.drawable.y;
+        EXPECT_EQ(v.y, c.expected.y) << c.drawable.x << "x" << c.drawable.y;
+        EXPECT_EQ(v.width, c.expected.width) << c.drawable.x << "x" << c.drawable.y;
+        EXPECT_EQ(v.height, c.expected.height) << c.drawable.x << "x" << c.drawable.y;
+    }
+}
+
+TEST(Letterbox, WindowPointsLandOnTheEngineScreenThroughBarsAndHighDensity) {
+    struct Case {
+        Vec2 window, drawable, point, expected;
+    } cases[] = {
+        {{540, 960}, {540, 960}, {0, 0}, {0, 1920}},  // top-left corner: y runs up on the screen
+        {{540, 960}, {540, 960}, {270, 480}, {540, 960}},
+        {{1080, 960}, {1080, 960}, {270, 960}, {0, 0}},       // the left bar's inner edge, at the bottom
+        {{540, 960}, {1080, 1920}, {135, 240}, {270, 1440}},  // two drawable pixels a window unit
+    };
+    for (const Case& c : cases) {
+        Vec2 screen =
+            desktop::WindowToScreen(c.point, c.window, c.drawable, desktop::Letterbox(c.drawable, kCanvas), kCanvas);
+        EXPECT_NEAR(screen.x, c.expected.x, 0.01f) << c.point.x << ", " << c.point.y;
+        EXPECT_NEAR(screen.y, c.expected.y, 0.01f) << c.point.x << ", " << c.point.y;
+    }
+}
+
+TEST(PointerFeed, AQuickClickWithinOneFrameIsHandedOverAsAPressAndThenARelease) {
+    desktop::PointerFeed feed;
+    feed.Press({10, 20});
+    feed.Move({30, 40});
+    feed.Release({50, 60});
+    feed.PressSpace();
+    engine::RawInput first = feed.Next(), second = feed.Next(), third = feed.Next();
+    EXPECT_TRUE(first.pointerDown);
+    EXPECT_EQ(first.pointerPosition.x, 30);  // the last place it was pressed at
+    EXPECT_TRUE(first.spacePressed);
+    EXPECT_FALSE(second.pointerDown);
+    EXPECT_EQ(second.pointerPosition.x, 50);
+    EXPECT_FALSE(second.spacePressed);
+    EXPECT_FALSE(third.pointerDown);
+    EXPECT_EQ(third.pointerPosition.x, 50);
+}
+
+TEST(PointerFeed, MovesWhileHeldOnlyMoveAndARepeatedPressIsNoNewPress) {
+    desktop::PointerFeed feed;
+    feed.Press({0, 0});
+    EXPECT_TRUE(feed.Next().pointerDown);
+    feed.Move({5, 5});
+    feed.Press({7, 7});
+    feed.Move({9, 9});
+    engine::RawInput held = feed.Next();
+    EXPECT_TRUE(held.pointerDown);
+    EXPECT_EQ(held.pointerPosition.x, 9);
+    EXPECT_TRUE(feed.Next().pointerDown);
+}
+
+TEST(DesktopServices, OnlyWebAndMailAddressesAreOpened) {
+    for (const char* ok : {"https://example.org/privacy", "http://example.org", "mailto:help@example.org"})
+        EXPECT_TRUE(desktop::SystemBrowser::IsOpenable(ok)) << ok;
+    for (const char* refused :
+         {"", "https://", "file:///etc/passwd", "javascript:alert(1)", "-h", "; rm -rf ~", "ftp://x"})
+        EXPECT_FALSE(desktop::SystemBrowser::IsOpenable(refused)) << refused;
+}
+
+TEST(Sounds, TheFiveEffectsAndTwoMusicLoopsAreSynthesisedReadyToPlay) {
+    constexpr int kRate = desktop::SdlAudioOut::kSampleRate;
+    auto clips = desktop::SynthesiseClips(kRate);
+    for (const char* effect : {"spawn", "coin", "drop", "getBack", "merge"}) {
+        ASSERT_TRUE(clips.count(effect)) << effect;
+        const desktop::Samples& s = clips[effect];
+        EXPECT_GT(s.size(), static_cast<size_t>(kRate / 20)) << effect;
+        EXPECT_LT(s.size(), static_cast<size_t>(kRate)) << effect;
+        // It fades out rather than stopping with a click.
+        EXPECT_LT(std::fabs(s.back()), 0.01f) << effect;
+    }
+    for (const char* music : {"music_board", "music_battle"}) {
+        ASSERT_TRUE(clips.count(music)) << music;
+        const desktop::Samples& s = clips[music];
+        EXPECT_GT(s.size(), static_cast<size_t>(kRate * 4)) << music;
+        // Round the loop, the end runs into the start the way neighbouring samples do.
+        float largestStep = 0;
+        for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(std::fabs(s.front() - s.back()), largestStep) << music;
+    }
+    for (const auto& [name, samples] : clips) {
+        float peak = 0;
+        for (float v : samples) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.05f) << name;
+        EXPECT_LE(peak, 1.0f) << name;
+    }
+}
+
+TEST(Sounds, WithoutADeviceTheOutputStaysSilentAndStillKnowsItsClips) {
+    desktop::SdlAudioOut audio(false);
+    EXPECT_FALSE(audio.hasDevice());
+    auto clips = desktop::SynthesiseClips(desktop::SdlAudioOut::kSampleRate);
+    EXPECT_FLOAT_EQ(audio.ClipLength("merge"),
+                    static_cast<float>(clips["merge"].size()) / desktop::SdlAudioOut::kSampleRate);
+    EXPECT_EQ(audio.ClipLength("nothing"), 0);
+    int a = audio.StartLoop("music_board", 0.5f), b = audio.StartLoop("music_battle", 0.5f);
+    EXPECT_NE(a, b);
+    audio.PlayClip("spawn", 1);
+    audio.StopLoop(a);
+    audio.SetMuted(true);
+    EXPECT_TRUE(audio.muted());
+    audio.Pump();
+}
+
+}  // namespace
+}  // namespace lapmon::testing

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/animator.h"
+#include "engine/render/particle_system.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/rich_text.h"
+#include "game/scenes/game_data.h"
+#include "platform/gles/creature_mesh.h"
+#include "platform/gles/creature_motion.h"
+#include "platform/gles/font_atlas.h"
+#include "platform/gles/particle_renderer.h"
+#include "platform/gles/render_error.h"
+#include "platform/gles/sprite_art.h"
+#include "platform/gles/text_layout.h"
+
+namespace lapmon::testing {
+namespace {
+
+using engine::Vec2;
+
+const Content& TheContent() {
+    static const GameData data = LoadGameData(DefaultContentFolder());
+    return data.content;
+}
+
+const SpeciesData& Species(const std::string& name) {
+    for (const SpeciesData& s : TheContent().species)
+        if (s.name == name) return s;
+    throw std::logic_error("no species " + name);
+}
+
+struct Extent {
+    float low = 1e9f, high = -1e9f, width = 0;
+};
+
+Extent ExtentOf(const gles::MeshData& mesh) {
+    Extent e;
+    float left = 1e9f, right = -1e9f;
+    for (const gles::MeshVertex& v : mesh.vertices) {
+        e.low = std::min(e.low, v.position.y);
+        e.high = std::max(e.high, v.position.y);
+        left = std::min(left, v.position.x);
+        right = std::max(right, v.position.x);
+    }
+    e.width = right - left;
+    return e;
+}
+
+// The share of a picture's pixels that carry colour.
+float Coverage(const gles::Picture& picture) {
+    size_t covered = 0;
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) covered += picture.rgba[i] > 128;
+    return static_cast<float>(covered) / static_cast<float>(picture.rgba.size() / 4);
+}
+
+TEST(CreatureArt, EachSpeciesStandsOnTheGroundAsTallAsItsSizeAndTheStagesOfALineDiffer) {
+    for (const SpeciesData& s : TheContent().species) {
+        gles::MeshData mesh = gles::CreatureMesh(s.art, gles::CreatureFace::awake);
+        ASSERT_FALSE(mesh.indices.empty()) << s.name;
+        Extent e = ExtentOf(mesh);
+        EXPECT_NEAR(e.low, 0, 0.05f * s.art.size) << s.name;
+        EXPECT_GT(e.high, 0.8f * s.art.size) << s.name;
+        EXPECT_LT(e.high, 1.6f * s.art.size) << s.name;
+        for (std::uint32_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size()) << s.name;
+    }
+    // A line grows: baby, teen, adult each stand taller than the one before.
+    for (const char* line :
+         {"spark inferno inferizard", "wolpupy wolph werewolph", "cheeck fleeck cheefly", "pradum tradum traking"}) {
+        std::istringstream names(line);
+        float previous = 0;
+        for (std::string name; names >> name;) {
+            float height = ExtentOf(gles::CreatureMesh(Species(name).art, gles::CreatureFace::awake)).high;
+            EXPECT_GT(height, previous) << name;
+            previous = height;
+        }
+    }
+}
+
+TEST(CreatureArt, ASleepingCreatureClosesItsEyes) {
+    const SpeciesArt& art = Species("spark").art;
+    gles::MeshData awake = gles::CreatureMesh(art, gles::CreatureFace::awake);
+    gles::MeshData asleep = gles::CreatureMesh(art, gles::CreatureFace::asleep);
+    auto white = [](const gles::MeshData& m) {
+        return std::count_if(m.vertices.begin(), m.vertices.end(), [](const gles::MeshVertex& v) {
+            return v.color.r == 1 && v.color.g == 1 && v.color.b == 1;
+        });
+    };
+    EXPECT_GT(white(awake), 0);
+    EXPECT_EQ(white(asleep), 0);
+}
+
+TEST(CreatureArt, PoseFollowsTheAnimatorState) {
+    engine::Engine engine(engine::Prefs::InMemory());
+    auto* animator = engine.world().CreateObject("look")->AddComponent<engine::Animator>();
+    animator->Play("Idle");
+    EXPECT_FALSE(gles::MotionFor(animator, 0.3, 0).asleep);
+    animator->Play("Sleep");
+    EXPECT_TRUE(gles::MotionFor(animator, 0.3, 0).asleep);
+    animator->Play("Idle");
+    animator->SetBool("sleep", true);
+    EXPECT_TRUE(gles::MotionFor(animator, 0.3, 0).asleep);
+    EXPECT_FALSE(gles::MotionFor(nullptr, 0.3, 0).asleep);
+}
+
+TEST(SpeciesPictures, FullAndHeadPicturesForEverySpeciesAndTheIcons) {
+    for (const SpeciesData& s : TheContent().species)
+        for (const char* view : {"full", "head"}) {
+            auto picture = gles::DrawPicture("monster/" + s.name + "/" + view, TheContent());
+            ASSERT_TRUE(picture) << s.name << " " << view;
+            EXPECT_EQ(picture->rgba.size(), static_cast<size_t>(picture->size * picture->size * 4));
+            float coverage = Coverage(*picture);
+            EXPECT_GT(coverage, 0.1f) << s.name << " " << view;
+            EXPECT_LT(coverage, 0.9f) << s.name << " " << view;
+        }
+    for (const char* icon : {"coin", "runner", "advert", "book"})
+        EXPECT_TRUE(gles::DrawPicture(icon, TheContent())) << icon;
+    for (const char* unknown : {"", "monster/", "monster/nobody/full", "monster/spark/side", "monster/spark", "coins"})
+        EXPECT_FALSE(gles::DrawPicture(unknown, TheContent())) << unknown;
+}
+
+TEST(SpeciesPictures, TheStagesOfALineShareAPaletteAndDifferInShape) {
+    auto full = [](const char* name) {
+        return *gles::DrawPicture(std::string("monster/") + name + "/full", TheContent());
+    };
+    gles::Picture baby = full("wolpupy"), teen = full("wolph"), adult = full("werewolph");
+    EXPECT_NE(baby.rgba, teen.rgba);
+    EXPECT_NE(teen.rgba, adult.rgba);
+    // The line's body colour is the most common opaque colour in each.
+    Rgb body = Species("wolpupy").art.body;
+    for (const gles::Picture* p : {&baby, &teen, &adult}) {
+        size_t bodyPixels = 0;
+        for (size_t i = 0; i + 3 < p->rgba.size(); i += 4)
+            bodyPixels += p->rgba[i + 3] == 255 && std::abs(p->rgba[i] - body.r) < 3 &&
+                          std::abs(p->rgba[i + 1] - body.g) < 3 && std::abs(p->rgba[i + 2] - body.b) < 3;
+        EXPECT_GT(bodyPixels, p->rgba.size() / 4 / 20);
+    }
+}
+
+class Particles : public ::testing::Test {
+protected:
+    engine::ParticleSystem& System(engine::ParticleKind kind) {
+        auto* s = engine_.world().CreateObject("effect")->AddComponent<engine::ParticleSystem>();
+        s->SetKind(kind);
+        s->SetStartColor({1, 0.8f, 0.2f, 1});
+        s->SetStartLifetime(1);
+        return *s;
+    }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_.Step(1.0f / 60);
+    }
+    engine::Engine engine_{engine::Prefs::InMemory()};
+    std::deque<std::pair<float, engine::Vec3>> noTrail_;
+};
+
+TEST_F(Particles, ABurstFliesOutAndIsGoneAfterItsLifetime) {
+    engine::ParticleSystem& coins = System(engine::ParticleKind::Burst);
+    coins.SetBurstCount(12);
+    coins.SetEmissionRate(0);
+    coins.SetDuration(0.1f);
+    Seconds(0.3f);
+    std::vector<gles::ParticleSprite> flying = gles::ParticlesOf(coins, noTrail_);
+    ASSERT_EQ(flying.size(), 12u);
+    for (const gles::ParticleSprite& p : flying)
+        EXPECT_GT(engine::Vec3::Distance(p.position, coins.transform().position()), 0.1f);
+    Seconds(1);
+    EXPECT_TRUE(gles::ParticlesOf(coins, noTrail_).empty());
+}
+
+TEST_F(Particles, AnEmitterShowsWhatItEmittedWithinTheLifetimeAndATrailFollowsItsPoints) {
+    engine::ParticleSystem& puff = System(engine::ParticleKind::Puff);
+    puff.SetEmissionRate(10);
+    puff.SetLoop(true);
+    Seconds(3);
+    size_t alive = gles::ParticlesOf(puff, noTrail_).size();
+    EXPECT_GE(alive, 9u);
+    EXPECT_LE(alive, 11u);
+
+    engine::ParticleSystem& trail = System(engine::ParticleKind::Trail);
+    std::deque<std::pair<float, engine::Vec3>> points = {{trail.time(), {0, 0, 0}}, {trail.time(), {1, 0, 0}}};
+    EXPECT_EQ(gles::ParticlesOf(trail, points).size(), 2u);
+}
+
+TEST(Text, WordsWrapAtTheBoxAndLinesStackAlignedAsAsked) {
+    gles::FontAtlas font(gles::FontAtlas::DefaultPath());
+    auto lines = engine::ParseRichText("Your monster is tired<br><size=20>Wake it up?</size>", 40, {1, 1, 1, 1});
+    auto quads = gles::LayoutText(font, lines, 40, {300, 300}, engine::TextAnchor::UpperLeft);
+    std::vector<float> baselines;
+    for (const gles::GlyphQuad& q : quads)
+        if (baselines.empty() || std::fabs(baselines.back() - q.baseline) > 0.5f) baselines.push_back(q.baseline);
+    // "Your monster is" / "tired" / "Wake it up?": the first line breaks at the box's width.
+    ASSERT_EQ(baselines.size(), 3u);
+    EXPECT_GT(baselines[0], baselines[1]);
+    EXPECT_GT(baselines[1], baselines[2]);
+    // Quads reach past the glyphs by the atlas's padding, and a glyph may lean out a little.
+    for (const gles::GlyphQuad& q : quads) {
+        float padding = (gles::FontAtlas::kPadding + 2) * q.scale;
+        EXPECT_GE(q.min.x, -padding);
+        EXPECT_LE(q.max.x, 300 + padding);
+        EXPECT_LE(q.max.y, 300 + padding);
+    }
+    // The smaller last line's glyphs are about half as big.
+    EXPECT_NEAR(quads.back().scale / quads.front().scale, 0.5f, 0.01f);
+
+    auto centred = gles::LayoutText(font, engine::ParseRichText("max", 36, {1, 1, 1, 1}), 36, {200, 60},
+                                    engine::TextAnchor::MiddleCenter);
+    float left = centred.front().min.x, right = centred.back().max.x;
+    EXPECT_NEAR((left + right) / 2, 100, 3);
+    EXPECT_NEAR((centred.front().min.y + centred.front().max.y) / 2, 30, 8);
+}
+
+TEST(Text, AFontThatCannotBeReadIsNamedAndMalformedTextReadsAsReplacements) {
+    try {
+        gles::FontAtlas font("/nowhere/font.ttf");
+        ADD_FAILURE() << "a missing font was accepted";
+    } catch (const gles::RenderError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nowhere/font.ttf"), std::string::npos);
+    }
+    EXPECT_EQ(gles::DecodeUtf8("a\xC3\xA9\xE2\x98\x85"), U"a\u00E9\u2605");
+    EXPECT_EQ(gles::DecodeUtf8("a\xC3"), U"a\uFFFD");
+    EXPECT_EQ(gles::DecodeUtf8("\xFF"
+                               "b"),
+              U"\uFFFDb");
+}
+
+}  // namespace
+}  // namespace lapmon::testing

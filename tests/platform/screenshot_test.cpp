@@ -1,0 +1,178 @@
+#define STB_IMAGE_IMPLEMENTATION
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/physics/camera.h"
+#include "game/board/monster.h"
+#include "game/board/tile.h"
+#include "game/board/tile_manager.h"
+#include "game/core/kelm_manager.h"
+#include "platform/headless/session.h"
+
+namespace lapmon::testing {
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr float kToWindow = 0.5f;  // the default window over the 1080 x 1920 canvas
+
+struct Png {
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+
+    const unsigned char* at(int x, int y) const { return pixels.get() + (static_cast<size_t>(y) * width + x) * 3; }
+};
+
+Png ReadPng(const std::string& path) {
+    Png png;
+    int channels = 0;
+    png.pixels.reset(stbi_load(path.c_str(), &png.width, &png.height, &channels, 3));
+    return png;
+}
+
+// The real binary with a window that needs no display: what a user's window would show.
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("lapmon-shots-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    struct Outcome {
+        int status;
+        std::string out;
+    };
+
+    // The binary in the starter1 scene with these arguments, its output and errors together.
+    static Outcome RunWindowed(const std::string& environment, const std::string& arguments,
+                               const std::string& input = "") {
+        const char* binary = std::getenv("LAPMON_BINARY");
+        if (!binary) ADD_FAILURE() << "LAPMON_BINARY is not set";
+        // Mesa's drivers are unloaded at exit still holding allocations of their own, which
+        // LeakSanitizer reports against a sanitized build; address errors are still caught.
+        std::string command = "printf '%s' '" + input + "' | env " + environment +
+                              " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+                              std::string(binary ? binary : "lapmon") + "' --memory --seed 3 --scene starter1 " +
+                              arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        Outcome outcome{-1, ""};
+        std::array<char, 4096> buffer;
+        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
+        int status = pclose(pipe);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = (dir_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // Runs the script and returns the screenshot written after it.
+    Png Shoot(const std::string& name, const std::string& script) {
+        std::string shot = (dir_ / (name + ".png")).string();
+        Outcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen",
+                                      "--script " + Write(name + ".txt", script) + " --screenshot " + shot);
+        EXPECT_EQ(outcome.status, 0) << "the windowed run failed:\n" << outcome.out;
+        EXPECT_TRUE(std::filesystem::exists(shot)) << "no screenshot was written:\n" << outcome.out;
+        return ReadPng(shot);
+    }
+
+    std::filesystem::path dir_;
+};
+
+// Where the tile that a purchase fills stands in the window, found by playing the same purchase
+// headless and projecting the tile through the main camera.
+engine::Vec2 BoughtTileInWindow() {
+    Options options = ParseOptions({"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--script", "-"});
+    std::istringstream script("tap spawnButton\n");
+    headless::SessionInputs inputs = headless::ReadSessionInputs(options, script);
+    std::ostringstream out;
+    headless::Session session(options, inputs, out);
+    session.RunScript();
+    const Tile* bought = nullptr;
+    for (const auto& tile : KelmManager::live->tileManager->tiles)
+        if (tile->isFilled) {
+            EXPECT_EQ(bought, nullptr) << "one purchase filled two tiles";
+            bought = tile.get();
+        }
+    if (!bought) {
+        ADD_FAILURE() << "the purchase filled no tile";
+        return {};
+    }
+    engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(bought->monsterParent->position());
+    // Screen pixels run up from the bottom; the picture's rows run down from the top.
+    return {screen.x * kToWindow, (engine::Input::kReferenceScreenSize.y - screen.y) * kToWindow};
+}
+
+double MeanDifference(const Png& a, const Png& b, engine::Vec2 centre, int half) {
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(centre.y) - half; y <= static_cast<int>(centre.y) + half; ++y)
+        for (int x = static_cast<int>(centre.x) - half; x <= static_cast<int>(centre.x) + half; ++x)
+            for (int c = 0; c < 3; ++c, ++count) sum += std::abs(a.at(x, y)[c] - b.at(x, y)[c]);
+    return sum / count;
+}
+
+std::set<int> Colours(const Png& png) {
+    std::set<int> colours;
+    for (int y = 0; y < png.height; y += 2)
+        for (int x = 0; x < png.width; x += 2) {
+            const unsigned char* p = png.at(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    return colours;
+}
+
+TEST_F(Screenshots, APurchaseShowsAMonsterOnTheTileItFilled) {
+    engine::Vec2 tile = BoughtTileInWindow();
+    Png before = Shoot("before", "frames 2\nwait 0.5\n");
+    Png after = Shoot("after", "tap spawnButton\nwait 0.5\n");
+    ASSERT_TRUE(before.pixels && after.pixels);
+    ASSERT_EQ(before.width, kWidth);
+    ASSERT_EQ(before.height, kHeight);
+    ASSERT_EQ(after.width, kWidth);
+    ASSERT_EQ(after.height, kHeight);
+    ASSERT_TRUE(tile.x > 30 && tile.x < kWidth - 30 && tile.y > 30 && tile.y < kHeight - 30)
+        << tile.x << ", " << tile.y;
+
+    // A drawn screen: the board, the panels and their text give it many colours.
+    EXPECT_GT(Colours(before).size(), 200u);
+    EXPECT_GT(Colours(after).size(), 200u);
+    // The bought monster stands where its tile is.
+    EXPECT_GT(MeanDifference(before, after, tile, 24), 20) << "around " << tile.x << ", " << tile.y;
+    // Far from the tile and the interface, the meadow is as it was.
+    EXPECT_LT(MeanDifference(before, after, {kWidth - 30.0f, kHeight * 0.6f}, 12), 1);
+}
+
+TEST_F(Screenshots, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
+    std::string shot = (dir_ / "missing" / "shot.png").string();
+    Outcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen", "--script /dev/null --screenshot " + shot);
+    EXPECT_EQ(outcome.status, 1) << outcome.out;
+    EXPECT_NE(outcome.out.find(shot), std::string::npos) << outcome.out;
+}
+
+TEST_F(Screenshots, WithoutADisplayTheGamePlaysHeadlessAfterANote) {
+    Outcome outcome = RunWindowed("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "dump\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("lapmon: no display to open a window on; playing headless\n"), std::string::npos)
+        << outcome.out;
+    // The commands came from standard input, as in any headless run.
+    EXPECT_NE(outcome.out.find(R"("scene":"starter1")"), std::string::npos) << outcome.out;
+}
+
+}  // namespace
+}  // namespace lapmon::testing
