@@ -261,7 +261,7 @@ GameObject* BuildLook(World& world, Monster& monster, const std::string& name, c
 
 // Level bar and label above the head, with the sleep indicator beside them.
 void BuildHeadDisplay(World& world, Monster& monster) {
-    GameObject* hud = WorldCanvas(world, "hud", monster.transform(), {0, 1.7f, 0}, {160, 90});
+    GameObject* hud = WorldCanvas(world, "hud", monster.transform(), {0, 1.2f, 0}, {160, 90});
     GameObject* levelBar = Widget(world, "levelBar", hud->transform(), {0, 0}, {160, 90});
     monster.levelUpFill = AddBar(world, *Widget(world, "levelUpFill", levelBar->transform(), {0, -25}, {140, 18}),
                                  Rgba(0.56f, 0.89f, 0.53f));
@@ -272,6 +272,8 @@ void BuildHeadDisplay(World& world, Monster& monster) {
     GameObject* sleep = Child(world, "sleep", monster.transform(), {0, 1.2f, 0});
     auto* zzz = sleep->AddComponent<engine::ParticleSystem>();
     zzz->SetKind(engine::ParticleKind::Puff);
+    // White puffs vanish against the pale board.
+    zzz->SetStartColor(Rgba(0.45f, 0.5f, 0.95f));
     zzz->SetLoop(true);
     sleep->SetActive(false);
 }
