@@ -141,7 +141,7 @@ json ReadJson(const std::string& file) {
     }
 }
 
-// ---- species.json
+// ---- monsters.json
 
 constexpr std::array<std::pair<std::string_view, BodyShape>, 3> kBodyShapes = {
     {{"round", BodyShape::roundBody}, {"tall", BodyShape::tallBody}, {"long", BodyShape::longBody}}};
@@ -519,7 +519,7 @@ const SceneCatalogue* Content::FindScene(std::string_view sceneName) const {
 Content LoadContent(const std::string& folder) {
     const std::filesystem::path dir(folder);
     const std::string tuningFile = (dir / "tuning.json").string();
-    const std::string speciesFile = (dir / "species.json").string();
+    const std::string speciesFile = (dir / "monsters.json").string();
     const std::string scenesFile = (dir / "scenes.json").string();
 
     Content content;

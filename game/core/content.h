@@ -186,7 +186,7 @@ struct Content {
     const SceneCatalogue* FindScene(std::string_view sceneName) const;
 };
 
-// Reads species.json, scenes.json and tuning.json from the folder and checks them; throws
+// Reads monsters.json, scenes.json and tuning.json from the folder and checks them; throws
 // ContentError on the first fault.
 Content LoadContent(const std::string& folder);
 

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("lapmon_content_" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
-        for (const char* file : {"species.json", "scenes.json", "tuning.json"})
+        for (const char* file : {"monsters.json", "scenes.json", "tuning.json"})
             fs::copy_file(fs::path(ContentDir()) / file, dir_ / file);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -115,27 +115,27 @@ json& Species(json& doc, int value) { return doc["species"][value]; }
 json& Catalogue(json& doc, const char* scene) { return doc[scene]["catalogue"]; }
 
 const BrokenCase kBrokenCases[] = {
-    {"MissingField", "species.json", [](json& d) { Species(d, 4).erase("evolutionLevel"); },
+    {"MissingField", "monsters.json", [](json& d) { Species(d, 4).erase("evolutionLevel"); },
      "species[4].evolutionLevel", "missing"},
-    {"WrongType", "species.json", [](json& d) { Species(d, 0)["levelno"] = "zero"; }, "species[0].levelno",
+    {"WrongType", "monsters.json", [](json& d) { Species(d, 0)["levelno"] = "zero"; }, "species[0].levelno",
      "expected an integer"},
-    {"SpeciesOutOfOrder", "species.json", [](json& d) { std::swap(Species(d, 3), Species(d, 4)); },
+    {"SpeciesOutOfOrder", "monsters.json", [](json& d) { std::swap(Species(d, 3), Species(d, 4)); },
      "species[3].name", "expected \"wolpupy\""},
-    {"BadColour", "species.json", [](json& d) { Species(d, 6)["art"]["body"] = "#12345G"; },
+    {"BadColour", "monsters.json", [](json& d) { Species(d, 6)["art"]["body"] = "#12345G"; },
      "species[6].art.body", "#RRGGBB"},
-    {"StartAboveTop", "species.json", [](json& d) { Species(d, 0)["startingLevel"] = 11; },
+    {"StartAboveTop", "monsters.json", [](json& d) { Species(d, 0)["startingLevel"] = 11; },
      "species[0].startingLevel", "must not be above evolutionLevel"},
-    {"LevelsBreakWithinLine", "species.json",
+    {"LevelsBreakWithinLine", "monsters.json",
      [](json& d) {
          Species(d, 1)["startingLevel"] = 12;
          Species(d, 1)["levelno"] = 11;
      },
      "species[1].startingLevel", "one above spark"},
-    {"WrongFinalMonster", "species.json", [](json& d) { Species(d, 8)["finalMonster"] = true; },
+    {"WrongFinalMonster", "monsters.json", [](json& d) { Species(d, 8)["finalMonster"] = true; },
      "species[8].finalMonster", "only traking"},
-    {"PaletteChangesWithinLine", "species.json", [](json& d) { Species(d, 10)["art"]["belly"] = "#000000"; },
+    {"PaletteChangesWithinLine", "monsters.json", [](json& d) { Species(d, 10)["art"]["belly"] = "#000000"; },
      "species[10].art.belly", "pradum"},
-    {"PayoutOverflows", "species.json", [](json& d) { Species(d, 5)["earningPerLevel"] = 25; },
+    {"PayoutOverflows", "monsters.json", [](json& d) { Species(d, 5)["earningPerLevel"] = 25; },
      "species[5].earningPerLevel", "more than 2147483647"},
     {"LastDumbNotAt12", "scenes.json",
      [](json& d) { std::swap(Catalogue(d, "starter1")[11], Catalogue(d, "starter1")[12]); },
