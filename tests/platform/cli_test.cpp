@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,28 +7,12 @@
 #include <string>
 
 #include "engine/store/prefs.h"
+#include "tests/support/lapmon_binary.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-};
-
-// Runs the real binary through /bin/sh so that the test reads what a user would see.
-Outcome RunLapmon(const std::string& arguments, const std::string& input = "", const std::string& environment = "") {
-    const char* binary = std::getenv("LAPMON_BINARY");
-    if (!binary) ADD_FAILURE() << "LAPMON_BINARY is not set";
-    std::string command = "printf '%s' '" + input + "' | " + environment + " '" +
-                          std::string(binary ? binary : "lapmon") + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Outcome outcome{-1, ""};
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
-    int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
-}
+using Outcome = lapmon::testing::BinaryOutcome;
+using lapmon::testing::RunLapmon;
 
 class CommandLine : public ::testing::Test {
 protected:

@@ -1,11 +1,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +17,7 @@
 #include "game/board/tile_manager.h"
 #include "game/core/kelm_manager.h"
 #include "platform/headless/session.h"
+#include "tests/support/lapmon_binary.h"
 
 namespace lapmon::testing {
 namespace {
@@ -50,29 +48,13 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    struct Outcome {
-        int status;
-        std::string out;
-    };
-
     // The binary in the starter1 scene with these arguments, its output and errors together.
-    static Outcome RunWindowed(const std::string& environment, const std::string& arguments,
-                               const std::string& input = "") {
-        const char* binary = std::getenv("LAPMON_BINARY");
-        if (!binary) ADD_FAILURE() << "LAPMON_BINARY is not set";
+    static BinaryOutcome RunWindowed(const std::string& environment, const std::string& arguments,
+                                              const std::string& input = "") {
         // Mesa's drivers are unloaded at exit still holding allocations of their own, which
         // LeakSanitizer reports against a sanitized build; address errors are still caught.
-        std::string command = "printf '%s' '" + input + "' | env " + environment +
-                              " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
-                              std::string(binary ? binary : "lapmon") + "' --memory --seed 3 --scene starter1 " +
-                              arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        Outcome outcome{-1, ""};
-        std::array<char, 4096> buffer;
-        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
-        int status = pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        return RunLapmon("--memory --seed 3 --scene starter1 " + arguments, input,
+                                  environment + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
     }
 
     std::string Write(const std::string& name, const std::string& text) {
@@ -84,7 +66,7 @@ protected:
     // Runs the script and returns the screenshot written after it.
     Png Shoot(const std::string& name, const std::string& script) {
         std::string shot = (dir_ / (name + ".png")).string();
-        Outcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen",
+        BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen",
                                       "--script " + Write(name + ".txt", script) + " --screenshot " + shot);
         EXPECT_EQ(outcome.status, 0) << "the windowed run failed:\n" << outcome.out;
         EXPECT_TRUE(std::filesystem::exists(shot)) << "no screenshot was written:\n" << outcome.out;
@@ -160,13 +142,13 @@ TEST_F(Screenshots, APurchaseShowsAMonsterOnTheTileItFilled) {
 
 TEST_F(Screenshots, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
     std::string shot = (dir_ / "missing" / "shot.png").string();
-    Outcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen", "--script /dev/null --screenshot " + shot);
+    BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen", "--script /dev/null --screenshot " + shot);
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_NE(outcome.out.find(shot), std::string::npos) << outcome.out;
 }
 
 TEST_F(Screenshots, WithoutADisplayTheGamePlaysHeadlessAfterANote) {
-    Outcome outcome = RunWindowed("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "dump\n");
+    BinaryOutcome outcome = RunWindowed("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "dump\n");
     ASSERT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_NE(outcome.out.find("lapmon: no display to open a window on; playing headless\n"), std::string::npos)
         << outcome.out;
