@@ -63,8 +63,6 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     return inputs;
 }
 
-HeadlessServices::HeadlessServices() = default;
-
 Session::Session(const Options& options, const SessionInputs& inputs, std::ostream& out)
     : inputs_(inputs),
       adNetwork_(inputs.adverts),

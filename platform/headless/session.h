@@ -42,9 +42,6 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in);
 // Recording stand-ins for the services a platform has not installed, so that a headless run
 // needs none of the machine's devices.
 class HeadlessServices {
-public:
-    HeadlessServices();
-
 private:
     template <class Service, class StandIn>
     struct Slot {

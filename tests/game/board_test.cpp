@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_folder.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "tests/game/board_fixture.h"
@@ -12,9 +13,9 @@
 namespace lapmon {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::BoardScene;
 using testing::RunGame;
+using testing::TempFolder;
 
 float DistanceToAnchor(Monster& m, Tile& t) {
     return engine::Vec3::Distance(m.transform().position(), t.monsterParent->position());
@@ -217,22 +218,6 @@ TEST_F(Board, OnlyARunnerLeavesTheTrackWhenItIsReplaced) {
 
 // ---------------------------------------------------------------- restart
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lapmon_board.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 TEST(BoardRestart, TheSameSaveRebuildsTheSameBoard) {
     TempFolder folder;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/analytics.h"
@@ -55,20 +56,6 @@ private:
     engine::Log::Sink previous_;
 };
 
-// A private folder that goes with the test.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lapmon_services.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // One run of the program: the simulated network, a recording analytics sink and browser, the
 // engine over `prefs`, and the services root made before the first frame.
