@@ -17,7 +17,7 @@
 #include "platform/desktop/letterbox.h"
 #include "platform/gles/gl.h"
 #include "platform/gles/renderer.h"
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ double Percentile(std::vector<double> values, double p) {
     return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-void Measure(lapmon::headless::Session& session, Renderer& renderer, int width, int height, int frames) {
+void Measure(lapmon::session::Session& session, Renderer& renderer, int width, int height, int frames) {
     Target target(width, height);
     if (!target.complete()) {
         std::fprintf(stderr, "render_bench: no %dx%d target\n", width, height);
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         lapmon::Options options = lapmon::ParseOptions({"--memory", "--seed", "1", "--scene", "starter1"});
         std::istringstream noScript;
-        lapmon::headless::SessionInputs inputs = lapmon::headless::ReadSessionInputs(options, noScript);
+        lapmon::session::SessionInputs inputs = lapmon::session::ReadSessionInputs(options, noScript);
         const int levels[] = {1, 4, 7, 10};
         for (int tile = 0; tile < 4; ++tile) {
             std::string n = std::to_string(tile);
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             inputs.prefs.push_back({"shiny" + n, tile == 2 ? 3 : 0});
         }
         std::ostringstream out;
-        lapmon::headless::Session session(options, inputs, out);
+        lapmon::session::Session session(options, inputs, out);
         Renderer renderer(inputs.data.content);
         session.RunScript();
         Measure(session, renderer, lapmon::desktop::GameWindow::kWidth, lapmon::desktop::GameWindow::kHeight, frames);

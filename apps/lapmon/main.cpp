@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop_app.h"
-#include "platform/headless/options.h"
+#include "platform/session/options.h"
 #include "platform/headless/runner.h"
 
 int main(int argc, char** argv) {

@@ -14,8 +14,8 @@
 #include "game/board/shiny_manager.h"
 #include "game/board/tile.h"
 #include "game/board/tile_merge.h"
-#include "game/core/haptic_controller.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/haptic_controller.h"
+#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
 
 namespace lapmon {

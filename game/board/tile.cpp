@@ -4,9 +4,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
-#include "game/core/sound_manager.h"
+#include "game/manager/sound_manager.h"
 
 namespace lapmon {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/board/tile.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
 
 namespace lapmon {

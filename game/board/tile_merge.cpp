@@ -3,8 +3,8 @@
 #include "engine/core/world.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
-#include "game/core/kelm_manager.h"
-#include "game/core/sound_manager.h"
+#include "game/manager/kelm_manager.h"
+#include "game/manager/sound_manager.h"
 
 namespace lapmon {
 

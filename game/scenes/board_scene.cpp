@@ -22,9 +22,9 @@
 #include "game/board/tile_manager.h"
 #include "game/board/tile_merge.h"
 #include "game/board/tile_return.h"
-#include "game/core/haptic_controller.h"
-#include "game/core/kelm_manager.h"
-#include "game/core/sound_manager.h"
+#include "game/manager/haptic_controller.h"
+#include "game/manager/kelm_manager.h"
+#include "game/manager/sound_manager.h"
 #include "game/scenes/game_scene.h"
 
 namespace lapmon {

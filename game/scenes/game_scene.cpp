@@ -9,7 +9,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/scenes/board_scene.h"
 
 namespace lapmon {

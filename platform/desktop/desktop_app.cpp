@@ -17,9 +17,9 @@
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/gles/screenshot.h"
-#include "platform/headless/dump.h"
+#include "platform/session/dump.h"
 #include "platform/headless/runner.h"
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 
 namespace lapmon::desktop {
 namespace {
@@ -45,7 +45,7 @@ struct DesktopServices {
 // Turns the window's events into the game's pointer and keys; false once the window is closed.
 class EventPump {
 public:
-    EventPump(GameWindow& window, headless::Session& session) : window_(window), session_(session) {}
+    EventPump(GameWindow& window, session::Session& session) : window_(window), session_(session) {}
 
     bool Poll() {
         for (SDL_Event event; SDL_PollEvent(&event);)
@@ -114,27 +114,27 @@ private:
     engine::Vec2 Screen(int x, int y) const { return window_.ToScreen({static_cast<float>(x), static_cast<float>(y)}); }
 
     GameWindow& window_;
-    headless::Session& session_;
+    session::Session& session_;
     PointerFeed feed_;
     std::optional<SDL_FingerID> finger_;
     bool swallowed_ = false;
 };
 
-gles::Overlay OverlayOf(headless::Session& session) {
+gles::Overlay OverlayOf(session::Session& session) {
     gles::Overlay overlay;
     if (session.adverts().IsShowing()) overlay.advertSecondsLeft = session.adverts().SecondsLeft();
     overlay.advertCountdownSeconds = engine::SimulatedAdNetwork::kCountdownSeconds;
     return overlay;
 }
 
-void Draw(GameWindow& window, gles::Renderer& renderer, headless::Session& session) {
+void Draw(GameWindow& window, gles::Renderer& renderer, session::Session& session) {
     engine::Vec2 drawable = window.drawableSize();
     renderer.Render(session.engine().world(), drawable, Letterbox(drawable, engine::Canvas::kReferenceResolution),
                     OverlayOf(session));
 }
 
 // Frames at the pace the game asks for, on real time, until the window closes or the game quits.
-void Play(GameWindow& window, gles::Renderer& renderer, headless::Session& session, DesktopServices& services) {
+void Play(GameWindow& window, gles::Renderer& renderer, session::Session& session, DesktopServices& services) {
     EventPump events(window, session);
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -151,9 +151,9 @@ void Play(GameWindow& window, gles::Renderer& renderer, headless::Session& sessi
     }
 }
 
-int RunInWindow(GameWindow& window, const Options& options, const headless::SessionInputs& inputs, std::ostream& out) {
+int RunInWindow(GameWindow& window, const Options& options, const session::SessionInputs& inputs, std::ostream& out) {
     DesktopServices services(options.screenshot.empty());
-    headless::Session session(options, inputs, out);
+    session::Session session(options, inputs, out);
     gles::Renderer renderer(inputs.data.content);
     if (!options.scriptFile.empty() || !options.screenshot.empty()) session.RunScript();
     if (!options.screenshot.empty()) {
@@ -163,7 +163,7 @@ int RunInWindow(GameWindow& window, const Options& options, const headless::Sess
     } else if (!session.quitRequested()) {
         Play(window, renderer, session, services);
     }
-    if (options.dumpAtExit) out << headless::DumpState(session.engine()) << '\n';
+    if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
     return 0;
 }
 
@@ -184,8 +184,8 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     // Without a script the window is played by hand: standard input holds no commands.
     std::istringstream noScript;
     std::istream& script = options.scriptFile.empty() ? static_cast<std::istream&>(noScript) : in;
-    return headless::RunReportingInputErrors(err, [&] {
-        headless::SessionInputs inputs = headless::ReadSessionInputs(options, script);
+    return session::RunReportingInputErrors(err, [&] {
+        session::SessionInputs inputs = session::ReadSessionInputs(options, script);
         try {
             GameWindow window;
             return RunInWindow(window, options, inputs, out);

@@ -2,17 +2,17 @@
 
 #include <iostream>
 
-#include "platform/headless/dump.h"
-#include "platform/headless/session.h"
+#include "platform/session/dump.h"
+#include "platform/session/session.h"
 
 namespace lapmon::headless {
 
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    return RunReportingInputErrors(err, [&] {
-        SessionInputs inputs = ReadSessionInputs(options, in);
-        Session session(options, inputs, out);
+    return session::RunReportingInputErrors(err, [&] {
+        session::SessionInputs inputs = session::ReadSessionInputs(options, in);
+        session::Session session(options, inputs, out);
         session.RunScript();
-        if (options.dumpAtExit) out << DumpState(session.engine()) << '\n';
+        if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
         return 0;
     });
 }

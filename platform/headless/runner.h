@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "platform/headless/options.h"
+#include "platform/session/options.h"
 
 namespace lapmon::headless {
 

@@ -21,11 +21,11 @@
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/scenes/scenes.h"
-#include "platform/headless/driver.h"
-#include "platform/headless/dump.h"
-#include "platform/headless/script.h"
+#include "platform/session/driver.h"
+#include "platform/session/dump.h"
+#include "platform/session/script.h"
 
 namespace lapmon::testing {
 
@@ -42,12 +42,12 @@ protected:
     }
     void Play(const std::string& script) {
         std::istringstream in(script);
-        driver_.Run(headless::ParseScript(in));
+        driver_.Run(session::ParseScript(in));
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) driver_.Frame();
     }
-    nlohmann::json Dump() { return nlohmann::json::parse(headless::DumpState(engine_)); }
+    nlohmann::json Dump() { return nlohmann::json::parse(session::DumpState(engine_)); }
 
     engine::Prefs& prefs() { return engine_.prefs(); }
     engine::World& world() { return engine_.world(); }
@@ -78,7 +78,7 @@ protected:
     GameData data_ = LoadGameData(DefaultContentFolder());
     engine::Engine engine_{engine::Prefs::InMemory()};
     std::ostringstream out_;
-    headless::ScriptDriver driver_{engine_, out_, [this] { return headless::DumpState(engine_); }};
+    session::ScriptDriver driver_{engine_, out_, [this] { return session::DumpState(engine_); }};
 };
 
 }  // namespace lapmon::testing

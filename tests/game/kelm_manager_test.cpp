@@ -5,7 +5,7 @@
 #include "engine/physics/camera.h"
 #include "engine/runtime/engine.h"
 #include "game/board/monster.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/scenes/scenes.h"
 #include "tests/support/run_game.h"
 

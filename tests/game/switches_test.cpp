@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/core/haptic_controller.h"
-#include "game/core/qn_helper.h"
-#include "game/core/sound_manager.h"
+#include "game/manager/haptic_controller.h"
+#include "game/manager/qn_helper.h"
+#include "game/manager/sound_manager.h"
 #include "tests/game/board_fixture.h"
 
 namespace lapmon {

@@ -15,8 +15,8 @@
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
-#include "game/core/kelm_manager.h"
-#include "platform/headless/session.h"
+#include "game/manager/kelm_manager.h"
+#include "platform/session/session.h"
 #include "tests/support/lapmon_binary.h"
 
 namespace lapmon::testing {
@@ -81,9 +81,9 @@ protected:
 engine::Vec2 BoughtTileInWindow() {
     Options options = ParseOptions({"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--script", "-"});
     std::istringstream script("tap spawnButton\n");
-    headless::SessionInputs inputs = headless::ReadSessionInputs(options, script);
+    session::SessionInputs inputs = session::ReadSessionInputs(options, script);
     std::ostringstream out;
-    headless::Session session(options, inputs, out);
+    session::Session session(options, inputs, out);
     session.RunScript();
     const Tile* bought = nullptr;
     for (const auto& tile : KelmManager::live->tileManager->tiles)

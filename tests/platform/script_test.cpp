@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "platform/headless/script.h"
+#include "platform/session/script.h"
 
-namespace lapmon::headless {
+namespace lapmon::session {
 namespace {
 
 TEST(ScriptParsing, ReadsCommandsAndSkipsCommentsAndBlankLines) {
@@ -28,4 +28,4 @@ TEST(ScriptParsing, RejectsMalformedLinesWithTheirNumber) {
 }
 
 }  // namespace
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 #include "tests/game/services/services_fixture.h"
 
 namespace lapmon::testing {
@@ -22,14 +22,14 @@ public:
         std::vector<std::string> arguments = {"--headless", "--scene", "starter1", "--save", save};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         options_ = ParseOptions(arguments);
-        inputs_ = headless::ReadSessionInputs(options_, script_);
+        inputs_ = session::ReadSessionInputs(options_, script_);
         session_.emplace(options_, inputs_, out_);
         session_->driver().Frame();
     }
 
     void Play(const std::string& script) {
         std::istringstream in(script);
-        session_->driver().Run(headless::ParseScript(in));
+        session_->driver().Run(session::ParseScript(in));
     }
     nlohmann::json LastDump() {
         std::istringstream lines(out_.str());
@@ -45,8 +45,8 @@ private:
     std::istringstream script_;
     std::ostringstream out_;
     Options options_;
-    headless::SessionInputs inputs_;
-    std::optional<headless::Session> session_;
+    session::SessionInputs inputs_;
+    std::optional<session::Session> session_;
 };
 
 // Parsed keeping each object's key order.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/options.h"
+#include "platform/session/options.h"
 #include "platform/headless/runner.h"
 
 namespace lapmon::testing {

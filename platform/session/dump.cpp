@@ -1,4 +1,4 @@
-#include "platform/headless/dump.h"
+#include "platform/session/dump.h"
 
 #include <nlohmann/json.hpp>
 #include <variant>
@@ -12,11 +12,11 @@
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
 #include "game/services/ads_manager.h"
 
-namespace lapmon::headless {
+namespace lapmon::session {
 namespace {
 
 using nlohmann::json;
@@ -103,4 +103,4 @@ std::string DumpState(engine::Engine& engine) {
     return state.dump();
 }
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

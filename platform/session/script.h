@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lapmon::headless {
+namespace lapmon::session {
 
 // A script line that cannot be run. The message starts with the line number.
 class ScriptError : public std::runtime_error {
@@ -27,4 +27,4 @@ ScriptCommand ParseLine(const std::string& text, int lineNumber);
 
 std::string LineError(int line, const std::string& message);
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

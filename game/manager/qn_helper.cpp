@@ -1,9 +1,9 @@
-#include "game/core/qn_helper.h"
+#include "game/manager/qn_helper.h"
 
 #include "engine/ui/image.h"
-#include "game/core/haptic_controller.h"
-#include "game/core/kelm_manager.h"
-#include "game/core/sound_manager.h"
+#include "game/manager/haptic_controller.h"
+#include "game/manager/kelm_manager.h"
+#include "game/manager/sound_manager.h"
 
 namespace lapmon {
 namespace {

@@ -10,9 +10,9 @@
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/simulated_ad_network.h"
-#include "platform/headless/script.h"
+#include "platform/session/script.h"
 
-namespace lapmon::headless {
+namespace lapmon::session {
 
 // Runs script commands against an engine in frames of exactly 1/60 s of real time, feeding the
 // pointer as a finger would.
@@ -55,4 +55,4 @@ private:
     engine::RawInput raw_;
 };
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

@@ -1,10 +1,10 @@
-#include "platform/headless/script.h"
+#include "platform/session/script.h"
 
 #include <cmath>
 #include <map>
 #include <sstream>
 
-namespace lapmon::headless {
+namespace lapmon::session {
 namespace {
 
 enum class Arg { Name, Number, Count, Word };
@@ -74,4 +74,4 @@ std::vector<ScriptCommand> ParseScript(std::istream& in) {
     return commands;
 }
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

@@ -1,4 +1,4 @@
-#include "platform/headless/options.h"
+#include "platform/session/options.h"
 
 #include <cstdlib>
 

@@ -13,9 +13,9 @@
 #include "game/board/shiny_manager.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
-#include "game/core/sound_manager.h"
+#include "game/manager/sound_manager.h"
 
 namespace lapmon {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/haptic_controller.h"
+#include "game/manager/haptic_controller.h"
 
 #include "engine/services/haptics.h"
 #include "game/core/m_data.h"

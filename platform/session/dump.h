@@ -4,9 +4,9 @@
 
 #include "engine/runtime/engine.h"
 
-namespace lapmon::headless {
+namespace lapmon::session {
 
 // The state of the running game as one line of JSON.
 std::string DumpState(engine::Engine& engine);
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

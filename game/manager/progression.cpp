@@ -1,4 +1,4 @@
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
 
 namespace lapmon {

@@ -1,4 +1,4 @@
-#include "platform/headless/driver.h"
+#include "platform/session/driver.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 
-namespace lapmon::headless {
+namespace lapmon::session {
 namespace {
 
 constexpr std::string_view kTilePrefix = "tile:";
@@ -153,4 +153,4 @@ std::optional<engine::Vec2> ScriptDriver::WidgetPoint(const engine::GameObject& 
     return canvas->CanvasToScreenPoint(rect->WorldRect().center(), engine_.input().screenSize());
 }
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

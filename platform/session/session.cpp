@@ -1,4 +1,4 @@
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,10 +12,10 @@
 #include "engine/ui/layout.h"
 #include "game/scenes/scenes.h"
 #include "game/services/qn_manager.h"
-#include "platform/headless/dump.h"
-#include "platform/headless/prefs_file.h"
+#include "platform/session/dump.h"
+#include "platform/session/prefs_file.h"
 
-namespace lapmon::headless {
+namespace lapmon::session {
 namespace {
 
 std::unique_ptr<engine::Prefs> OpenStore(const Options& options) {
@@ -115,4 +115,4 @@ int RunReportingInputErrors(std::ostream& err, const std::function<int()>& run) 
     return 2;
 }
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

@@ -18,11 +18,11 @@
 #include "engine/store/prefs.h"
 #include "game/scenes/game_data.h"
 #include "game/services/qn_config.h"
-#include "platform/headless/driver.h"
-#include "platform/headless/options.h"
-#include "platform/headless/script.h"
+#include "platform/session/driver.h"
+#include "platform/session/options.h"
+#include "platform/session/script.h"
 
-namespace lapmon::headless {
+namespace lapmon::session {
 
 // What a run starts from, read and checked before the store is touched, so that a refused input
 // writes nothing.
@@ -91,4 +91,4 @@ private:
 // Runs `run`; an error the user's input caused becomes one line on `err` and status 2.
 int RunReportingInputErrors(std::ostream& err, const std::function<int()>& run);
 
-}  // namespace lapmon::headless
+}  // namespace lapmon::session

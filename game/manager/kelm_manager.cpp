@@ -1,4 +1,4 @@
-#include "game/core/kelm_manager.h"
+#include "game/manager/kelm_manager.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,7 +14,7 @@
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/core/m_data.h"
-#include "game/core/sound_manager.h"
+#include "game/manager/sound_manager.h"
 
 namespace lapmon {
 

@@ -1,4 +1,4 @@
-#include "game/core/sound_manager.h"
+#include "game/manager/sound_manager.h"
 
 #include "engine/core/world.h"
 #include "engine/render/audio_source.h"

@@ -1,4 +1,4 @@
-#include "platform/headless/prefs_file.h"
+#include "platform/session/prefs_file.h"
 
 #include <climits>
 #include <fstream>
