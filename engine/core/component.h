@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -58,6 +59,9 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnDestroy() {}
+    // Adds what this component shows to scripts to the state dump: one section, named after what it
+    // describes. Most components show nothing of their own.
+    virtual void AddToDump(nlohmann::json& /*state*/) const {}
 
 private:
     friend class GameObject;

@@ -1,6 +1,10 @@
 #include "game/board/tile_manager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/canvas_group.h"
+#include "game/board/monster.h"
 
 #include "game/board/tile.h"
 #include "game/manager/kelm_manager.h"
@@ -69,6 +73,33 @@ void TileManager::ClearAllTiles() {
     for (const auto& tile : tiles)
         if (Tile* t = tile.get()) t->DeleteAndDestroyMonster();
     Relayout();
+}
+
+namespace {
+
+nlohmann::json MonsterEntry(const Monster* monster) {
+    if (!monster) return nullptr;
+    const engine::CanvasGroup* sleep = monster->sleepCanvas.get();
+    return {{"species", ToString(monster->monsterName)},
+            {"level", monster->levelno},
+            {"shiny", monster->shinyLeft},
+            {"state", static_cast<int>(monster->monsterState)},
+            {"exhaustRemaining", monster->exhaustRemaining},
+            {"asleep", sleep && sleep->alpha() == 1}};
+}
+
+}  // namespace
+
+// The tiles in board order, each with its monster.
+void TileManager::AddToDump(nlohmann::json& state) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& entry : tiles)
+        if (const Tile* tile = entry.get())
+            list.push_back({{"id", tile->tileID},
+                            {"active", tile->gameObject().activeInHierarchy()},
+                            {"filled", tile->isFilled},
+                            {"monster", MonsterEntry(tile->GetMonsterData())}});
+    state["tiles"] = std::move(list);
 }
 
 }  // namespace lapmon

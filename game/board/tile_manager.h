@@ -20,6 +20,7 @@ public:
     int tileCount = kBaseTiles;
 
     void Start() override;
+    void AddToDump(nlohmann::json& state) const override;
 
     bool IsThereEmptySlot() const;
     Tile* FirstEmptyTile() const;

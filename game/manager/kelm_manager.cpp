@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -153,5 +154,15 @@ void KelmManager::DeleteAllDataAndStartOver() {
 }
 
 void KelmManager::QuitTheApp() { engine::Application::Current().Quit(); }
+
+// The economy, the line and the starter on show.
+void KelmManager::AddToDump(nlohmann::json& state) const {
+    state["coin"] = coin;
+    state["coinPerSpawn"] = coinPerSpawn;
+    state["starterSpawnLevel"] = starterSpawnLevel;
+    const Monster* starter = starterMonster.get();
+    state["starterMonster"] = starter ? nlohmann::json(ToString(starter->monsterName)) : nlohmann::json(nullptr);
+    state["evolutionLine"] = MData::Load(kword::evolutionLine);
+}
 
 }  // namespace lapmon

@@ -100,6 +100,7 @@ public:
     engine::RaycastHit hit;
 
     void Start() override;
+    void AddToDump(nlohmann::json& state) const override;
 
     // --- state, catalogue and start-up
     void FetchData();

@@ -1,5 +1,7 @@
 #include "game/services/ads_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <utility>
 
 #include "engine/core/log.h"
@@ -186,11 +188,9 @@ void AdsManager::ReportRevenue(const engine::AdInfo& info) {
     Root().dataManager->SetZavUderRevenue(tooSmallRevenuesRR_);
 }
 
-nlohmann::json DumpAds() {
-    QnManager* root = QnManager::instance.get();
-    AdsManager* ads = root ? root->adsManager.get() : nullptr;
-    if (!ads) return nullptr;
-    return {{"ready", ads->IsRewardedAdReady()}, {"visible", ads->rewardedVisible()}, {"shown", ads->shownThisRun()}};
+// {"ready", "visible", "shown"}
+void AdsManager::AddToDump(nlohmann::json& state) const {
+    state["ads"] = {{"ready", IsRewardedAdReady()}, {"visible", rewardedVisible()}, {"shown", shownThisRun()}};
 }
 
 }  // namespace lapmon

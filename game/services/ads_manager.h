@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/services/ad_network.h"
@@ -41,6 +40,7 @@ public:
 
     const std::string& GetRewardedKey() const;
     int shownThisRun() const { return shownThisRun_; }
+    void AddToDump(nlohmann::json& state) const override;
     const RevenueMap& tooSmallRevenues() const { return tooSmallRevenuesRR_; }
 
 private:
@@ -72,7 +72,5 @@ private:
     int shownThisRun_ = 0;
 };
 
-// The dump's `ads` section: {"ready", "visible", "shown"}; null without a services root.
-nlohmann::json DumpAds();
 
 }  // namespace lapmon

@@ -9,12 +9,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/board/monster.h"
-#include "game/board/tile.h"
-#include "game/board/tile_manager.h"
-#include "game/manager/kelm_manager.h"
-#include "game/core/m_data.h"
-#include "game/services/ads_manager.h"
 
 namespace lapmon::session {
 namespace {
@@ -28,41 +22,12 @@ json StoreSection(const engine::Prefs& prefs) {
     return store;
 }
 
-void AddManager(json& state) {
-    KelmManager* manager = KelmManager::live.get();
-    if (!manager) return;
-    state["coin"] = manager->coin;
-    state["coinPerSpawn"] = manager->coinPerSpawn;
-    state["starterSpawnLevel"] = manager->starterSpawnLevel;
-    Monster* starter = manager->starterMonster.get();
-    state["starterMonster"] = starter ? json(ToString(starter->monsterName)) : json(nullptr);
-    state["evolutionLine"] = MData::Load(kword::evolutionLine);
-}
-
-json MonsterEntry(const Monster* monster) {
-    if (!monster) return nullptr;
-    const engine::CanvasGroup* sleep = monster->sleepCanvas.get();
-    return {{"species", ToString(monster->monsterName)},
-            {"level", monster->levelno},
-            {"shiny", monster->shinyLeft},
-            {"state", static_cast<int>(monster->monsterState)},
-            {"exhaustRemaining", monster->exhaustRemaining},
-            {"asleep", sleep && sleep->alpha() == 1}};
-}
-
-// The board's tiles in board order.
-void AddTiles(json& state) {
-    KelmManager* manager = KelmManager::live.get();
-    TileManager* board = manager ? manager->tileManager.get() : nullptr;
-    if (!board) return;
-    json tiles = json::array();
-    for (const auto& entry : board->tiles)
-        if (const Tile* tile = entry.get())
-            tiles.push_back({{"id", tile->tileID},
-                             {"active", tile->gameObject().activeInHierarchy()},
-                             {"filled", tile->isFilled},
-                             {"monster", MonsterEntry(tile->GetMonsterData())}});
-    state["tiles"] = std::move(tiles);
+// Each component adds the section that describes it, in creation order.
+void AddComponentSections(json& state, const engine::World& world) {
+    for (const auto& object : world.objects()) {
+        if (object->destroyed()) continue;
+        for (const auto& component : object->components()) component->AddToDump(state);
+    }
 }
 
 // Every interface object by name: whether it shows, and what its widgets hold.
@@ -95,10 +60,8 @@ std::string DumpState(engine::Engine& engine) {
         {"realtime", time.realtimeSinceStartup},
         {"timeScale", time.timeScale},
     };
-    AddManager(state);
-    AddTiles(state);
+    AddComponentSections(state, engine.world());
     AddInterface(state, engine.world());
-    if (json ads = DumpAds(); !ads.is_null()) state["ads"] = std::move(ads);
     state["store"] = StoreSection(engine.prefs());
     return state.dump();
 }

@@ -63,6 +63,12 @@ struct RewardCase {
 
 class AdsManagerReward : public ::testing::TestWithParam<RewardCase> {};
 
+nlohmann::json AdsSection(ServicesRun& run) {
+    nlohmann::json state;
+    run.ads().AddToDump(state);
+    return state["ads"];
+}
+
 TEST_P(AdsManagerReward, TimeStandsStillOnScreenAndIsBackBeforeTheOneTrueCallback) {
     const RewardCase& c = GetParam();
     ServicesRun run;
@@ -72,7 +78,7 @@ TEST_P(AdsManagerReward, TimeStandsStillOnScreenAndIsBackBeforeTheOneTrueCallbac
     ASSERT_TRUE(run.ads().ShowRewarded(Listener(run, heard)));
     run.Frame();
     EXPECT_EQ(run.timeScale(), 0);
-    EXPECT_EQ(DumpAds(), (nlohmann::json{{"ready", false}, {"visible", true}, {"shown", 1}}));
+    EXPECT_EQ(AdsSection(run), (nlohmann::json{{"ready", false}, {"visible", true}, {"shown", 1}}));
 
     const double gameTime = run.world().time().time;
     if (c.scriptedReward) {
@@ -92,7 +98,7 @@ TEST_P(AdsManagerReward, TimeStandsStillOnScreenAndIsBackBeforeTheOneTrueCallbac
     EXPECT_TRUE(heard[0].nextLoadRequested);
     run.RunFor(2);
     EXPECT_EQ(heard.size(), 1u);
-    EXPECT_EQ(DumpAds(), (nlohmann::json{{"ready", true}, {"visible", false}, {"shown", 1}}));
+    EXPECT_EQ(AdsSection(run), (nlohmann::json{{"ready", true}, {"visible", false}, {"shown", 1}}));
     EXPECT_EQ(run.root().dataManager->GetRewardedsNb(), 1);
     EXPECT_EQ(run.root().analyticsManager->GetSession().rewardedShows, 1);
 }
