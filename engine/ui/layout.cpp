@@ -1,10 +1,10 @@
 #include "engine/ui/layout.h"
 
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <limits>
 #include <set>
 
+#include "engine/core/json_reader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -15,129 +15,100 @@
 namespace engine {
 namespace {
 
-using nlohmann::json;
-
 struct Anchor {
     Vec2 min, max;
 };
 
-const std::map<std::string, Anchor>& Anchors() {
-    static const std::map<std::string, Anchor> anchors = {
-        {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}}, {"stretch", {{0, 0}, {1, 1}}},
-        {"top", {{0.5f, 1}, {0.5f, 1}}},          {"bottom", {{0.5f, 0}, {0.5f, 0}}},
-        {"left", {{0, 0.5f}, {0, 0.5f}}},         {"right", {{1, 0.5f}, {1, 0.5f}}},
-        {"top-left", {{0, 1}, {0, 1}}},           {"top-right", {{1, 1}, {1, 1}}},
-        {"bottom-left", {{0, 0}, {0, 0}}},        {"bottom-right", {{1, 0}, {1, 0}}},
-    };
-    return anchors;
+constexpr NamedValues<Anchor, 10> kAnchors = {{
+    {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},
+    {"stretch", {{0, 0}, {1, 1}}},
+    {"top", {{0.5f, 1}, {0.5f, 1}}},
+    {"bottom", {{0.5f, 0}, {0.5f, 0}}},
+    {"left", {{0, 0.5f}, {0, 0.5f}}},
+    {"right", {{1, 0.5f}, {1, 0.5f}}},
+    {"top-left", {{0, 1}, {0, 1}}},
+    {"top-right", {{1, 1}, {1, 1}}},
+    {"bottom-left", {{0, 0}, {0, 0}}},
+    {"bottom-right", {{1, 0}, {1, 0}}},
+}};
+
+constexpr NamedValues<WidgetKind, 6> kKinds = {{{"group", WidgetKind::Group},
+                                                {"image", WidgetKind::Image},
+                                                {"text", WidgetKind::Text},
+                                                {"button", WidgetKind::Button},
+                                                {"slider", WidgetKind::Slider},
+                                                {"grid", WidgetKind::Grid}}};
+
+constexpr NamedValues<FillMethod, 3> kFillMethods = {
+    {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial360}}};
+
+// More copies than any screen shows is a typing slip, not a layout.
+constexpr int kMaxGridCopies = 1000;
+
+Vec2 ReadPair(const JsonValue& value) {
+    const std::vector<JsonValue> items = value.Items(2, 2);
+    return {items[0].Float(), items[1].Float()};
 }
 
-const std::map<std::string, WidgetKind>& Kinds() {
-    static const std::map<std::string, WidgetKind> kinds = {
-        {"group", WidgetKind::Group},   {"image", WidgetKind::Image},   {"text", WidgetKind::Text},
-        {"button", WidgetKind::Button}, {"slider", WidgetKind::Slider}, {"grid", WidgetKind::Grid}};
-    return kinds;
-}
-
-const std::map<std::string, FillMethod>& FillMethods() {
-    static const std::map<std::string, FillMethod> methods = {
-        {"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial360}};
-    return methods;
+Color ReadColor(const JsonValue& value) {
+    const HexColour colour = value.Colour(true);
+    const auto channel = [](std::uint8_t byte) { return static_cast<float>(byte) / 255.0f; };
+    return {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
 }
 
 class Reader {
 public:
-    explicit Reader(std::string path) : path_(std::move(path)) {}
-
-    Layout Read(const json& doc) {
-        if (!doc.is_object()) Fail("", "the file must hold an object");
+    Layout Read(const JsonValue& root) {
         Layout layout;
-        layout.canvasName = Field<std::string>(doc, "", "canvas", "Canvas");
-        if (!doc.contains("widgets") || !doc["widgets"].is_array()) Fail("", "'widgets' must be a list");
-        for (const json& widget : doc["widgets"]) layout.widgets.push_back(Widget(widget, true));
+        if (const auto canvas = root.Find("canvas")) layout.canvasName = canvas->Text();
+        for (const JsonValue& widget : root["widgets"].Items()) layout.widgets.push_back(Widget(widget, true));
         return layout;
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& widget, const std::string& what) const {
-        throw LayoutError(path_ + ": " + (widget.empty() ? "" : widget + ": ") + what);
-    }
-
-    template <class T>
-    T Field(const json& spec, const std::string& name, const char* field, T fallback) const {
-        if (!spec.contains(field)) return fallback;
-        try {
-            return spec[field].get<T>();
-        } catch (const json::exception&) {
-            Fail(name, std::string(field) + " has the wrong type");
+    // Names are unique across the layout, apart from those inside a grid's template, which
+    // building makes unique by appending each copy's index.
+    WidgetDef Widget(const JsonValue& value, bool unique) {
+        WidgetDef def;
+        const JsonValue name = value["name"];
+        def.name = name.Text();
+        if (def.name.empty()) name.Fail("must not be empty");
+        if (unique && !names_.insert(def.name).second) name.Fail(Quoted(def.name) + " is used twice");
+        def.kind = value["kind"].Choice(kKinds);
+        ReadLook(value, def);
+        if (def.kind == WidgetKind::Grid) {
+            if (const auto repeat = value.Find("repeat")) def.repeat = repeat->Int(0, kMaxGridCopies);
+            if (const auto columns = value.Find("columns")) def.columns = columns->Int(1, kMaxGridCopies);
+            if (const auto cell = value.Find("cell")) def.cell = ReadPair(*cell);
+            def.children.push_back(Widget(value["template"], false));
+        } else if (const auto children = value.Find("children")) {
+            for (const JsonValue& child : children->Items()) def.children.push_back(Widget(child, unique));
         }
+        return def;
     }
 
-    Vec2 Pair(const json& spec, const std::string& name, const char* field, Vec2 fallback) const {
-        auto values = Field<std::vector<float>>(spec, name, field, {fallback.x, fallback.y});
-        if (values.size() != 2) Fail(name, std::string(field) + " must hold two numbers");
-        return {values[0], values[1]};
-    }
-
-    Color ColorOf(const json& spec, const std::string& name) const {
-        std::string text = Field<std::string>(spec, name, "color", "#FFFFFF");
-        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') Fail(name, "color must be #RRGGBB or #RRGGBBAA");
-        auto channel = [&](size_t at) {
-            for (size_t i = at; i < at + 2; ++i)
-                if (!std::isxdigit(static_cast<unsigned char>(text[i]))) Fail(name, "color '" + text + "' is not hexadecimal");
-            return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
-        };
-        return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
-    }
-
-    WidgetSpec Widget(const json& spec, bool unique) {
-        if (!spec.is_object()) Fail("", "a widget must be an object");
-        WidgetSpec w;
-        w.name = Field<std::string>(spec, "", "name", "");
-        if (w.name.empty()) Fail("", "a widget without a name");
-        if (unique && !names_.insert(w.name).second) Fail(w.name, "the name is used twice");
-        auto kind = Kinds().find(Field<std::string>(spec, w.name, "kind", ""));
-        if (kind == Kinds().end()) Fail(w.name, "unknown or missing kind");
-        w.kind = kind->second;
-
-        std::string anchorName = Field<std::string>(spec, w.name, "anchor", "center");
-        auto anchor = Anchors().find(anchorName);
-        if (anchor == Anchors().end()) Fail(w.name, "unknown anchor '" + anchorName + "'");
-        w.anchorMin = anchor->second.min;
-        w.anchorMax = anchor->second.max;
-        w.size = Pair(spec, w.name, "size", anchorName == "stretch" ? Vec2{0, 0} : Vec2{100, 100});
-        w.position = Pair(spec, w.name, "pos", {0, 0});
-        w.scale = Field<float>(spec, w.name, "scale", 1);
-        w.active = Field<bool>(spec, w.name, "active", true);
-        w.color = ColorOf(spec, w.name);
-        w.sprite = Field<std::string>(spec, w.name, "sprite", "");
-        w.text = Field<std::string>(spec, w.name, "text", "");
-        w.fontSize = Field<int>(spec, w.name, "fontSize", 40);
-        if (w.fontSize < 1) Fail(w.name, "fontSize must be positive");
-        std::string fill = Field<std::string>(spec, w.name, "fill", "");
-        if (!fill.empty()) {
-            auto method = FillMethods().find(fill);
-            if (method == FillMethods().end()) Fail(w.name, "unknown fill '" + fill + "'");
-            w.fillMethod = static_cast<int>(method->second);
+    static void ReadLook(const JsonValue& value, WidgetDef& def) {
+        if (const auto anchor = value.Find("anchor")) {
+            const Anchor chosen = anchor->Choice(kAnchors);
+            def.anchorMin = chosen.min;
+            def.anchorMax = chosen.max;
         }
-        w.fillAmount = Field<float>(spec, w.name, "fillAmount", 1);
-        w.value = Field<float>(spec, w.name, "value", 0);
-
-        if (w.kind == WidgetKind::Grid) {
-            if (!spec.contains("template")) Fail(w.name, "a grid needs a template");
-            w.repeat = Field<int>(spec, w.name, "repeat", 0);
-            w.columns = Field<int>(spec, w.name, "columns", 1);
-            if (w.repeat < 0 || w.columns < 1) Fail(w.name, "repeat and columns must be positive");
-            w.cell = Pair(spec, w.name, "cell", {100, 100});
-            w.children.push_back(Widget(spec["template"], false));
-        } else if (spec.contains("children")) {
-            if (!spec["children"].is_array()) Fail(w.name, "children must be a list");
-            for (const json& child : spec["children"]) w.children.push_back(Widget(child, unique));
-        }
-        return w;
+        // A stretched widget fills its parent unless told otherwise.
+        if (def.anchorMin != def.anchorMax) def.size = {0, 0};
+        if (const auto size = value.Find("size")) def.size = ReadPair(*size);
+        if (const auto pos = value.Find("pos")) def.position = ReadPair(*pos);
+        if (const auto scale = value.Find("scale")) def.scale = scale->Float();
+        if (const auto active = value.Find("active")) def.active = active->Bool();
+        if (const auto color = value.Find("color")) def.color = ReadColor(*color);
+        if (const auto sprite = value.Find("sprite")) def.sprite = sprite->Text();
+        if (const auto text = value.Find("text")) def.text = text->Text();
+        if (const auto fontSize = value.Find("fontSize"))
+            def.fontSize = fontSize->Int(1, std::numeric_limits<int>::max());
+        if (const auto fill = value.Find("fill")) def.fillMethod = static_cast<int>(fill->Choice(kFillMethods));
+        if (const auto fillAmount = value.Find("fillAmount")) def.fillAmount = fillAmount->Float();
+        if (const auto sliderValue = value.Find("value")) def.value = sliderValue->Float();
     }
 
-    std::string path_;
     std::set<std::string> names_;
 };
 
@@ -145,69 +116,69 @@ class Builder {
 public:
     explicit Builder(World& world) : world_(world) {}
 
-    GameObject* Widget(const WidgetSpec& spec, Transform& parent) {
-        GameObject* object = world_.CreateObject(spec.name, &parent);
+    GameObject* Widget(const WidgetDef& def, Transform& parent) {
+        GameObject* object = world_.CreateObject(def.name, &parent);
         auto* rect = object->AddComponent<RectTransform>();
-        rect->SetAnchors(spec.anchorMin, spec.anchorMax);
-        rect->SetSizeDelta(spec.size);
-        rect->SetAnchoredPosition(spec.position);
-        object->transform().SetLocalScale({spec.scale, spec.scale, spec.scale});
-        switch (spec.kind) {
+        rect->SetAnchors(def.anchorMin, def.anchorMax);
+        rect->SetSizeDelta(def.size);
+        rect->SetAnchoredPosition(def.position);
+        object->transform().SetLocalScale({def.scale, def.scale, def.scale});
+        switch (def.kind) {
             case WidgetKind::Group: break;
-            case WidgetKind::Image: AddImage(*object, spec); break;
-            case WidgetKind::Button: object->AddComponent<Button>()->SetTargetGraphic(AddImage(*object, spec)); break;
-            case WidgetKind::Text: AddText(*object, spec); break;
-            case WidgetKind::Slider: AddSlider(*object, spec); break;
-            case WidgetKind::Grid: AddGrid(*object, spec); break;
+            case WidgetKind::Image: AddImage(*object, def); break;
+            case WidgetKind::Button: object->AddComponent<Button>()->SetTargetGraphic(AddImage(*object, def)); break;
+            case WidgetKind::Text: AddText(*object, def); break;
+            case WidgetKind::Slider: AddSlider(*object, def); break;
+            case WidgetKind::Grid: AddGrid(*object, def); break;
         }
-        if (spec.kind != WidgetKind::Grid)
-            for (const WidgetSpec& child : spec.children) Widget(child, object->transform());
-        object->SetActive(spec.active);
+        if (def.kind != WidgetKind::Grid)
+            for (const WidgetDef& child : def.children) Widget(child, object->transform());
+        object->SetActive(def.active);
         return object;
     }
 
 private:
-    Image* AddImage(GameObject& object, const WidgetSpec& spec) {
+    Image* AddImage(GameObject& object, const WidgetDef& def) {
         auto* image = object.AddComponent<Image>();
-        image->SetColor(spec.color);
-        image->SetSprite(spec.sprite);
-        if (spec.fillMethod) {
+        image->SetColor(def.color);
+        image->SetSprite(def.sprite);
+        if (def.fillMethod) {
             image->SetType(ImageType::Filled);
-            image->SetFillMethod(static_cast<FillMethod>(*spec.fillMethod));
+            image->SetFillMethod(static_cast<FillMethod>(*def.fillMethod));
         }
-        image->SetFillAmount(spec.fillAmount);
+        image->SetFillAmount(def.fillAmount);
         return image;
     }
 
-    void AddText(GameObject& object, const WidgetSpec& spec) {
+    void AddText(GameObject& object, const WidgetDef& def) {
         auto* text = object.AddComponent<Text>();
-        text->SetText(spec.text);
-        text->SetFontSize(spec.fontSize);
-        text->SetColor(spec.color);
+        text->SetText(def.text);
+        text->SetFontSize(def.fontSize);
+        text->SetColor(def.color);
         text->SetRaycastTarget(false);
     }
 
-    void AddSlider(GameObject& object, const WidgetSpec& spec) {
+    void AddSlider(GameObject& object, const WidgetDef& def) {
         object.AddComponent<Image>()->SetColor({0, 0, 0, 0.35f});
-        GameObject* fill = world_.CreateObject(spec.name + "Fill", &object.transform());
+        GameObject* fill = world_.CreateObject(def.name + "Fill", &object.transform());
         auto* fillRect = fill->AddComponent<RectTransform>();
         fillRect->SetSizeDelta({0, 0});
-        fill->AddComponent<Image>()->SetColor(spec.color);
+        fill->AddComponent<Image>()->SetColor(def.color);
         auto* slider = object.AddComponent<Slider>();
         slider->SetInteractable(false);
         slider->SetFillRect(fillRect);
-        slider->SetValue(spec.value);
+        slider->SetValue(def.value);
     }
 
     // Copies of one template in rows; every object of a copy is named with the copy's index.
-    void AddGrid(GameObject& object, const WidgetSpec& spec) {
-        for (int i = 0; i < spec.repeat; ++i) {
-            GameObject* copy = Widget(spec.children.front(), object.transform());
+    void AddGrid(GameObject& object, const WidgetDef& def) {
+        for (int i = 0; i < def.repeat; ++i) {
+            GameObject* copy = Widget(def.children.front(), object.transform());
             AppendToNames(*copy, std::to_string(i));
             auto* rect = copy->GetComponent<RectTransform>();
-            rect->SetSizeDelta(spec.cell);
-            float x = -spec.size.x / 2 + spec.cell.x * (static_cast<float>(i % spec.columns) + 0.5f);
-            float y = spec.size.y / 2 - spec.cell.y * (static_cast<float>(i / spec.columns) + 0.5f);
+            rect->SetSizeDelta(def.cell);
+            float x = -def.size.x / 2 + def.cell.x * (static_cast<float>(i % def.columns) + 0.5f);
+            float y = def.size.y / 2 - def.cell.y * (static_cast<float>(i / def.columns) + 0.5f);
             rect->SetAnchoredPosition({x, y});
         }
     }
@@ -223,11 +194,8 @@ private:
 }  // namespace
 
 Layout LoadLayout(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LayoutError(path + ": cannot be read");
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) throw LayoutError(path + ": not valid JSON");
-    return Reader(path).Read(doc);
+    const JsonDocument file = JsonDocument::Read(path);
+    return Reader().Read(file.root());
 }
 
 GameObject* BuildLayout(World& world, const Layout& layout) {
@@ -238,7 +206,7 @@ GameObject* BuildLayout(World& world, const Layout& layout) {
     rect->SetPivot({0, 0});
     rect->SetSizeDelta(Canvas::kReferenceResolution);
     Builder builder(world);
-    for (const WidgetSpec& widget : layout.widgets) builder.Widget(widget, canvas->transform());
+    for (const WidgetDef& widget : layout.widgets) builder.Widget(widget, canvas->transform());
     return canvas;
 }
 

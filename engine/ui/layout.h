@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,16 +9,10 @@
 
 namespace engine {
 
-// A layout file that cannot be used; the message names the file and the widget or field.
-class LayoutError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 enum class WidgetKind { Group, Image, Text, Button, Slider, Grid };
 
 // One widget of a layout, checked when the file is read so that building cannot fail.
-struct WidgetSpec {
+struct WidgetDef {
     std::string name;
     WidgetKind kind = WidgetKind::Group;
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
@@ -35,16 +28,17 @@ struct WidgetSpec {
     // Grids: `repeat` copies of the template, `columns` a row, each `cell` big.
     int repeat = 0, columns = 1;
     Vec2 cell{100, 100};
-    std::vector<WidgetSpec> children;  // for a grid, its one template
+    std::vector<WidgetDef> children;  // for a grid, its one template
 };
 
 struct Layout {
     std::string canvasName = "Canvas";
-    std::vector<WidgetSpec> widgets;
+    std::vector<WidgetDef> widgets;
 };
 
 // Reads and checks a JSON layout: {canvas, widgets: [{name, kind, anchor, pos, size, ...}]} with
-// ordered children; kinds group, image, text, button, slider, grid. Names are unique.
+// ordered children; kinds group, image, text, button, slider, grid. Names are unique. Throws
+// DataError naming the file and the field.
 Layout LoadLayout(const std::string& path);
 
 // Builds the widget tree under a new screen-space canvas and returns the canvas object.

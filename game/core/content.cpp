@@ -1,21 +1,13 @@
 #include "game/core/content.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
-#include <utility>
 
 namespace lapmon {
 namespace {
-
-using nlohmann::json;
 
 constexpr int kPlaceholder = static_cast<int>(MonsterName::lastDumb);
 constexpr int kFinalSpecies = static_cast<int>(MonsterName::traking);
@@ -24,189 +16,86 @@ constexpr int kMaxLevel = 999;
 constexpr int kMaxCoins = std::numeric_limits<std::int32_t>::max();
 constexpr std::array<int, kStarterSceneNames.size()> kStarterSpecies = {0, 3, 6};  // spark, wolpupy, cheeck
 
-std::string NumberText(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+using engine::JsonDocument;
+using engine::JsonValue;
+using engine::NamedValues;
+using engine::NumberText;
+using engine::Quoted;
+
+Rgb Colour(const JsonValue& value) {
+    const engine::HexColour colour = value.Colour();
+    return Rgb{colour.r, colour.g, colour.b};
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-[[noreturn]] void Throw(const std::string& file, const std::string& path, const std::string& detail) {
-    throw ContentError(file + ": " + (path.empty() ? "top level" : path) + ": " + detail);
-}
-
-// A value inside a content file together with the path that error messages name.
-class Node {
-public:
-    Node(const std::string& file, const json& value, std::string path)
-        : file_(&file), value_(&value), path_(std::move(path)) {}
-
-    [[noreturn]] void Fail(const std::string& detail) const { Throw(*file_, path_, detail); }
-
-    Node operator[](const char* key) const {
-        if (!value_->is_object()) Fail("expected an object");
-        const std::string childPath = path_.empty() ? std::string(key) : path_ + "." + key;
-        const auto it = value_->find(key);
-        if (it == value_->end()) Throw(*file_, childPath, "missing");
-        return Node(*file_, *it, childPath);
-    }
-
-    std::vector<Node> Items(std::size_t minCount, std::size_t maxCount) const {
-        if (!value_->is_array()) Fail("expected a list");
-        const std::size_t count = value_->size();
-        if (count < minCount || count > maxCount) {
-            const std::string wanted = minCount == maxCount
-                                           ? std::to_string(minCount)
-                                           : std::to_string(minCount) + " to " + std::to_string(maxCount);
-            Fail("expected " + wanted + " entries (found " + std::to_string(count) + ")");
-        }
-        std::vector<Node> items;
-        for (std::size_t i = 0; i < count; ++i)
-            items.emplace_back(*file_, (*value_)[i], path_ + "[" + std::to_string(i) + "]");
-        return items;
-    }
-
-    int Int(int min, int max) const {
-        if (!value_->is_number_integer()) Fail("expected an integer (found " + value_->dump() + ")");
-        const bool aboveSigned =
-            value_->is_number_unsigned() && value_->get<std::uint64_t>() > static_cast<std::uint64_t>(max);
-        const long long value = aboveSigned ? max + 1LL : value_->get<long long>();
-        if (value < min || value > max) Fail(RangeText(std::to_string(min), std::to_string(max)));
-        return static_cast<int>(value);
-    }
-
-    float Float(double min, double max) const {
-        if (!value_->is_number()) Fail("expected a number (found " + value_->dump() + ")");
-        const double value = value_->get<double>();
-        if (!(value >= min && value <= max)) Fail(RangeText(NumberText(min), NumberText(max)));
-        return static_cast<float>(value);
-    }
-
-    bool Bool() const {
-        if (!value_->is_boolean()) Fail("expected true or false (found " + value_->dump() + ")");
-        return value_->get<bool>();
-    }
-
-    std::string Text() const {
-        if (!value_->is_string()) Fail("expected a text (found " + value_->dump() + ")");
-        return value_->get<std::string>();
-    }
-
-    Rgb Colour() const {
-        const std::string text = Text();
-        const bool wellFormed =
-            text.size() == 7 && text[0] == '#' &&
-            std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-        if (!wellFormed) Fail("expected a colour \"#RRGGBB\" (found " + Quoted(text) + ")");
-        const unsigned long rgb = std::stoul(text.substr(1), nullptr, 16);
-        return Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
-                   static_cast<std::uint8_t>(rgb & 0xFF)};
-    }
-
-private:
-    std::string RangeText(const std::string& min, const std::string& max) const {
-        return "must be from " + min + " to " + max + " (found " + value_->dump() + ")";
-    }
-
-    const std::string* file_;
-    const json* value_;
-    std::string path_;
-};
-
-template <typename E, std::size_t N>
-E Choice(const Node& node, const std::array<std::pair<std::string_view, E>, N>& options) {
-    const std::string text = node.Text();
-    std::string names;
-    for (const auto& [name, value] : options) {
-        if (name == text) return value;
-        names += (names.empty() ? "" : ", ") + std::string(name);
-    }
-    node.Fail("expected one of " + names + " (found " + Quoted(text) + ")");
-}
-
-void CheckNotBelow(const Node& parent, const char* minKey, double min, const char* maxKey, double max) {
+void CheckNotBelow(const JsonValue& parent, const char* minKey, double min, const char* maxKey, double max) {
     if (max < min)
         parent[maxKey].Fail("must not be below " + std::string(minKey) + " (" + NumberText(max) + " < " +
                             NumberText(min) + ")");
 }
 
-json ReadJson(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file + ": cannot be opened");
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& error) {
-        throw ContentError(file + ": not valid JSON: " + error.what());
-    }
-}
-
 // ---- monsters.json
 
-constexpr std::array<std::pair<std::string_view, BodyShape>, 3> kBodyShapes = {
+constexpr NamedValues<BodyShape, 3> kBodyShapes = {
     {{"round", BodyShape::roundBody}, {"tall", BodyShape::tallBody}, {"long", BodyShape::longBody}}};
-constexpr std::array<std::pair<std::string_view, EarKind>, 5> kEarKinds = {{{"none", EarKind::none},
-                                                                            {"pointy", EarKind::pointy},
-                                                                            {"round", EarKind::round},
-                                                                            {"floppy", EarKind::floppy},
-                                                                            {"antenna", EarKind::antenna}}};
-constexpr std::array<std::pair<std::string_view, TailKind>, 6> kTailKinds = {{{"none", TailKind::none},
-                                                                              {"flame", TailKind::flame},
-                                                                              {"bushy", TailKind::bushy},
-                                                                              {"thin", TailKind::thin},
-                                                                              {"stub", TailKind::stub},
-                                                                              {"leaf", TailKind::leaf}}};
-constexpr std::array<std::pair<std::string_view, EyeKind>, 4> kEyeKinds = {{{"round", EyeKind::round},
-                                                                            {"big", EyeKind::big},
-                                                                            {"sleepy", EyeKind::sleepy},
-                                                                            {"fierce", EyeKind::fierce}}};
+constexpr NamedValues<EarKind, 5> kEarKinds = {{{"none", EarKind::none},
+                                                {"pointy", EarKind::pointy},
+                                                {"round", EarKind::round},
+                                                {"floppy", EarKind::floppy},
+                                                {"antenna", EarKind::antenna}}};
+constexpr NamedValues<TailKind, 6> kTailKinds = {{{"none", TailKind::none},
+                                                  {"flame", TailKind::flame},
+                                                  {"bushy", TailKind::bushy},
+                                                  {"thin", TailKind::thin},
+                                                  {"stub", TailKind::stub},
+                                                  {"leaf", TailKind::leaf}}};
+constexpr NamedValues<EyeKind, 4> kEyeKinds = {
+    {{"round", EyeKind::round}, {"big", EyeKind::big}, {"sleepy", EyeKind::sleepy}, {"fierce", EyeKind::fierce}}};
 
-SpeciesArt ReadArt(const Node& node) {
+SpeciesArt ReadArt(const JsonValue& node) {
     SpeciesArt art;
-    art.body = node["body"].Colour();
-    art.belly = node["belly"].Colour();
-    art.accent = node["accent"].Colour();
+    art.body = Colour(node["body"]);
+    art.belly = Colour(node["belly"]);
+    art.accent = Colour(node["accent"]);
     art.size = node["size"].Float(0.2, 5.0);
-    art.bodyShape = Choice(node["bodyShape"], kBodyShapes);
-    art.ears = Choice(node["ears"], kEarKinds);
+    art.bodyShape = node["bodyShape"].Choice(kBodyShapes);
+    art.ears = node["ears"].Choice(kEarKinds);
     art.horns = node["horns"].Int(0, 4);
     art.wings = node["wings"].Int(0, 4);
-    art.tail = Choice(node["tail"], kTailKinds);
-    art.eyes = Choice(node["eyes"], kEyeKinds);
+    art.tail = node["tail"].Choice(kTailKinds);
+    art.eyes = node["eyes"].Choice(kEyeKinds);
     return art;
 }
 
-void ReadLevels(const Node& node, int value, SpeciesData& s) {
+void ReadLevels(const JsonValue& node, int value, SpeciesData& s) {
     s.levelno = node["levelno"].Int(0, kMaxLevel - 1);
     s.evolutionLevel = node["evolutionLevel"].Int(1, kMaxLevel);
     s.startingLevel = node["startingLevel"].Int(1, kMaxLevel);
     if (s.startingLevel > s.evolutionLevel)
-        node["startingLevel"].Fail("must not be above evolutionLevel (" + std::to_string(s.startingLevel) +
-                                   " > " + std::to_string(s.evolutionLevel) + ")");
+        node["startingLevel"].Fail("must not be above evolutionLevel (" + std::to_string(s.startingLevel) + " > " +
+                                   std::to_string(s.evolutionLevel) + ")");
     // A monster bought at spawn level 1 arrives at the species' first level.
     if (value != kPlaceholder && s.levelno != s.startingLevel - 1)
-        node["levelno"].Fail("must be startingLevel - 1 = " + std::to_string(s.startingLevel - 1) +
-                             " (found " + std::to_string(s.levelno) + ")");
+        node["levelno"].Fail("must be startingLevel - 1 = " + std::to_string(s.startingLevel - 1) + " (found " +
+                             std::to_string(s.levelno) + ")");
 }
 
-void ReadEarnings(const Node& node, int payoutLevelCap, SpeciesData& s) {
+void ReadEarnings(const JsonValue& node, int payoutLevelCap, SpeciesData& s) {
     s.earningPerRound = node["earningPerRound"].Int(0, kMaxCoins);
     s.earningPerLevel = node["earningPerLevel"].Int(0, 10000);
     const double topPayout = s.earningPerRound + std::pow(double(s.earningPerLevel), payoutLevelCap);
     if (topPayout > kMaxCoins)
-        node["earningPerLevel"].Fail("a lap at level " + std::to_string(payoutLevelCap) +
-                                     " would pay more than " + std::to_string(kMaxCoins) + " coins");
+        node["earningPerLevel"].Fail("a lap at level " + std::to_string(payoutLevelCap) + " would pay more than " +
+                                     std::to_string(kMaxCoins) + " coins");
 }
 
-SpeciesData ReadSpecies(const Node& node, int value, int payoutLevelCap) {
+SpeciesData ReadSpecies(const JsonValue& node, int value, int payoutLevelCap) {
     SpeciesData s;
     s.name = node["name"].Text();
     if (s.name != kMonsterNames[value])
-        node["name"].Fail("expected " + Quoted(kMonsterNames[value]) +
-                          " (species follow MonsterName order), found " + Quoted(s.name));
+        node["name"].Fail("expected " + Quoted(kMonsterNames[value]) + " (species follow MonsterName order), found " +
+                          Quoted(s.name));
     s.displayName = node["displayName"].Text();
-    if (s.displayName.empty() || s.displayName.size() > 24)
-        node["displayName"].Fail("must be 1 to 24 characters");
+    if (s.displayName.empty() || s.displayName.size() > 24) node["displayName"].Fail("must be 1 to 24 characters");
     const int expectedStage = value == kPlaceholder ? 0 : value % 3 + 1;
     s.stage = node["stage"].Int(0, 3);
     if (s.stage != expectedStage)
@@ -216,14 +105,13 @@ SpeciesData ReadSpecies(const Node& node, int value, int payoutLevelCap) {
     ReadEarnings(node, payoutLevelCap, s);
     s.finalMonster = node["finalMonster"].Bool();
     if (s.finalMonster != (value == kFinalSpecies))
-        node["finalMonster"].Fail(value == kFinalSpecies
-                                      ? "must be true: traking is the last monster of the game"
-                                      : "must be false: only traking ends the game");
+        node["finalMonster"].Fail(value == kFinalSpecies ? "must be true: traking is the last monster of the game"
+                                                         : "must be false: only traking ends the game");
     s.art = ReadArt(node["art"]);
     return s;
 }
 
-void CheckSamePalette(const Node& art, const SpeciesArt& stage, const SpeciesData& baby) {
+void CheckSamePalette(const JsonValue& art, const SpeciesArt& stage, const SpeciesData& baby) {
     const std::string why = "must match " + baby.name + "'s (a line shares one palette)";
     if (stage.body != baby.art.body) art["body"].Fail(why);
     if (stage.belly != baby.art.belly) art["belly"].Fail(why);
@@ -232,26 +120,26 @@ void CheckSamePalette(const Node& art, const SpeciesArt& stage, const SpeciesDat
 
 // Within a line the levels continue (an evolved monster is one level above its old top), the
 // palette stays and the body grows.
-void CheckLines(const std::vector<Node>& nodes, const std::array<SpeciesData, kCatalogueSize>& species) {
+void CheckLines(const std::vector<JsonValue>& nodes, const std::array<SpeciesData, kCatalogueSize>& species) {
     for (int line = 0; line < kLineCount; ++line) {
         const SpeciesData& baby = species[line * 3];
         for (int k = 1; k < 3; ++k) {
             const SpeciesData& before = species[line * 3 + k - 1];
             const SpeciesData& stage = species[line * 3 + k];
-            const Node& node = nodes[line * 3 + k];
+            const JsonValue& node = nodes[line * 3 + k];
             if (stage.startingLevel != before.evolutionLevel + 1)
-                node["startingLevel"].Fail("must be " + std::to_string(before.evolutionLevel + 1) +
-                                           ", one above " + before.name + "'s evolutionLevel");
+                node["startingLevel"].Fail("must be " + std::to_string(before.evolutionLevel + 1) + ", one above " +
+                                           before.name + "'s evolutionLevel");
             CheckSamePalette(node["art"], stage.art, baby);
             if (stage.art.size <= before.art.size)
-                node["art"]["size"].Fail("must be above " + before.name + "'s size (" +
-                                         NumberText(before.art.size) + ")");
+                node["art"]["size"].Fail("must be above " + before.name + "'s size (" + NumberText(before.art.size) +
+                                         ")");
         }
     }
 }
 
-std::array<SpeciesData, kCatalogueSize> ReadSpeciesFile(const Node& root, int payoutLevelCap) {
-    const std::vector<Node> nodes = root["species"].Items(kCatalogueSize, kCatalogueSize);
+std::array<SpeciesData, kCatalogueSize> ReadSpeciesFile(const JsonValue& root, int payoutLevelCap) {
+    const std::vector<JsonValue> nodes = root["species"].Items(kCatalogueSize, kCatalogueSize);
     std::array<SpeciesData, kCatalogueSize> species;
     for (std::size_t i = 0; i < kCatalogueSize; ++i)
         species[i] = ReadSpecies(nodes[i], static_cast<int>(i), payoutLevelCap);
@@ -261,7 +149,7 @@ std::array<SpeciesData, kCatalogueSize> ReadSpeciesFile(const Node& root, int pa
 
 // ---- scenes.json
 
-void CheckCatalogueOrder(const std::vector<Node>& entries, const SceneCatalogue& scene, int starter) {
+void CheckCatalogueOrder(const std::vector<JsonValue>& entries, const SceneCatalogue& scene, int starter) {
     const auto& cat = scene.catalogue;
     if (cat[kPlaceholder] != kPlaceholder)
         entries[kPlaceholder].Fail("must be lastDumb, the placeholder after the last line (found " +
@@ -269,8 +157,7 @@ void CheckCatalogueOrder(const std::vector<Node>& entries, const SceneCatalogue&
     for (int line = 0; line < kLineCount; ++line) {
         const int first = cat[line * 3];
         if (first % 3 != 0)
-            entries[line * 3].Fail("a line must begin with a baby (found " +
-                                   std::string(kMonsterNames[first]) + ")");
+            entries[line * 3].Fail("a line must begin with a baby (found " + std::string(kMonsterNames[first]) + ")");
         for (int k = 1; k < 3; ++k)
             if (cat[line * 3 + k] != first + k)
                 entries[line * 3 + k].Fail("expected " + std::string(kMonsterNames[first + k]) + " after " +
@@ -284,16 +171,15 @@ void CheckCatalogueOrder(const std::vector<Node>& entries, const SceneCatalogue&
         entries[kFinalSpecies].Fail("the last line must end with traking, the final monster");
 }
 
-std::array<int, kCatalogueSize> ReadIndexList(const Node& node, std::vector<Node>& items) {
+std::array<int, kCatalogueSize> ReadIndexList(const JsonValue& node, std::vector<JsonValue>& items) {
     items = node.Items(kCatalogueSize, kCatalogueSize);
     std::array<int, kCatalogueSize> values{};
-    for (std::size_t i = 0; i < kCatalogueSize; ++i)
-        values[i] = items[i].Int(-1, static_cast<int>(kCatalogueSize) - 1);
+    for (std::size_t i = 0; i < kCatalogueSize; ++i) values[i] = items[i].Int(-1, static_cast<int>(kCatalogueSize) - 1);
     return values;
 }
 
-void ReadNameToIndexMap(const Node& node, SceneCatalogue& scene) {
-    std::vector<Node> items;
+void ReadNameToIndexMap(const JsonValue& node, SceneCatalogue& scene) {
+    std::vector<JsonValue> items;
     scene.nameToIndexMap = ReadIndexList(node, items);
     for (std::size_t index = 0; index < kCatalogueSize; ++index) {
         const int species = scene.catalogue[index];
@@ -304,8 +190,8 @@ void ReadNameToIndexMap(const Node& node, SceneCatalogue& scene) {
     }
 }
 
-void ReadNextEvoMap(const Node& node, SceneCatalogue& scene) {
-    std::vector<Node> items;
+void ReadNextEvoMap(const JsonValue& node, SceneCatalogue& scene) {
+    std::vector<JsonValue> items;
     scene.nextEvoMap = ReadIndexList(node, items);
     for (std::size_t index = 0; index < kCatalogueSize; ++index) {
         const bool hasNextStage = index < kPlaceholder && index % 3 != 2;
@@ -318,10 +204,10 @@ void ReadNextEvoMap(const Node& node, SceneCatalogue& scene) {
     }
 }
 
-SceneCatalogue ReadScene(const Node& node, std::string_view sceneName, int starter) {
+SceneCatalogue ReadScene(const JsonValue& node, std::string_view sceneName, int starter) {
     SceneCatalogue scene;
     scene.sceneName = sceneName;
-    const std::vector<Node> entries = node["catalogue"].Items(kCatalogueSize, kCatalogueSize);
+    const std::vector<JsonValue> entries = node["catalogue"].Items(kCatalogueSize, kCatalogueSize);
     std::array<bool, kCatalogueSize> seen{};
     for (std::size_t i = 0; i < kCatalogueSize; ++i) {
         const std::string name = entries[i].Text();
@@ -340,19 +226,18 @@ SceneCatalogue ReadScene(const Node& node, std::string_view sceneName, int start
 
 // ---- tuning.json
 
-std::vector<int> ReadRisingCounts(const Node& node) {
+std::vector<int> ReadRisingCounts(const JsonValue& node) {
     std::vector<int> counts;
-    for (const Node& item : node.Items(1, 100)) {
+    for (const JsonValue& item : node.Items(1, 100)) {
         const int count = item.Int(1, 100000);
         if (!counts.empty() && count <= counts.back())
-            node.Fail("values must rise (" + std::to_string(count) + " after " +
-                      std::to_string(counts.back()) + ")");
+            node.Fail("values must rise (" + std::to_string(count) + " after " + std::to_string(counts.back()) + ")");
         counts.push_back(count);
     }
     return counts;
 }
 
-EconomyTuning ReadEconomy(const Node& n) {
+EconomyTuning ReadEconomy(const JsonValue& n) {
     EconomyTuning e;
     e.startCoins = n["startCoins"].Int(0, kMaxCoins);
     e.startPrice = n["startPrice"].Int(1, kMaxCoins);
@@ -368,7 +253,7 @@ EconomyTuning ReadEconomy(const Node& n) {
     return e;
 }
 
-BoardTuning ReadBoard(const Node& n) {
+BoardTuning ReadBoard(const JsonValue& n) {
     BoardTuning b;
     b.baseTiles = n["baseTiles"].Int(1, 8);
     b.maxTiles = n["maxTiles"].Int(1, 8);
@@ -376,7 +261,7 @@ BoardTuning ReadBoard(const Node& n) {
     return b;
 }
 
-MonsterTuning ReadMonster(const Node& n) {
+MonsterTuning ReadMonster(const JsonValue& n) {
     MonsterTuning m;
     m.expMultiplier = n["expMultiplier"].Float(0.001, 10);
     m.initialScale = n["initialScale"].Float(0.001, 100);
@@ -387,7 +272,7 @@ MonsterTuning ReadMonster(const Node& n) {
     return m;
 }
 
-RunTuning ReadRun(const Node& n) {
+RunTuning ReadRun(const JsonValue& n) {
     RunTuning r;
     r.tilesPerRunner = n["tilesPerRunner"].Int(1, 8);
     r.maxRunnerCount = n["maxRunnerCount"].Int(1, 64);
@@ -399,11 +284,11 @@ RunTuning ReadRun(const Node& n) {
     r.lapSecondsMin = n["lapSecondsMin"].Float(0.1, 600);
     r.lapSecondsMax = n["lapSecondsMax"].Float(0.1, 600);
     CheckNotBelow(n, "lapSecondsMin", r.lapSecondsMin, "lapSecondsMax", r.lapSecondsMax);
-    for (const Node& item : n["trailColors1"].Items(1, 32)) r.trailColors1.push_back(item.Colour());
+    for (const JsonValue& item : n["trailColors1"].Items(1, 32)) r.trailColors1.push_back(Colour(item));
     return r;
 }
 
-BoostTuning ReadBoosts(const Node& n) {
+BoostTuning ReadBoosts(const JsonValue& n) {
     BoostTuning b;
     b.speedUpTimeScale = n["speedUpTimeScale"].Float(1, 10);
     b.speedUpSeconds = n["speedUpSeconds"].Float(1, 600);
@@ -412,14 +297,14 @@ BoostTuning ReadBoosts(const Node& n) {
     return b;
 }
 
-std::array<int, kCatalogueSize> ReadPerSpecies(const Node& node, int min, int max) {
+std::array<int, kCatalogueSize> ReadPerSpecies(const JsonValue& node, int min, int max) {
     std::array<int, kCatalogueSize> values{};
-    const std::vector<Node> items = node.Items(kCatalogueSize, kCatalogueSize);
+    const std::vector<JsonValue> items = node.Items(kCatalogueSize, kCatalogueSize);
     for (std::size_t i = 0; i < kCatalogueSize; ++i) values[i] = items[i].Int(min, max);
     return values;
 }
 
-ShinyTuning ReadShiny(const Node& n) {
+ShinyTuning ReadShiny(const JsonValue& n) {
     ShinyTuning s;
     s.shinyPriceFactor = n["shinyPriceFactor"].Int(0, 1000);
     s.shinyRates = ReadPerSpecies(n["shinyRates"], 1, 10000);
@@ -428,14 +313,14 @@ ShinyTuning ReadShiny(const Node& n) {
 }
 
 // A rival band is half-open and has to lie inside the needle's range to ever be drawn.
-void CheckBand(const Node& n, const char* minKey, float min, const char* maxKey, float max,
+void CheckBand(const JsonValue& n, const char* minKey, float min, const char* maxKey, float max,
                const BattleTuning& b) {
     if (max <= min) n[maxKey].Fail("must be above " + std::string(minKey) + " (" + NumberText(max) + ")");
     if (min < b.needleMin) n[minKey].Fail("must not be below needleMin (" + NumberText(b.needleMin) + ")");
     if (max > b.needleMax) n[maxKey].Fail("must not be above needleMax (" + NumberText(b.needleMax) + ")");
 }
 
-BattleTuning ReadBattle(const Node& n) {
+BattleTuning ReadBattle(const JsonValue& n) {
     BattleTuning b;
     const auto range = [&](const char* minKey, float& min, const char* maxKey, float& max) {
         min = n[minKey].Float(0, 1);
@@ -463,7 +348,7 @@ BattleTuning ReadBattle(const Node& n) {
     return b;
 }
 
-StandaloneBattleTuning ReadStandaloneBattle(const Node& n) {
+StandaloneBattleTuning ReadStandaloneBattle(const JsonValue& n) {
     StandaloneBattleTuning s;
     s.playerLevel = n["playerLevel"].Int(1, kMaxLevel);
     s.enemyLevel = n["enemyLevel"].Int(1, kMaxLevel);
@@ -479,19 +364,19 @@ StandaloneBattleTuning ReadStandaloneBattle(const Node& n) {
     s.digTime = n["digTime"].Float(0.01, 10);
     constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAttacks = {
         {{"digGround", "digGround"}, {"spit", "spit"}}};
-    s.firstEnemyAttack = std::string(Choice(n["firstEnemyAttack"], kAttacks));
+    s.firstEnemyAttack = std::string(n["firstEnemyAttack"].Choice(kAttacks));
     return s;
 }
 
-PickerTuning ReadPicker(const Node& n) {
+PickerTuning ReadPicker(const JsonValue& n) {
     PickerTuning p;
-    const std::vector<Node> velocity = n["targetVelocity"].Items(3, 3);
+    const std::vector<JsonValue> velocity = n["targetVelocity"].Items(3, 3);
     for (std::size_t i = 0; i < 3; ++i) p.targetVelocity[i] = velocity[i].Float(-100, 100);
-    p.fadedColor = n["fadedColor"].Colour();
+    p.fadedColor = Colour(n["fadedColor"]);
     return p;
 }
 
-Tuning ReadTuning(const Node& root) {
+Tuning ReadTuning(const JsonValue& root) {
     Tuning t;
     t.economy = ReadEconomy(root["economy"]);
     t.board = ReadBoard(root["board"]);
@@ -503,8 +388,8 @@ Tuning ReadTuning(const Node& root) {
     t.battle = ReadBattle(root["battle"]);
     t.standaloneBattle = ReadStandaloneBattle(root["standaloneBattle"]);
     t.picker = ReadPicker(root["picker"]);
-    t.colours.lockedColor = root["colours"]["lockedColor"].Colour();
-    t.colours.evolutionLineFillColor = root["colours"]["evolutionLineFillColor"].Colour();
+    t.colours.lockedColor = Colour(root["colours"]["lockedColor"]);
+    t.colours.evolutionLineFillColor = Colour(root["colours"]["evolutionLineFillColor"]);
     return t;
 }
 
@@ -518,23 +403,16 @@ const SceneCatalogue* Content::FindScene(std::string_view sceneName) const {
 
 Content LoadContent(const std::string& folder) {
     const std::filesystem::path dir(folder);
-    const std::string tuningFile = (dir / "tuning.json").string();
-    const std::string speciesFile = (dir / "monsters.json").string();
-    const std::string scenesFile = (dir / "scenes.json").string();
-
     Content content;
-    const json tuning = ReadJson(tuningFile);
-    content.tuning = ReadTuning(Node(tuningFile, tuning, ""));
+    const JsonDocument tuning = JsonDocument::Read((dir / "tuning.json").string());
+    content.tuning = ReadTuning(tuning.root());
 
-    const json species = ReadJson(speciesFile);
-    content.species = ReadSpeciesFile(Node(speciesFile, species, ""), content.tuning.monster.payoutLevelCap);
+    const JsonDocument species = JsonDocument::Read((dir / "monsters.json").string());
+    content.species = ReadSpeciesFile(species.root(), content.tuning.monster.payoutLevelCap);
 
-    const json scenes = ReadJson(scenesFile);
-    const Node scenesRoot(scenesFile, scenes, "");
-    for (std::size_t i = 0; i < kStarterSceneNames.size(); ++i) {
-        const std::string name(kStarterSceneNames[i]);
-        content.scenes[i] = ReadScene(scenesRoot[name.c_str()], name, kStarterSpecies[i]);
-    }
+    const JsonDocument scenes = JsonDocument::Read((dir / "scenes.json").string());
+    for (std::size_t i = 0; i < kStarterSceneNames.size(); ++i)
+        content.scenes[i] = ReadScene(scenes.root()[kStarterSceneNames[i]], kStarterSceneNames[i], kStarterSpecies[i]);
     return content;
 }
 

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/json_reader.h"
 #include "game/core/game_types.h"
 
 namespace lapmon {
@@ -18,10 +18,7 @@ inline constexpr std::size_t kCatalogueSize = kSpeciesCount;
 inline constexpr std::array<std::string_view, 3> kStarterSceneNames = {"starter1", "starter2", "starter3"};
 
 // A content file that the game cannot use; the message names the file and the field.
-class ContentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using ContentError = engine::DataError;
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;

@@ -13,7 +13,7 @@ struct GameData {
     engine::Layout gameLayout;
 };
 
-// Throws ContentError or engine::LayoutError naming the file and the field.
+// Throws ContentError naming the file and the field.
 GameData LoadGameData(const std::string& contentFolder);
 std::string DefaultContentFolder();
 

@@ -170,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                           f["activeLogs"] = {"ads", "sound"};
                       },
                       "activeLogs[1]: expected one of services, analytics, ads (found \"sound\")"},
-        BadConfigCase{"LogsNotAList", [](auto& f) { f["activeLogs"] = 4; },
-                      "activeLogs: expected a list of texts (found 4)"},
+        BadConfigCase{"LogsNotAList", [](auto& f) { f["activeLogs"] = 4; }, "activeLogs: expected a list (found 4)"},
         BadConfigCase{"SampleTwice",
                       [](auto& f) {
                           f["ABSamples"] = {"fast", "fast "};
@@ -191,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "privacyUrl: expected a web address starting with https:// (found \"tamberlo.example\")"},
         BadConfigCase{"NoLanguage", [](auto& f) { f["languages"] = nlohmann::json::array(); },
                       "languages: expected at least one language"},
-        BadConfigCase{"NotAnObject", [](auto& f) { f = nlohmann::json::array(); }, "top level: expected an object"}),
+        BadConfigCase{"NotAnObject", [](auto& f) { f = nlohmann::json::array(); },
+                      "top level: expected an object (found [])"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(QnConfig, TextThatIsNotJsonIsRefused) {

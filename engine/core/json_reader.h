@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// A data file that the program cannot use. The message is one line, "FILE: FIELD: what", where
+// FIELD is a path such as "species[4].art.size" or "top level".
+class DataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An 8-bit colour written "#RRGGBB" (opaque) or "#RRGGBBAA".
+struct HexColour {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// The names an enumeration is written with in a data file.
+template <class E, std::size_t N>
+using NamedValues = std::array<std::pair<std::string_view, E>, N>;
+
+// Text as error messages quote it: a JSON string, control bytes escaped, cut to about 60 bytes.
+std::string Quoted(std::string_view text);
+// A number as error messages write it.
+std::string NumberText(double value);
+
+// A value inside a parsed data file, with the path that its errors name. Every read checks the
+// type and the range and throws DataError naming the file and this value's path.
+class JsonValue {
+public:
+    JsonValue(const std::string& file, const nlohmann::json& value, std::string path);
+
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    // A member that must be there, and one that may be left out.
+    JsonValue operator[](std::string_view key) const;
+    std::optional<JsonValue> Find(std::string_view key) const;
+    // The entries of a list that must hold minCount to maxCount of them.
+    std::vector<JsonValue> Items(std::size_t minCount = 0,
+                                 std::size_t maxCount = std::numeric_limits<std::size_t>::max()) const;
+
+    int Int(int min, int max) const;
+    // A finite number inside [min, max]; without bounds, any that a float holds.
+    float Float(double min = std::numeric_limits<float>::lowest(),
+                double max = std::numeric_limits<float>::max()) const;
+    bool Bool() const;
+    std::string Text() const;
+    HexColour Colour(bool alphaAllowed = false) const;
+
+    template <class E, std::size_t N>
+    E Choice(const NamedValues<E, N>& options) const {
+        return Pick(Text(), options);
+    }
+    // The option called `name` (a text read from this value), or an error here listing them all.
+    template <class E, std::size_t N>
+    E Pick(std::string_view name, const NamedValues<E, N>& options) const {
+        std::string names;
+        for (const auto& [optionName, value] : options) {
+            if (optionName == name) return value;
+            names += (names.empty() ? "" : ", ") + std::string(optionName);
+        }
+        Fail("expected one of " + names + " (found " + Quoted(name) + ")");
+    }
+
+private:
+    [[noreturn]] void Expected(const std::string& what) const;
+    std::string ChildPath(std::string_view key) const;
+    const nlohmann::json& Object() const;
+
+    const std::string* file_;
+    const nlohmann::json* value_;
+    std::string path_;
+};
+
+// A data file parsed whole; values read from its root name the file in their errors. It stays
+// where it was made, since those values point into it.
+class JsonDocument {
+public:
+    // Errors: "FILE: cannot be opened", "FILE: not valid JSON: ...".
+    static JsonDocument Read(const std::string& file);
+    static JsonDocument Parse(std::string_view text, const std::string& file);
+
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+    ~JsonDocument();
+
+    JsonValue root() const { return JsonValue(file_, *json_, ""); }
+
+private:
+    JsonDocument(std::string file, std::unique_ptr<const nlohmann::json> json);
+
+    std::string file_;
+    std::unique_ptr<const nlohmann::json> json_;
+};
+
+}  // namespace engine
