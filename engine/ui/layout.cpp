@@ -4,7 +4,6 @@
 #include <limits>
 #include <set>
 
-#include "engine/core/json_reader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -56,61 +55,47 @@ Color ReadColor(const JsonValue& value) {
     return {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
 }
 
-class Reader {
-public:
-    Layout Read(const JsonValue& root) {
-        Layout layout;
-        if (const auto canvas = root.Find("canvas")) layout.canvasName = canvas->Text();
-        for (const JsonValue& widget : root["widgets"].Items()) layout.widgets.push_back(Widget(widget, true));
-        return layout;
+void ReadLook(const JsonValue& value, WidgetDef& def) {
+    if (const auto anchor = value.Find("anchor")) {
+        const Anchor chosen = anchor->Choice(kAnchors);
+        def.anchorMin = chosen.min;
+        def.anchorMax = chosen.max;
     }
+    // A stretched widget fills its parent unless told otherwise.
+    if (def.anchorMin != def.anchorMax) def.size = {0, 0};
+    if (const auto size = value.Find("size")) def.size = ReadPair(*size);
+    if (const auto pos = value.Find("pos")) def.position = ReadPair(*pos);
+    if (const auto scale = value.Find("scale")) def.scale = scale->Float();
+    if (const auto active = value.Find("active")) def.active = active->Bool();
+    if (const auto color = value.Find("color")) def.color = ReadColor(*color);
+    if (const auto sprite = value.Find("sprite")) def.sprite = sprite->Text();
+    if (const auto text = value.Find("text")) def.text = text->Text();
+    if (const auto fontSize = value.Find("fontSize")) def.fontSize = fontSize->Int(1, std::numeric_limits<int>::max());
+    if (const auto fill = value.Find("fill")) def.fillMethod = static_cast<int>(fill->Choice(kFillMethods));
+    if (const auto fillAmount = value.Find("fillAmount")) def.fillAmount = fillAmount->Float();
+    if (const auto sliderValue = value.Find("value")) def.value = sliderValue->Float();
+}
 
-private:
-    // Names are unique across the layout, apart from those inside a grid's template, which
-    // building makes unique by appending each copy's index.
-    WidgetDef Widget(const JsonValue& value, bool unique) {
-        WidgetDef def;
-        const JsonValue name = value["name"];
-        def.name = name.Text();
-        if (def.name.empty()) name.Fail("must not be empty");
-        if (unique && !names_.insert(def.name).second) name.Fail(Quoted(def.name) + " is used twice");
-        def.kind = value["kind"].Choice(kKinds);
-        ReadLook(value, def);
-        if (def.kind == WidgetKind::Grid) {
-            if (const auto repeat = value.Find("repeat")) def.repeat = repeat->Int(0, kMaxGridCopies);
-            if (const auto columns = value.Find("columns")) def.columns = columns->Int(1, kMaxGridCopies);
-            if (const auto cell = value.Find("cell")) def.cell = ReadPair(*cell);
-            def.children.push_back(Widget(value["template"], false));
-        } else if (const auto children = value.Find("children")) {
-            for (const JsonValue& child : children->Items()) def.children.push_back(Widget(child, unique));
-        }
-        return def;
+// Names are unique across the layout (`names` holds those seen), apart from those inside a grid's
+// template, which building makes unique by appending each copy's index.
+WidgetDef ReadWidget(const JsonValue& value, std::set<std::string>* names) {
+    WidgetDef def;
+    const JsonValue name = value["name"];
+    def.name = name.Text();
+    if (def.name.empty()) name.Fail("must not be empty");
+    if (names && !names->insert(def.name).second) name.Fail(Quoted(def.name) + " is used twice");
+    def.kind = value["kind"].Choice(kKinds);
+    ReadLook(value, def);
+    if (def.kind == WidgetKind::Grid) {
+        if (const auto repeat = value.Find("repeat")) def.repeat = repeat->Int(0, kMaxGridCopies);
+        if (const auto columns = value.Find("columns")) def.columns = columns->Int(1, kMaxGridCopies);
+        if (const auto cell = value.Find("cell")) def.cell = ReadPair(*cell);
+        def.children.push_back(ReadWidget(value["template"], nullptr));
+    } else if (const auto children = value.Find("children")) {
+        for (const JsonValue& child : children->Items()) def.children.push_back(ReadWidget(child, names));
     }
-
-    static void ReadLook(const JsonValue& value, WidgetDef& def) {
-        if (const auto anchor = value.Find("anchor")) {
-            const Anchor chosen = anchor->Choice(kAnchors);
-            def.anchorMin = chosen.min;
-            def.anchorMax = chosen.max;
-        }
-        // A stretched widget fills its parent unless told otherwise.
-        if (def.anchorMin != def.anchorMax) def.size = {0, 0};
-        if (const auto size = value.Find("size")) def.size = ReadPair(*size);
-        if (const auto pos = value.Find("pos")) def.position = ReadPair(*pos);
-        if (const auto scale = value.Find("scale")) def.scale = scale->Float();
-        if (const auto active = value.Find("active")) def.active = active->Bool();
-        if (const auto color = value.Find("color")) def.color = ReadColor(*color);
-        if (const auto sprite = value.Find("sprite")) def.sprite = sprite->Text();
-        if (const auto text = value.Find("text")) def.text = text->Text();
-        if (const auto fontSize = value.Find("fontSize"))
-            def.fontSize = fontSize->Int(1, std::numeric_limits<int>::max());
-        if (const auto fill = value.Find("fill")) def.fillMethod = static_cast<int>(fill->Choice(kFillMethods));
-        if (const auto fillAmount = value.Find("fillAmount")) def.fillAmount = fillAmount->Float();
-        if (const auto sliderValue = value.Find("value")) def.value = sliderValue->Float();
-    }
-
-    std::set<std::string> names_;
-};
+    return def;
+}
 
 class Builder {
 public:
@@ -195,7 +180,12 @@ private:
 
 Layout LoadLayout(const std::string& path) {
     const JsonDocument file = JsonDocument::Read(path);
-    return Reader().Read(file.root());
+    const JsonValue root = file.root();
+    Layout layout;
+    if (const auto canvas = root.Find("canvas")) layout.canvasName = canvas->Text();
+    std::set<std::string> names;
+    for (const JsonValue& widget : root["widgets"].Items()) layout.widgets.push_back(ReadWidget(widget, &names));
+    return layout;
 }
 
 GameObject* BuildLayout(World& world, const Layout& layout) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 

@@ -1,10 +1,11 @@
 #include "platform/session/session.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/core/random.h"
@@ -68,9 +69,8 @@ Session::Session(const Options& options, const SessionInputs& inputs, std::ostre
       analytics_(OpenAnalytics(options)),
       analyticsScope_(*analytics_),
       engine_(OpenStore(options)),
-      driver_(
-          engine_, out, [this] { return DumpState(engine_); },
-          [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
+      driver_(engine_, out, [this] { return DumpState(engine_); },
+              [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
     try {
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,14 +13,19 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
+#include "tests/support/named_cases.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
+
+using lapmon::testing::PrintTo;
 
 struct Placement {
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f}, position{}, size{100, 100};
@@ -448,6 +455,90 @@ TEST(RichText, ATextWithRichTextOffShowsItsTagsAsWritten) {
     ASSERT_EQ(text->Lines().size(), 1u);
     EXPECT_EQ(text->Lines()[0].runs[0].text, "1<br>2");
 }
+
+// ---- layouts
+
+class LayoutFile : public ::testing::Test {
+protected:
+    Layout Load(const std::string& text) const {
+        std::ofstream(path_) << text;
+        return LoadLayout(path_);
+    }
+
+    lapmon::testing::TempFolder folder_;
+    const std::string path_ = folder_.File("hud.json");
+};
+
+TEST_F(LayoutFile, FieldsLeftOutTakeTheirDefaultsAndAGridBuildsNumberedCopiesInRows) {
+    const Layout layout = Load(R"({"canvas": "Hud", "widgets": [
+        {"name": "back", "kind": "image", "anchor": "stretch", "color": "#FF000080"},
+        {"name": "label", "kind": "text", "pos": [5, -6], "fontSize": 30, "text": "hi", "active": false},
+        {"name": "slots", "kind": "grid", "size": [200, 100], "repeat": 3, "columns": 2, "cell": [100, 50],
+         "template": {"name": "slot", "kind": "button", "children": [
+             {"name": "icon", "kind": "image", "fill": "radial", "fillAmount": 0.5}]}}]})");
+    ASSERT_EQ(layout.widgets.size(), 3u);
+    const WidgetDef& back = layout.widgets[0];
+    EXPECT_EQ(back.anchorMax, (Vec2{1, 1}));
+    EXPECT_EQ(back.size, (Vec2{0, 0})) << "a stretched widget fills its parent";
+    EXPECT_EQ(back.color, (Color{1, 0, 0, 128 / 255.0f}));
+    const WidgetDef& label = layout.widgets[1];
+    EXPECT_EQ(label.size, (Vec2{100, 100}));
+    EXPECT_EQ(label.position, (Vec2{5, -6}));
+    EXPECT_EQ(label.color, Color{});
+    EXPECT_FALSE(label.active);
+
+    World world;
+    GameObject* canvas = BuildLayout(world, layout);
+    EXPECT_EQ(canvas->name(), "Hud");
+    EXPECT_EQ(canvas->FindChild("label")->GetComponent<Text>()->fontSize(), 30);
+    const std::array<Vec2, 3> places = {Vec2{-50, 25}, Vec2{50, 25}, Vec2{-50, -25}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string copy = "slots/slot" + std::to_string(i);
+        ASSERT_NE(canvas->FindChild(copy), nullptr) << copy;
+        EXPECT_EQ(canvas->FindChild(copy)->GetComponent<RectTransform>()->anchoredPosition(), places[i]) << copy;
+        const Image* icon = canvas->FindChild(copy + "/icon" + std::to_string(i))->GetComponent<Image>();
+        EXPECT_EQ(icon->fillMethod(), FillMethod::Radial360);
+        EXPECT_EQ(icon->fillAmount(), 0.5f);
+    }
+}
+
+struct BadLayout {
+    const char* name;
+    const char* widgets;  // the list under "widgets"
+    const char* message;  // after "FILE: "
+};
+
+class LayoutRefused : public LayoutFile, public ::testing::WithParamInterface<BadLayout> {};
+
+TEST_P(LayoutRefused, NamingTheFileAndTheField) {
+    try {
+        Load(std::string(R"({"widgets": )") + GetParam().widgets + "}");
+        FAIL() << "accepted " << GetParam().widgets;
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), path_ + ": " + GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutRefused,
+    ::testing::Values(
+        BadLayout{"NameUsedTwice", R"([{"name": "a", "kind": "group", "children": [{"name": "a", "kind": "text"}]}])",
+                  R"(widgets[0].children[0].name: "a" is used twice)"},
+        BadLayout{"NoName", R"([{"kind": "group"}])", "widgets[0].name: missing"},
+        BadLayout{"UnknownKind", R"([{"name": "a", "kind": "box"}])",
+                  R"(widgets[0].kind: expected one of group, image, text, button, slider, grid (found "box"))"},
+        BadLayout{"GridWithoutTemplate", R"([{"name": "a", "kind": "grid", "repeat": 2}])",
+                  "widgets[0].template: missing"},
+        BadLayout{"GridOfMillions", R"([{"name": "a", "kind": "grid", "repeat": 1000000, "template": {}}])",
+                  "widgets[0].repeat: expected a whole number from 0 to 1000 (found 1000000)"},
+        BadLayout{"PositionOfThree", R"([{"name": "a", "kind": "image", "pos": [1, 2, 3]}])",
+                  "widgets[0].pos: expected 2 entries (found 3)"},
+        BadLayout{"FontSizeZero", R"([{"name": "a", "kind": "text", "fontSize": 0}])",
+                  "widgets[0].fontSize: expected a whole number from 1 to 2147483647 (found 0)"},
+        BadLayout{"ColourWithoutHash", R"([{"name": "a", "kind": "image", "color": "FFFFFF"}])",
+                  R"(widgets[0].color: expected a colour "#RRGGBB" or "#RRGGBBAA" (found "FFFFFF"))"},
+        BadLayout{"WidgetsNotAList", R"({"name": "a"})", R"(widgets: expected a list (found {"name":"a"}))"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace engine
