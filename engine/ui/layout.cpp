@@ -18,18 +18,16 @@ struct Anchor {
     Vec2 min, max;
 };
 
-constexpr NamedValues<Anchor, 10> kAnchors = {{
-    {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},
-    {"stretch", {{0, 0}, {1, 1}}},
-    {"top", {{0.5f, 1}, {0.5f, 1}}},
-    {"bottom", {{0.5f, 0}, {0.5f, 0}}},
-    {"left", {{0, 0.5f}, {0, 0.5f}}},
-    {"right", {{1, 0.5f}, {1, 0.5f}}},
-    {"top-left", {{0, 1}, {0, 1}}},
-    {"top-right", {{1, 1}, {1, 1}}},
-    {"bottom-left", {{0, 0}, {0, 0}}},
-    {"bottom-right", {{1, 0}, {1, 0}}},
-}};
+constexpr NamedValues<Anchor, 10> kAnchors = {{{"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},
+                                               {"stretch", {{0, 0}, {1, 1}}},
+                                               {"top", {{0.5f, 1}, {0.5f, 1}}},
+                                               {"bottom", {{0.5f, 0}, {0.5f, 0}}},
+                                               {"left", {{0, 0.5f}, {0, 0.5f}}},
+                                               {"right", {{1, 0.5f}, {1, 0.5f}}},
+                                               {"top-left", {{0, 1}, {0, 1}}},
+                                               {"top-right", {{1, 1}, {1, 1}}},
+                                               {"bottom-left", {{0, 0}, {0, 0}}},
+                                               {"bottom-right", {{1, 0}, {1, 0}}}}};
 
 constexpr NamedValues<WidgetKind, 6> kKinds = {{{"group", WidgetKind::Group},
                                                 {"image", WidgetKind::Image},
