@@ -43,6 +43,8 @@ public:
     JsonValue(const std::string& file, const nlohmann::json& value, std::string path);
 
     [[noreturn]] void Fail(const std::string& what) const;
+    // The same value named by another path, for entries better known by a name of their own.
+    JsonValue WithPath(std::string path) const { return JsonValue(*file_, *value_, std::move(path)); }
 
     // A member that must be there, and one that may be left out.
     JsonValue operator[](std::string_view key) const;

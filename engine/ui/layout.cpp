@@ -75,13 +75,15 @@ void ReadLook(const JsonValue& value, WidgetDef& def) {
 }
 
 // Names are unique across the layout (`names` holds those seen), apart from those inside a grid's
-// template, which building makes unique by appending each copy's index.
-WidgetDef ReadWidget(const JsonValue& value, std::set<std::string>* names) {
+// template, which building makes unique by appending each copy's index. Errors name the widget's
+// fields after the widget ("coinIcon.size"), easier to find than their place in the lists.
+WidgetDef ReadWidget(const JsonValue& entry, std::set<std::string>* names) {
     WidgetDef def;
-    const JsonValue name = value["name"];
+    const JsonValue name = entry["name"];
     def.name = name.Text();
     if (def.name.empty()) name.Fail("must not be empty");
     if (names && !names->insert(def.name).second) name.Fail(Quoted(def.name) + " is used twice");
+    const JsonValue value = entry.WithPath(def.name);
     def.kind = value["kind"].Choice(kKinds);
     ReadLook(value, def);
     if (def.kind == WidgetKind::Grid) {
