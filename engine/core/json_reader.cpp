@@ -101,22 +101,20 @@ std::vector<JsonValue> JsonValue::Items(std::size_t minCount, std::size_t maxCou
 }
 
 int JsonValue::Int(int min, int max) const {
-    const std::string wanted = "a whole number" + RangeText<int>(min, max, std::to_string(min), std::to_string(max));
-    if (!value_->is_number_integer()) Expected(wanted);
     // Unsigned values above any int would wrap when read as signed.
-    const bool unsignedAboveInt =
-        value_->is_number_unsigned() && value_->get<std::uint64_t>() > std::uint64_t{std::numeric_limits<int>::max()};
-    if (unsignedAboveInt) Expected(wanted);
-    const long long value = value_->get<long long>();
-    if (value < min || value > max) Expected(wanted);
+    const bool fits =
+        value_->is_number_integer() && !(value_->is_number_unsigned() &&
+                                         value_->get<std::uint64_t>() > std::uint64_t{std::numeric_limits<int>::max()});
+    const long long value = fits ? value_->get<long long>() : 0;
+    if (!fits || value < min || value > max)
+        Expected("a whole number" + RangeText<int>(min, max, std::to_string(min), std::to_string(max)));
     return static_cast<int>(value);
 }
 
 float JsonValue::Float(double min, double max) const {
-    const std::string wanted = "a number" + RangeText<float>(min, max, NumberText(min), NumberText(max));
-    if (!value_->is_number()) Expected(wanted);
-    const double value = value_->get<double>();
-    if (!(value >= min && value <= max)) Expected(wanted);
+    const double value = value_->is_number() ? value_->get<double>() : 0;
+    if (!value_->is_number() || !(value >= min && value <= max))
+        Expected("a number" + RangeText<float>(min, max, NumberText(min), NumberText(max)));
     return static_cast<float>(value);
 }
 
