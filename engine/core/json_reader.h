@@ -68,11 +68,10 @@ public:
     // The option called `name` (a text read from this value), or an error here listing them all.
     template <class E, std::size_t N>
     E Pick(std::string_view name, const NamedValues<E, N>& options) const {
-        std::string names;
-        for (const auto& [optionName, value] : options) {
+        for (const auto& [optionName, value] : options)
             if (optionName == name) return value;
-            names += (names.empty() ? "" : ", ") + std::string(optionName);
-        }
+        std::string names;
+        for (const auto& option : options) names += (names.empty() ? "" : ", ") + std::string(option.first);
         Fail("expected one of " + names + " (found " + Quoted(name) + ")");
     }
 
