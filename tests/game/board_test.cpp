@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/temp_folder.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace lapmon {
 namespace {
@@ -159,9 +159,9 @@ TEST_F(Board, TopMonstersWithNowhereToEvolveStayOnTheirOwnTiles) {
             EXPECT_NEAR(DistanceToAnchor(*m, tile(id)), 0, 1e-3);
         }
         EXPECT_EQ(prefs().Entries(), store);
-        EXPECT_EQ(manager().waitForUpdatesUI->activeSelf(), endPanel) << ToString(species);
+        EXPECT_EQ(manager().screens.waitForUpdatesUI->activeSelf(), endPanel) << ToString(species);
         EXPECT_FALSE(manager().lastEvolutionStage);
-        manager().waitForUpdatesUI->SetActive(false);
+        manager().screens.waitForUpdatesUI->SetActive(false);
     }
 }
 
@@ -218,14 +218,14 @@ TEST_F(Board, OnlyARunnerLeavesTheTrackWhenItIsReplaced) {
 
 // ---------------------------------------------------------------- restart
 
-
 TEST(BoardRestart, TheSameSaveRebuildsTheSameBoard) {
     TempFolder folder;
     std::string save = folder.File("save.db"), prefsFile = folder.File("prefs.json");
     std::ofstream(prefsFile) << R"({"monster3": 0, "monsterlevel3": 2, "shiny3": 2})";
-    auto first = RunGame("tap spawnButton\ntap spawnButton\ntap spawnButton\ntap spawnButton\n"
-                         "drag tile:0 tile:1\nwait 0.5\ndump\n",
-                         {"--save", save, "--seed", "3", "--prefs", prefsFile});
+    auto first = RunGame(
+        "tap spawnButton\ntap spawnButton\ntap spawnButton\ntap spawnButton\n"
+        "drag tile:0 tile:1\nwait 0.5\ndump\n",
+        {"--save", save, "--seed", "3", "--prefs", prefsFile});
     ASSERT_EQ(first.status, 0) << first.errors;
     auto second = RunGame("dump\n", {"--save", save});
     ASSERT_EQ(second.status, 0) << second.errors;
@@ -259,7 +259,8 @@ TEST_F(Board, TheBoardGrowsFromFourToEightTiles) {
         for (int j = 0; j < 8; ++j) {
             EXPECT_EQ(tile(j).gameObject().activeSelf(), j < count) << j;
             if (j >= count) continue;
-            EXPECT_NEAR(engine::Vec3::Distance(tile(j).transform().position(), layout.GetChild(j)->position()), 0, 1e-4);
+            EXPECT_NEAR(engine::Vec3::Distance(tile(j).transform().position(), layout.GetChild(j)->position()), 0,
+                        1e-4);
         }
     };
     checkLayout(4);
@@ -420,7 +421,7 @@ TEST_F(Board, PressingATiredMonsterOffersTheWakeUpInsteadOfADrag) {
 TEST_F(Board, TheBoardTheTrackAndTheMonstersShowClearOfTheInterface) {
     Record(0, MonsterName::spark, 1);
     Load();
-    engine::Transform& fight = manager().fightButton->transform();
+    engine::Transform& fight = manager().spawn.fightButton->transform();
     fight.SetLocalPosition({300, fight.localPosition().y, 0});
     std::vector<std::pair<std::string, engine::Rect>> bars;
     for (const char* name : {"topInfoBar", "coinPanel", "runnerCountPanel", "speedUpButton", "spawnButton",
@@ -475,12 +476,17 @@ TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
         EXPECT_FALSE(t["filled"]) << id;
         EXPECT_TRUE(t["monster"].is_null()) << id;
     }
-    EXPECT_EQ(bought["tiles"][0]["monster"],
-              (nlohmann::json{{"species", "spark"}, {"level", 1}, {"shiny", 0}, {"state", 0},
-                              {"exhaustRemaining", 5}, {"asleep", false}}));
+    EXPECT_EQ(bought["tiles"][0]["monster"], (nlohmann::json{{"species", "spark"},
+                                                             {"level", 1},
+                                                             {"shiny", 0},
+                                                             {"state", 0},
+                                                             {"exhaustRemaining", 5},
+                                                             {"asleep", false}}));
 
-    for (auto [name, text] : {std::pair{"coinMainText", "1000"}, {"starterLevelText", "1"},
-                              {"coinPerSpawnText", "150"}, {"coinForSpeedUpText", "450"}})
+    for (auto [name, text] : {std::pair{"coinMainText", "1000"},
+                              {"starterLevelText", "1"},
+                              {"coinPerSpawnText", "150"},
+                              {"coinForSpeedUpText", "450"}})
         EXPECT_EQ(fresh["texts"][name], text) << name;
     EXPECT_EQ(bought["texts"]["coinMainText"], "850");
     int price = bought["coinPerSpawn"];

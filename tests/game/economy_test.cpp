@@ -12,9 +12,18 @@ using testing::BoardScene;
 using testing::RunGame;
 
 TEST(MoneyToText, CutsDigitsIntoTheShortForm) {
-    for (auto [money, text] : {std::pair{150, "150"}, {-5, "-5"}, {0, "0"}, {9'999, "9999"}, {10'000, "10.0K"},
-                               {10'050, "10.0K"}, {12'345, "12.3K"}, {999'999, "999.9K"}, {1'000'000, "1.0M"},
-                               {1'500'000, "1.5M"}, {1'999'999, "1.9M"}, {25'040'000, "25.0M"},
+    for (auto [money, text] : {std::pair{150, "150"},
+                               {-5, "-5"},
+                               {0, "0"},
+                               {9'999, "9999"},
+                               {10'000, "10.0K"},
+                               {10'050, "10.0K"},
+                               {12'345, "12.3K"},
+                               {999'999, "999.9K"},
+                               {1'000'000, "1.0M"},
+                               {1'500'000, "1.5M"},
+                               {1'999'999, "1.9M"},
+                               {25'040'000, "25.0M"},
                                {123'456'789, "123.4M"}})
         EXPECT_EQ(KelmManager::MoneyToText(money), text) << money;
 }
@@ -22,7 +31,8 @@ TEST(MoneyToText, CutsDigitsIntoTheShortForm) {
 TEST(Spawning, AFreshGamesFirstPurchase) {
     std::set<int> firstSteps, secondSteps;
     for (int seed = 1; seed <= 30; ++seed) {
-        auto run = RunGame("tap spawnButton\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
+        auto run =
+            RunGame("tap spawnButton\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto& first = run.dumps[0];
         EXPECT_EQ(first["coin"], 850);
@@ -157,7 +167,7 @@ protected:
         if (!board().IsThereEmptySlot()) tile(0).DeleteAndDestroyMonster();
         Play("tap spawnButton\n");
     }
-    bool QuickBattleReady() { return manager().fightButton->GetComponent<engine::Button>()->IsInteractable(); }
+    bool QuickBattleReady() { return manager().spawn.fightButton->GetComponent<engine::Button>()->IsInteractable(); }
 };
 
 TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
@@ -191,7 +201,7 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
     EXPECT_EQ(prefs().GetInt("starterLevel", -1), 0);
     auto d = Dump();
     EXPECT_EQ(d["texts"]["starterLevelText"], "11");  // spawn level 1 plus the teen's own 10
-    EXPECT_EQ(manager().starterImg->sprite(), "monster/inferno/head");
+    EXPECT_EQ(manager().spawn.starterImg->sprite(), "monster/inferno/head");
     // Every older-stage monster, the one just bought included, is now the teen at the purchase level.
     for (const auto& t : d["tiles"]) {
         if (!t["active"]) continue;
@@ -207,12 +217,12 @@ TEST_F(SpawnTable, TheQuickBattleChargesOnEveryTenthPurchase) {
     for (int purchase = 1; purchase <= 30; ++purchase) {
         Buy();
         EXPECT_EQ(QuickBattleReady(), purchase % 10 == 9) << purchase;
-        EXPECT_FLOAT_EQ(manager().fightFill->fillAmount(), (purchase % 10) / 9.0f) << purchase;
+        EXPECT_FLOAT_EQ(manager().spawn.fightFill->fillAmount(), (purchase % 10) / 9.0f) << purchase;
     }
 }
 
 TEST_F(SpawnTable, TheQuickBattleButtonSlidesInAndOut) {
-    engine::Transform& button = manager().fightButton->transform();
+    engine::Transform& button = manager().spawn.fightButton->transform();
     for (int purchase = 1; purchase <= 9; ++purchase) Buy();
     Play("wait 0.3\n");
     EXPECT_FLOAT_EQ(button.localPosition().x, 300);
@@ -244,18 +254,18 @@ TEST_F(SpawnTable, ThePlaceholderAfterTheLastLineIsNeverSold) {
     manager().levelUpPerTotalSpawnCount = {1};
     Buy();
     Buy();  // past the table: the spawn button would move on
-    EXPECT_TRUE(manager().waitForUpdatesUI->activeSelf());
+    EXPECT_TRUE(manager().screens.waitForUpdatesUI->activeSelf());
     EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::traking);
     EXPECT_EQ(prefs().GetInt("starterNo"), 11);
     EXPECT_EQ(monster(1)->monsterName, MonsterName::traking);
 
     // A store that already names the placeholder sells nothing.
-    manager().waitForUpdatesUI->SetActive(false);
+    manager().screens.waitForUpdatesUI->SetActive(false);
     prefs().SetInt("starterNo", 12);
     manager().FetchData();
     auto before = prefs().Entries();
     Play("tap spawnButton\n");
-    EXPECT_TRUE(manager().waitForUpdatesUI->activeSelf());
+    EXPECT_TRUE(manager().screens.waitForUpdatesUI->activeSelf());
     EXPECT_EQ(prefs().Entries(), before);
     EXPECT_EQ(ClipsPlayed("spawn"), 2);
     for (Monster* m : world().FindObjectsOfType<Monster>()) EXPECT_NE(m->monsterName, MonsterName::lastDumb);

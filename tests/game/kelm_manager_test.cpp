@@ -1,3 +1,5 @@
+#include "game/manager/kelm_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 #include "engine/physics/camera.h"
 #include "engine/runtime/engine.h"
 #include "game/board/monster.h"
-#include "game/manager/kelm_manager.h"
 #include "game/scenes/scenes.h"
 #include "tests/support/run_game.h"
 
@@ -64,7 +65,7 @@ TEST_F(GameScene, StoredProgressIsReadAndDamagedIndicesAreClamped) {
 TEST_F(GameScene, APastTheEndLineShowsTheEndOfContentPanel) {
     engine_.prefs().SetInt("evolutionLine", 12);
     Load();
-    EXPECT_TRUE(manager().waitForUpdatesUI->activeInHierarchy());
+    EXPECT_TRUE(manager().screens.waitForUpdatesUI->activeInHierarchy());
 }
 
 TEST_F(GameScene, CatalogueLookups) {
@@ -129,13 +130,13 @@ TEST_F(GameScene, DeleteAllDataAndStartOverEmptiesTheStoreAndLoadsTheFirstScene)
 TEST_F(GameScene, CameraFocusToVictorWaitsASecondThenHidesTheBattleInterface) {
     Load();
     KelmManager& m = manager();
-    m.battleUI->SetActive(true);
+    m.screens.battleUI->SetActive(true);
     engine::Transform& look = m.battleCamPoint->gameObject().transform();
     m.CameraFocusToVictor({3, 4, 5}, look);
     Frames(59);
-    EXPECT_TRUE(m.battleUI->activeSelf());
+    EXPECT_TRUE(m.screens.battleUI->activeSelf());
     Frames(2);
-    EXPECT_FALSE(m.battleUI->activeSelf());
+    EXPECT_FALSE(m.screens.battleUI->activeSelf());
     Frames(31);
     EXPECT_NEAR(engine::Vec3::Distance(m.kameraObject->position(), {3, 4, 5}), 0, 1e-3);
 }
