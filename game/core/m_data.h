@@ -8,11 +8,12 @@
 namespace lapmon {
 
 // The fixed store keys, listed once: the enum and the key texts are both made from this list.
-#define LAPMON_KWORD_KEYS(KEY)                                                                                \
-    KEY(level)                                                                                                \
-    KEY(tutorial) KEY(evolutionLine) KEY(coin) KEY(coinPerSpawnTier) KEY(lastCPS) KEY(starterLevel)           \
-        KEY(totalSpawnCount) KEY(starterNo) KEY(tileCount) KEY(shinyEvo) KEY(starterPicked) KEY(fightOnStart) \
-            KEY(hasFought) KEY(hasDoor2) KEY(hasDoor3) KEY(haptics) KEY(sounds)
+// clang-format off
+#define LAPMON_KWORD_KEYS(KEY) \
+    KEY(level) KEY(tutorial) KEY(evolutionLine) KEY(coin) KEY(coinPerSpawnTier) KEY(lastCPS) KEY(starterLevel) \
+    KEY(totalSpawnCount) KEY(starterNo) KEY(tileCount) KEY(shinyEvo) KEY(starterPicked) KEY(fightOnStart) \
+    KEY(hasFought) KEY(hasDoor2) KEY(hasDoor3) KEY(haptics) KEY(sounds)
+// clang-format on
 
 // The fixed store keys; each member's name is its key text.
 enum class kword {

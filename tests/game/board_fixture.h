@@ -35,6 +35,10 @@ class BoardScene : public ::testing::Test {
 protected:
     BoardScene() { engine::Random::Seed(7); }
 
+    // Plays the content of another folder (an edited copy of the shipped one); before Load.
+    void UseContent(const std::string& folder) { data_ = LoadGameData(folder); }
+    const Tuning& tuning() const { return data_.content.tuning; }
+
     void Load(const std::string& scene = "starter1") {
         if (engine_.world().SceneCount() == 0) RegisterScenes(engine_.world(), data_);
         engine_.world().LoadSceneNow(*engine_.world().SceneIndex(scene));

@@ -8,6 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/shipped_tuning.h"
 #include "tests/support/temp_folder.h"
 
 namespace lapmon {
@@ -483,22 +484,24 @@ TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
                                                              {"exhaustRemaining", 5},
                                                              {"asleep", false}}));
 
-    for (auto [name, text] : {std::pair{"coinMainText", "1000"},
-                              {"starterLevelText", "1"},
-                              {"coinPerSpawnText", "150"},
-                              {"coinForSpeedUpText", "450"}})
+    const Tuning& tuning = testing::ShippedTuning();
+    const int startPrice = tuning.economy.startPrice, speedUpFactor = tuning.boosts.speedUpPriceFactor;
+    for (auto [name, text] : {std::pair{"coinMainText", KelmManager::MoneyToText(tuning.economy.startCoins)},
+                              {"starterLevelText", std::string("1")},
+                              {"coinPerSpawnText", KelmManager::MoneyToText(startPrice)},
+                              {"coinForSpeedUpText", KelmManager::MoneyToText(speedUpFactor * startPrice)}})
         EXPECT_EQ(fresh["texts"][name], text) << name;
-    EXPECT_EQ(bought["texts"]["coinMainText"], "850");
+    EXPECT_EQ(bought["texts"]["coinMainText"], KelmManager::MoneyToText(tuning.economy.startCoins - startPrice));
     int price = bought["coinPerSpawn"];
-    EXPECT_EQ(bought["texts"]["coinPerSpawnText"], std::to_string(price));
-    EXPECT_EQ(bought["texts"]["coinForSpeedUpText"], std::to_string(3 * price));
+    EXPECT_EQ(bought["texts"]["coinPerSpawnText"], KelmManager::MoneyToText(price));
+    EXPECT_EQ(bought["texts"]["coinForSpeedUpText"], KelmManager::MoneyToText(speedUpFactor * price));
     EXPECT_TRUE(fresh["texts"].contains("monsterLevelText0"));
     for (const char* shown : {"spawnButton", "starterImg", "fightButton"}) EXPECT_TRUE(fresh["active"][shown]) << shown;
     for (const char* hidden : {"nomoney", "nospace", "lackOfSpacePanel", "monsterCard0", "waitForUpdatesUI"})
         EXPECT_FALSE(fresh["active"][hidden]) << hidden;
     EXPECT_TRUE(fresh["buttons"]["spawnButton"]);
     EXPECT_FALSE(bought["buttons"]["fightButton"]);
-    EXPECT_FLOAT_EQ(bought["fills"]["fightFill"].get<float>(), 1.0f / 9);
+    EXPECT_FLOAT_EQ(bought["fills"]["fightFill"].get<float>(), 1.0f / (tuning.economy.quickBattleChargeEvery - 1));
 }
 
 TEST(BoardScript, AnUnknownTileStopsTheScriptWithItsLine) {

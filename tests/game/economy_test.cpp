@@ -4,12 +4,14 @@
 
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/shipped_tuning.h"
 
 namespace lapmon {
 namespace {
 
 using testing::BoardScene;
 using testing::RunGame;
+using testing::ShippedTuning;
 
 TEST(MoneyToText, CutsDigitsIntoTheShortForm) {
     for (auto [money, text] : {std::pair{150, "150"},
@@ -29,16 +31,22 @@ TEST(MoneyToText, CutsDigitsIntoTheShortForm) {
 }
 
 TEST(Spawning, AFreshGamesFirstPurchase) {
-    std::set<int> firstSteps, secondSteps;
+    const EconomyTuning& economy = ShippedTuning().economy;
+    const int afterFirst = economy.startCoins - economy.startPrice;
+    std::set<int> firstSteps, secondSteps, steps, doubledSteps;
+    for (int step = economy.priceStepMin; step <= economy.priceStepMax; ++step) {
+        steps.insert(step);
+        doubledSteps.insert(2 * step);
+    }
     for (int seed = 1; seed <= 30; ++seed) {
         auto run =
             RunGame("tap spawnButton\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto& first = run.dumps[0];
-        EXPECT_EQ(first["coin"], 850);
-        EXPECT_EQ(first["texts"]["coinMainText"], "850");
+        EXPECT_EQ(first["coin"], afterFirst);
+        EXPECT_EQ(first["texts"]["coinMainText"], std::to_string(afterFirst));
         int price = first["coinPerSpawn"];
-        firstSteps.insert(price - 150);
+        firstSteps.insert(price - economy.startPrice);
         EXPECT_EQ(first["texts"]["coinPerSpawnText"], std::to_string(price));
         EXPECT_EQ(first["store"]["lastCPS"], price);
         EXPECT_EQ(first["store"]["coinPerSpawnTier"], 1);
@@ -52,18 +60,18 @@ TEST(Spawning, AFreshGamesFirstPurchase) {
         EXPECT_FALSE(first["store"].contains("monster1"));
 
         const auto& second = run.dumps[1];
-        EXPECT_EQ(second["coin"], 850 - price);
+        EXPECT_EQ(second["coin"], afterFirst - price);
         secondSteps.insert(second["coinPerSpawn"].get<int>() - price);
         EXPECT_EQ(second["tiles"][1]["monster"]["species"], "spark");
     }
-    EXPECT_EQ(firstSteps, (std::set<int>{2, 3, 4, 5, 6}));
-    EXPECT_EQ(secondSteps, (std::set<int>{4, 6, 8, 10, 12}));
+    EXPECT_EQ(firstSteps, steps);
+    EXPECT_EQ(secondSteps, doubledSteps);
 }
 
 class Economy : public BoardScene {};
 
 TEST_F(Economy, PayingExactlyThePriceLeavesNothing) {
-    prefs().SetInt("coin", 150);
+    prefs().SetInt("coin", tuning().economy.startPrice);
     Load();
     Play("tap spawnButton\n");
     EXPECT_EQ(manager().coin, 0);
@@ -74,7 +82,8 @@ TEST_F(Economy, PayingExactlyThePriceLeavesNothing) {
 }
 
 TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
-    prefs().SetInt("coin", 149);
+    const int price = tuning().economy.startPrice;
+    prefs().SetInt("coin", price - 1);
     Load();
     EXPECT_FALSE(Dump()["active"]["nomoney"]);
     auto before = prefs().Entries();
@@ -83,8 +92,8 @@ TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
     EXPECT_TRUE(after["active"]["nomoney"]);
     EXPECT_FALSE(after["active"]["nospace"]);
     EXPECT_EQ(prefs().Entries(), before);
-    EXPECT_EQ(manager().coin, 149);
-    EXPECT_EQ(manager().coinPerSpawn, 150);
+    EXPECT_EQ(manager().coin, price - 1);
+    EXPECT_EQ(manager().coinPerSpawn, price);
     EXPECT_FALSE(tile(0).isFilled);
     EXPECT_EQ(ClipsPlayed("spawn"), 0);
 
@@ -98,9 +107,10 @@ TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
 }
 
 TEST_F(Economy, AFullBoardOfEightTilesShowsNoSpace) {
-    prefs().SetInt("tileCount", 4);
+    const BoardTuning& tiles = tuning().board;
+    prefs().SetInt("tileCount", tiles.maxTiles - tiles.baseTiles);
     prefs().SetInt("coin", 5000);
-    for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, id + 1);
+    for (int id = 0; id < tiles.maxTiles; ++id) Record(id, MonsterName::spark, id + 1);
     Load();
     auto before = prefs().Entries();
     Play("tap spawnButton\n");
@@ -111,17 +121,19 @@ TEST_F(Economy, AFullBoardOfEightTilesShowsNoSpace) {
 }
 
 TEST_F(Economy, AFullBoardBelowEightTilesOffersATile) {
-    for (auto [coins, canBuy] : {std::pair{15000, true}, {14999, false}}) {
+    const int tilePrice = tuning().boosts.extraTilePriceFactor * 3000;
+    ASSERT_GE(tilePrice, 10'000);  // so that the label shows whether it is written short
+    for (auto [coins, canBuy] : {std::pair{tilePrice, true}, {tilePrice - 1, false}}) {
         prefs().SetInt("coin", coins);
         prefs().SetInt("lastCPS", 3000);
-        for (int id = 0; id < 4; ++id) Record(id, MonsterName::spark, id + 1);
+        for (int id = 0; id < tuning().board.baseTiles; ++id) Record(id, MonsterName::spark, id + 1);
         Load();
         Play("tap spawnButton\n");
         auto d = Dump();
         EXPECT_TRUE(d["active"]["lackOfSpacePanel"]);
         EXPECT_FALSE(d["active"]["noThanksToNewTile"]);
         EXPECT_FALSE(d["active"]["nospace"]);
-        EXPECT_EQ(d["texts"]["coinForTileText"], "15000");  // plain digits, not 15.0K
+        EXPECT_EQ(d["texts"]["coinForTileText"], std::to_string(tilePrice));  // plain digits, not the short form
         EXPECT_EQ(d["active"]["tileByCoinButton"], canBuy) << coins;
         EXPECT_EQ(manager().coin, coins);
         Play("wait 0.8\n");
@@ -132,17 +144,18 @@ TEST_F(Economy, AFullBoardBelowEightTilesOffersATile) {
 }
 
 TEST_F(Economy, AddCoinStoresShowsAndSounds) {
+    const EconomyTuning& economy = tuning().economy;
     Load();
     manager().AddCoin(-50);
-    EXPECT_EQ(manager().coin, 950);
-    EXPECT_EQ(prefs().GetInt("coin"), 950);
-    EXPECT_EQ(Dump()["texts"]["coinMainText"], "950");
+    EXPECT_EQ(manager().coin, economy.startCoins - 50);
+    EXPECT_EQ(prefs().GetInt("coin"), economy.startCoins - 50);
+    EXPECT_EQ(Dump()["texts"]["coinMainText"], std::to_string(economy.startCoins - 50));
     EXPECT_EQ(ClipsPlayed("coin"), 1);
 
     for (int i = 0; i < 20; ++i) {
         manager().DescraseCoin();
-        EXPECT_GE(manager().coin, 1500);
-        EXPECT_LE(manager().coin, 1999);
+        EXPECT_GE(manager().coin, economy.newLinePurseMin);
+        EXPECT_LE(manager().coin, economy.newLinePurseMax);
         EXPECT_EQ(prefs().GetInt("coin"), manager().coin);
     }
     EXPECT_EQ(ClipsPlayed("coin"), 1);
@@ -153,7 +166,7 @@ TEST_F(Economy, PriceLabelsUseTheShortForm) {
     Load();
     auto d = Dump();
     EXPECT_EQ(d["texts"]["coinPerSpawnText"], "12.3K");
-    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], "37.0K");
+    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], KelmManager::MoneyToText(tuning().boosts.speedUpPriceFactor * 12345));
 }
 
 // Buys one monster, first emptying tile 0 when the board is full.
@@ -168,6 +181,11 @@ protected:
         Play("tap spawnButton\n");
     }
     bool QuickBattleReady() { return manager().spawn.fightButton->GetComponent<engine::Button>()->IsInteractable(); }
+    // The purchase counts that fill the quick-battle button: one before each multiple of the charge.
+    bool ChargedAfter(int purchase) {
+        int every = tuning().economy.quickBattleChargeEvery;
+        return purchase % every == every - 1;
+    }
 };
 
 TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
@@ -188,7 +206,7 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
             if (!m) continue;  // a tile added by this purchase
             EXPECT_EQ(m->levelno, e.spawnLevel) << "tile " << id;
         }
-        EXPECT_EQ(QuickBattleReady(), e.purchase % 10 == 9) << e.purchase;
+        EXPECT_EQ(QuickBattleReady(), ChargedAfter(e.purchase)) << e.purchase;
     }
     EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::spark);
 
@@ -214,16 +232,19 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
 }
 
 TEST_F(SpawnTable, TheQuickBattleChargesOnEveryTenthPurchase) {
-    for (int purchase = 1; purchase <= 30; ++purchase) {
+    const int every = tuning().economy.quickBattleChargeEvery;
+    for (int purchase = 1; purchase <= 3 * every; ++purchase) {
         Buy();
-        EXPECT_EQ(QuickBattleReady(), purchase % 10 == 9) << purchase;
-        EXPECT_FLOAT_EQ(manager().spawn.fightFill->fillAmount(), (purchase % 10) / 9.0f) << purchase;
+        EXPECT_EQ(QuickBattleReady(), ChargedAfter(purchase)) << purchase;
+        EXPECT_FLOAT_EQ(manager().spawn.fightFill->fillAmount(), static_cast<float>(purchase % every) / (every - 1))
+            << purchase;
     }
 }
 
 TEST_F(SpawnTable, TheQuickBattleButtonSlidesInAndOut) {
     engine::Transform& button = manager().spawn.fightButton->transform();
-    for (int purchase = 1; purchase <= 9; ++purchase) Buy();
+    for (int purchase = 1; purchase < tuning().economy.quickBattleChargeEvery; ++purchase) Buy();
+    ASSERT_TRUE(QuickBattleReady());
     Play("wait 0.3\n");
     EXPECT_FLOAT_EQ(button.localPosition().x, 300);
     Play("wait 4.5\n");

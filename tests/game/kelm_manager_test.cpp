@@ -9,6 +9,7 @@
 #include "game/board/monster.h"
 #include "game/scenes/scenes.h"
 #include "tests/support/run_game.h"
+#include "tests/support/shipped_tuning.h"
 
 namespace lapmon {
 namespace {
@@ -33,18 +34,19 @@ protected:
 };
 
 TEST(GameStart, AFreshGameStartsWithTheScenesStarterLine) {
+    const EconomyTuning& economy = testing::ShippedTuning().economy;
     for (auto [scene, starter] : {std::pair{"starter1", "spark"}, {"starter2", "wolpupy"}, {"starter3", "cheeck"}}) {
         auto run = testing::RunGame("dump\n", {"--memory", "--scene", scene});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto& d = run.last();
         EXPECT_EQ(d["starterMonster"], starter) << scene;
-        EXPECT_EQ(d["coin"], 1000);
-        EXPECT_EQ(d["coinPerSpawn"], 150);
+        EXPECT_EQ(d["coin"], economy.startCoins);
+        EXPECT_EQ(d["coinPerSpawn"], economy.startPrice);
         EXPECT_EQ(d["starterSpawnLevel"], 1);
         EXPECT_EQ(d["evolutionLine"], 0);
-        EXPECT_EQ(d["store"]["lastCPS"], 150);
-        EXPECT_EQ(d["texts"]["coinMainText"], "1000");
-        EXPECT_EQ(d["texts"]["coinPerSpawnText"], "150");
+        EXPECT_EQ(d["store"]["lastCPS"], economy.startPrice);
+        EXPECT_EQ(d["texts"]["coinMainText"], KelmManager::MoneyToText(economy.startCoins));
+        EXPECT_EQ(d["texts"]["coinPerSpawnText"], KelmManager::MoneyToText(economy.startPrice));
     }
 }
 
