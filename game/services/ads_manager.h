@@ -72,5 +72,4 @@ private:
     int shownThisRun_ = 0;
 };
 
-
 }  // namespace lapmon

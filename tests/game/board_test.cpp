@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <variant>
 
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
@@ -139,6 +141,22 @@ TEST_F(Board, TwoMonstersAtTheTopEvolveIntoTheNextStage) {
         EXPECT_EQ(call.next, "monster/" + std::string(ToString(c.to)) + "/full");
         EXPECT_EQ(call.evoName, c.to);
     }
+}
+
+// The evolved monster's record reaches the store once, already with its own level and charges.
+TEST_F(Board, AnEvolvedMonstersRecordIsWrittenOnceAndRight) {
+    Record(0, MonsterName::spark, 10, 1);
+    Record(1, MonsterName::spark, 10, 2);
+    Load();
+    committed_.clear();
+    Play("drag tile:0 tile:1\n");
+    std::map<std::string, std::vector<int>> written;
+    for (const auto& op : committed_)
+        if (op.kind == engine::Prefs::Op::Kind::Set && op.key.back() == '1')
+            written[op.key].push_back(std::get<int>(op.value));
+    EXPECT_EQ(written,
+              (std::map<std::string, std::vector<int>>{
+                  {"monster1", {static_cast<int>(MonsterName::inferno)}}, {"monsterlevel1", {11}}, {"shiny1", {3}}}));
 }
 
 TEST_F(Board, TopMonstersWithNowhereToEvolveStayOnTheirOwnTiles) {

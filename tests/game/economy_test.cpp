@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/shipped_tuning.h"
+#include "tests/support/temp_folder.h"
 
 namespace lapmon {
 namespace {
@@ -169,6 +172,52 @@ TEST_F(Economy, PriceLabelsUseTheShortForm) {
     EXPECT_EQ(d["texts"]["coinForSpeedUpText"], KelmManager::MoneyToText(tuning().boosts.speedUpPriceFactor * 12345));
 }
 
+// The game plays by the content it is given: an edited copy of the tuning changes the start, the
+// prices, the quick-battle charge, the board and the boosts' prices.
+TEST_F(Economy, AnEditedTuningIsWhatTheGamePlaysBy) {
+    testing::TempFolder folder;
+    const std::string content = folder.File("content");
+    std::filesystem::copy(DefaultContentFolder(), content, std::filesystem::copy_options::recursive);
+    nlohmann::json tuningFile = nlohmann::json::parse(std::ifstream(content + "/tuning.json"));
+    tuningFile["economy"].update({{"startCoins", 5000},
+                                  {"startPrice", 400},
+                                  {"priceStepMin", 9},
+                                  {"priceStepMax", 9},
+                                  {"newLinePurseMin", 1234},
+                                  {"newLinePurseMax", 1234},
+                                  {"levelUpPerTotalSpawnCount", {2, 40}},
+                                  {"quickBattleChargeEvery", 3}});
+    tuningFile["board"].update({{"baseTiles", 3}, {"maxTiles", 5}});
+    tuningFile["boosts"].update({{"speedUpPriceFactor", 4}, {"extraTilePriceFactor", 7}});
+    std::ofstream(content + "/tuning.json") << tuningFile.dump();
+    UseContent(content);
+    Load();
+
+    auto d = Dump();
+    EXPECT_EQ(d["coin"], 5000);
+    EXPECT_EQ(d["coinPerSpawn"], 400);
+    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], "1600");
+    ASSERT_EQ(d["tiles"].size(), 5u);
+    EXPECT_EQ(board().tileCount, 3);
+    EXPECT_FALSE(d["buttons"]["fightButton"]);
+
+    Play("tap spawnButton\n");
+    EXPECT_EQ(manager().coin, 4600);
+    EXPECT_EQ(manager().coinPerSpawn, 409);  // the first step is 1 x 9
+    Play("tap spawnButton\n");
+    EXPECT_EQ(manager().coin, 4191);
+    EXPECT_EQ(manager().coinPerSpawn, 427);  // the second is 2 x 9
+    EXPECT_EQ(board().tileCount, 4);         // the second purchase raised the spawn level and added a tile
+    EXPECT_EQ(manager().starterSpawnLevel, 2);
+    EXPECT_TRUE(Dump()["buttons"]["fightButton"]);  // charged after the second of every three
+    Play("tap spawnButton\ntap spawnButton\n");
+    EXPECT_FALSE(board().IsThereEmptySlot());
+    Play("tap spawnButton\n");
+    EXPECT_EQ(Dump()["texts"]["coinForTileText"], std::to_string(7 * manager().coinPerSpawn));
+    manager().DescraseCoin();
+    EXPECT_EQ(manager().coin, 1234);
+}
+
 // Buys one monster, first emptying tile 0 when the board is full.
 class SpawnTable : public BoardScene {
 protected:
@@ -238,6 +287,20 @@ TEST_F(SpawnTable, TheQuickBattleChargesOnEveryTenthPurchase) {
         EXPECT_EQ(QuickBattleReady(), ChargedAfter(purchase)) << purchase;
         EXPECT_FLOAT_EQ(manager().spawn.fightFill->fillAmount(), static_cast<float>(purchase % every) / (every - 1))
             << purchase;
+    }
+}
+
+// At start-up too the button answers exactly when its fill is full, and the fill shows the
+// stored purchase count.
+TEST_F(Economy, TheQuickBattleButtonAnswersOnlyWhenFullFromTheStart) {
+    const int every = tuning().economy.quickBattleChargeEvery;
+    for (int stored : {0, every - 2, every - 1, every}) {
+        prefs().SetInt("totalSpawnCount", stored);
+        Load();
+        auto d = Dump();
+        const float fill = static_cast<float>(stored % every) / (every - 1);
+        EXPECT_FLOAT_EQ(d["fills"]["fightFill"].get<float>(), fill) << stored;
+        EXPECT_EQ(d["buttons"]["fightButton"], fill == 1) << stored;
     }
 }
 
