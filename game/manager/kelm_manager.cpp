@@ -142,8 +142,6 @@ void KelmManager::SpawnSavedMonster(Tile& tile) {
     tile.PlaceNewMonster(*entry, level, charges);
 }
 
-void KelmManager::CleanUpSavedMonsterData(Tile& tile) { MData::DeleteSavedMonsterData(tile.tileID); }
-
 void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
                                      const std::string& nextname, MonsterName evoName) {
     lastEvolutionStage = EvolutionStageCall{pre, next, prename, nextname, evoName};

@@ -95,7 +95,6 @@ public:
     void SwitchKameraMode(bool toBattle);
     void CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform& lookPoint);
     void SpawnSavedMonster(Tile& tile) override;
-    void CleanUpSavedMonsterData(Tile& tile);
     void WaitForUpdates() override;
     void DeleteAllDataAndStartOver();
     void QuitTheApp();

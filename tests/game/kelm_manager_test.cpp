@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/physics/camera.h"
 #include "engine/runtime/engine.h"
@@ -94,11 +95,16 @@ TEST_F(GameScene, FingerPositionProjectsThePointerOntoTheGround) {
     EXPECT_EQ(p.y, 0.5f);
     ASSERT_NE(manager().hit.collider, nullptr);
     EXPECT_EQ(manager().hit.collider->gameObject().name(), "ground");
+    std::optional<engine::RaycastHit> ground = manager().PointerGroundHit();
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->collider, manager().hit.collider);
+    EXPECT_NEAR(ground->point.x, target.x, 1e-2);
 
     manager().kameraObject->SetEulerAngles({-30, 0, 0});  // looking at the sky
     engine::Vec3 miss = manager().FingerPosition();
     EXPECT_EQ(miss, (engine::Vec3{1, 1, 1}));
     EXPECT_EQ(manager().hit.collider, nullptr);
+    EXPECT_FALSE(manager().PointerGroundHit());
 }
 
 TEST_F(GameScene, SwitchKameraModeMovesTheRigAndLensInHalfASecond) {
