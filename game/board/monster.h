@@ -23,7 +23,7 @@ class BoardHost;
 // with the template's values and their creator sets level, shiny charges and tile before Start.
 class Monster : public engine::ComponentOf<Monster> {
 public:
-    engine::Ref<BoardHost> host;
+    engine::Ref<BoardHost> host;  // the game above the board; copies keep their template's
     bool finalMonster = false;
     engine::Ref<Tile> myTile;
     std::string monsterNameText;

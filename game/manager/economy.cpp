@@ -35,7 +35,7 @@ void KelmManager::AddCoin(int amount) {
 }
 
 void KelmManager::DescraseCoin() {
-    coin = engine::Random::Range(economy.newLinePurseMin, economy.newLinePurseMax + 1);
+    coin = engine::Random::Range(economy.newLinePurseMin, SaturatingAdd(economy.newLinePurseMax, 1));
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
 }
@@ -53,7 +53,7 @@ void KelmManager::UpdateCoinVal() {
 void KelmManager::UpdateCoinPerSpawnVal() {
     if (auto* label = spawn.coinPerSpawnText.get()) label->SetText(MoneyToText(coinPerSpawn));
     if (auto* label = boosts.coinForSpeedUpText.get())
-        label->SetText(MoneyToText(SaturatingMul(boostPrices.speedUpPriceFactor, coinPerSpawn)));
+        label->SetText(MoneyToText(SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn)));
 }
 
 void KelmManager::UpdateStarterLevelVal() {
@@ -194,7 +194,7 @@ void KelmManager::AdvanceSpawnSpecies() {
 }
 
 void KelmManager::ExtraTileHandler() {
-    int price = SaturatingMul(boostPrices.extraTilePriceFactor, coinPerSpawn);
+    int price = SaturatingMul(boostTuning.extraTilePriceFactor, coinPerSpawn);
     if (auto* label = boosts.coinForTileText.get()) {
         label->SetText(std::to_string(price));
         if (engine::Transform* buyButton = label->transform().parent())

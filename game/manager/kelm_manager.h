@@ -78,7 +78,7 @@ public:
 
     // The numbers the economy and the boosts play by, from the content.
     EconomyTuning economy;
-    BoostTuning boostPrices;
+    BoostTuning boostTuning;
 
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;

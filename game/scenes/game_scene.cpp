@@ -215,7 +215,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->battleCamPoint = &battleCamPoint->transform();
     const Tuning& tuning = data.content.tuning;
     manager->economy = tuning.economy;
-    manager->boostPrices = tuning.boosts;
+    manager->boostTuning = tuning.boosts;
     manager->coinPerSpawn = tuning.economy.startPrice;
     manager->levelUpPerTotalSpawnCount = tuning.economy.levelUpPerTotalSpawnCount;
     manager->nameToIndexMap.assign(scene->nameToIndexMap.begin(), scene->nameToIndexMap.end());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -265,6 +266,7 @@ TEST(BoardRestart, TheSameSaveRebuildsTheSameBoard) {
 // ---------------------------------------------------------------- tiles
 
 TEST_F(Board, TheBoardGrowsFromFourToEightTiles) {
+    const int base = tuning().board.baseTiles, most = tuning().board.maxTiles;
     Record(0, MonsterName::spark, 1);
     Load();
     auto checkLayout = [&](int count) {
@@ -275,35 +277,37 @@ TEST_F(Board, TheBoardGrowsFromFourToEightTiles) {
         for (const auto& other : board().tilePositionsParents) {
             EXPECT_EQ(other->gameObject().activeSelf(), other.get() == &layout);
         }
-        for (int j = 0; j < 8; ++j) {
+        for (int j = 0; j < most; ++j) {
             EXPECT_EQ(tile(j).gameObject().activeSelf(), j < count) << j;
             if (j >= count) continue;
             EXPECT_NEAR(engine::Vec3::Distance(tile(j).transform().position(), layout.GetChild(j)->position()), 0,
                         1e-4);
         }
     };
-    checkLayout(4);
-    for (int count : {5, 6, 7, 8, 8}) {
+    checkLayout(base);
+    for (int increase = 1; increase <= most - base + 1; ++increase) {  // the last one changes nothing
+        int count = std::min(base + increase, most);
         board().IncreaseTileCount();
         Play("wait 0.2\n");
         checkLayout(count);
-        EXPECT_EQ(prefs().GetInt("tileCount"), count - 4);
+        EXPECT_EQ(prefs().GetInt("tileCount"), count - base);
         EXPECT_NEAR(DistanceToAnchor(*monster(0), tile(0)), 0, 1e-3);
         EXPECT_FALSE(tile(count - 1).isFilled);
     }
 }
 
 TEST_F(Board, ClearingTheBoardRemovesEveryMonsterAndRecord) {
-    prefs().SetInt("tileCount", 4);
-    for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, id + 1);
+    const int base = tuning().board.baseTiles, most = tuning().board.maxTiles;
+    prefs().SetInt("tileCount", most - base);
+    for (int id = 0; id < most; ++id) Record(id, MonsterName::spark, id + 1);
     Load();
-    monster(7)->monsterState = MonsterState::onArea;
+    monster(most - 1)->monsterState = MonsterState::onArea;
     board().ClearAllTiles();
     Frames(1);
     EXPECT_TRUE(world().FindObjectsOfType<Monster>().empty());
-    for (int id = 0; id < 8; ++id) EXPECT_FALSE(HasRecord(id)) << id;
+    for (int id = 0; id < most; ++id) EXPECT_FALSE(HasRecord(id)) << id;
     EXPECT_EQ(prefs().GetInt("tileCount", -1), 0);
-    EXPECT_EQ(board().tileCount, 4);
+    EXPECT_EQ(board().tileCount, base);
     EXPECT_TRUE(board().IsThereEmptySlot());
     EXPECT_EQ(board().FirstEmptyTile(), &tile(0));
 }
