@@ -156,8 +156,10 @@ constexpr std::array<std::pair<std::string_view, TailKind>, 6> kTailKinds = {{{"
                                                                               {"thin", TailKind::thin},
                                                                               {"stub", TailKind::stub},
                                                                               {"leaf", TailKind::leaf}}};
-constexpr std::array<std::pair<std::string_view, EyeKind>, 4> kEyeKinds = {
-    {{"round", EyeKind::round}, {"big", EyeKind::big}, {"sleepy", EyeKind::sleepy}, {"fierce", EyeKind::fierce}}};
+constexpr std::array<std::pair<std::string_view, EyeKind>, 4> kEyeKinds = {{{"round", EyeKind::round},
+                                                                            {"big", EyeKind::big},
+                                                                            {"sleepy", EyeKind::sleepy},
+                                                                            {"fierce", EyeKind::fierce}}};
 
 SpeciesArt ReadArt(const Node& node) {
     SpeciesArt art;
@@ -179,12 +181,12 @@ void ReadLevels(const Node& node, int value, SpeciesData& s) {
     s.evolutionLevel = node["evolutionLevel"].Int(1, kMaxLevel);
     s.startingLevel = node["startingLevel"].Int(1, kMaxLevel);
     if (s.startingLevel > s.evolutionLevel)
-        node["startingLevel"].Fail("must not be above evolutionLevel (" + std::to_string(s.startingLevel) + " > " +
-                                   std::to_string(s.evolutionLevel) + ")");
+        node["startingLevel"].Fail("must not be above evolutionLevel (" + std::to_string(s.startingLevel) +
+                                   " > " + std::to_string(s.evolutionLevel) + ")");
     // A monster bought at spawn level 1 arrives at the species' first level.
     if (value != kPlaceholder && s.levelno != s.startingLevel - 1)
-        node["levelno"].Fail("must be startingLevel - 1 = " + std::to_string(s.startingLevel - 1) + " (found " +
-                             std::to_string(s.levelno) + ")");
+        node["levelno"].Fail("must be startingLevel - 1 = " + std::to_string(s.startingLevel - 1) +
+                             " (found " + std::to_string(s.levelno) + ")");
 }
 
 void ReadEarnings(const Node& node, int payoutLevelCap, SpeciesData& s) {
@@ -192,18 +194,19 @@ void ReadEarnings(const Node& node, int payoutLevelCap, SpeciesData& s) {
     s.earningPerLevel = node["earningPerLevel"].Int(0, 10000);
     const double topPayout = s.earningPerRound + std::pow(double(s.earningPerLevel), payoutLevelCap);
     if (topPayout > kMaxCoins)
-        node["earningPerLevel"].Fail("a lap at level " + std::to_string(payoutLevelCap) + " would pay more than " +
-                                     std::to_string(kMaxCoins) + " coins");
+        node["earningPerLevel"].Fail("a lap at level " + std::to_string(payoutLevelCap) +
+                                     " would pay more than " + std::to_string(kMaxCoins) + " coins");
 }
 
 SpeciesData ReadSpecies(const Node& node, int value, int payoutLevelCap) {
     SpeciesData s;
     s.name = node["name"].Text();
     if (s.name != kMonsterNames[value])
-        node["name"].Fail("expected " + Quoted(kMonsterNames[value]) + " (species follow MonsterName order), found " +
-                          Quoted(s.name));
+        node["name"].Fail("expected " + Quoted(kMonsterNames[value]) +
+                          " (species follow MonsterName order), found " + Quoted(s.name));
     s.displayName = node["displayName"].Text();
-    if (s.displayName.empty() || s.displayName.size() > 24) node["displayName"].Fail("must be 1 to 24 characters");
+    if (s.displayName.empty() || s.displayName.size() > 24)
+        node["displayName"].Fail("must be 1 to 24 characters");
     const int expectedStage = value == kPlaceholder ? 0 : value % 3 + 1;
     s.stage = node["stage"].Int(0, 3);
     if (s.stage != expectedStage)
@@ -213,8 +216,9 @@ SpeciesData ReadSpecies(const Node& node, int value, int payoutLevelCap) {
     ReadEarnings(node, payoutLevelCap, s);
     s.finalMonster = node["finalMonster"].Bool();
     if (s.finalMonster != (value == kFinalSpecies))
-        node["finalMonster"].Fail(value == kFinalSpecies ? "must be true: traking is the last monster of the game"
-                                                         : "must be false: only traking ends the game");
+        node["finalMonster"].Fail(value == kFinalSpecies
+                                      ? "must be true: traking is the last monster of the game"
+                                      : "must be false: only traking ends the game");
     s.art = ReadArt(node["art"]);
     return s;
 }
@@ -236,12 +240,12 @@ void CheckLines(const std::vector<Node>& nodes, const std::array<SpeciesData, kC
             const SpeciesData& stage = species[line * 3 + k];
             const Node& node = nodes[line * 3 + k];
             if (stage.startingLevel != before.evolutionLevel + 1)
-                node["startingLevel"].Fail("must be " + std::to_string(before.evolutionLevel + 1) + ", one above " +
-                                           before.name + "'s evolutionLevel");
+                node["startingLevel"].Fail("must be " + std::to_string(before.evolutionLevel + 1) +
+                                           ", one above " + before.name + "'s evolutionLevel");
             CheckSamePalette(node["art"], stage.art, baby);
             if (stage.art.size <= before.art.size)
-                node["art"]["size"].Fail("must be above " + before.name + "'s size (" + NumberText(before.art.size) +
-                                         ")");
+                node["art"]["size"].Fail("must be above " + before.name + "'s size (" +
+                                         NumberText(before.art.size) + ")");
         }
     }
 }
@@ -265,7 +269,8 @@ void CheckCatalogueOrder(const std::vector<Node>& entries, const SceneCatalogue&
     for (int line = 0; line < kLineCount; ++line) {
         const int first = cat[line * 3];
         if (first % 3 != 0)
-            entries[line * 3].Fail("a line must begin with a baby (found " + std::string(kMonsterNames[first]) + ")");
+            entries[line * 3].Fail("a line must begin with a baby (found " +
+                                   std::string(kMonsterNames[first]) + ")");
         for (int k = 1; k < 3; ++k)
             if (cat[line * 3 + k] != first + k)
                 entries[line * 3 + k].Fail("expected " + std::string(kMonsterNames[first + k]) + " after " +
@@ -282,7 +287,8 @@ void CheckCatalogueOrder(const std::vector<Node>& entries, const SceneCatalogue&
 std::array<int, kCatalogueSize> ReadIndexList(const Node& node, std::vector<Node>& items) {
     items = node.Items(kCatalogueSize, kCatalogueSize);
     std::array<int, kCatalogueSize> values{};
-    for (std::size_t i = 0; i < kCatalogueSize; ++i) values[i] = items[i].Int(-1, static_cast<int>(kCatalogueSize) - 1);
+    for (std::size_t i = 0; i < kCatalogueSize; ++i)
+        values[i] = items[i].Int(-1, static_cast<int>(kCatalogueSize) - 1);
     return values;
 }
 
@@ -339,7 +345,8 @@ std::vector<int> ReadRisingCounts(const Node& node) {
     for (const Node& item : node.Items(1, 100)) {
         const int count = item.Int(1, 100000);
         if (!counts.empty() && count <= counts.back())
-            node.Fail("values must rise (" + std::to_string(count) + " after " + std::to_string(counts.back()) + ")");
+            node.Fail("values must rise (" + std::to_string(count) + " after " +
+                      std::to_string(counts.back()) + ")");
         counts.push_back(count);
     }
     return counts;
@@ -421,7 +428,8 @@ ShinyTuning ReadShiny(const Node& n) {
 }
 
 // A rival band is half-open and has to lie inside the needle's range to ever be drawn.
-void CheckBand(const Node& n, const char* minKey, float min, const char* maxKey, float max, const BattleTuning& b) {
+void CheckBand(const Node& n, const char* minKey, float min, const char* maxKey, float max,
+               const BattleTuning& b) {
     if (max <= min) n[maxKey].Fail("must be above " + std::string(minKey) + " (" + NumberText(max) + ")");
     if (min < b.needleMin) n[minKey].Fail("must not be below needleMin (" + NumberText(b.needleMin) + ")");
     if (max > b.needleMax) n[maxKey].Fail("must not be above needleMax (" + NumberText(b.needleMax) + ")");

@@ -9,25 +9,17 @@ namespace lapmon {
 // The thirteen species in line order; consecutive threes form a line (baby, teen, adult) and
 // lastDumb is the placeholder after the last line. Stored species values are these numbers.
 enum class MonsterName {
-    spark,
-    inferno,
-    inferizard,
-    wolpupy,
-    wolph,
-    werewolph,
-    cheeck,
-    fleeck,
-    cheefly,
-    pradum,
-    tradum,
-    traking,
+    spark, inferno, inferizard,
+    wolpupy, wolph, werewolph,
+    cheeck, fleeck, cheefly,
+    pradum, tradum, traking,
     lastDumb,
 };
 inline constexpr int kSpeciesCount = 13;
 
 inline constexpr std::array<std::string_view, kSpeciesCount> kMonsterNames = {
-    "spark",  "inferno", "inferizard", "wolpupy", "wolph",   "werewolph", "cheeck",
-    "fleeck", "cheefly", "pradum",     "tradum",  "traking", "lastDumb"};
+    "spark", "inferno", "inferizard", "wolpupy", "wolph", "werewolph", "cheeck",
+    "fleeck", "cheefly", "pradum", "tradum", "traking", "lastDumb"};
 
 inline std::string_view ToString(MonsterName name) { return kMonsterNames[static_cast<int>(name)]; }
 inline std::optional<MonsterName> MonsterNameFromValue(int value) {

@@ -72,4 +72,5 @@ private:
     int shownThisRun_ = 0;
 };
 
+
 }  // namespace lapmon

@@ -31,9 +31,7 @@ public:
         value_ = &*it;
     }
 
-    [[noreturn]] void Fail(const std::string& detail) const {
-        throw ContentError(file_ + ": " + name_ + ": " + detail);
-    }
+    [[noreturn]] void Fail(const std::string& detail) const { throw ContentError(file_ + ": " + name_ + ": " + detail); }
 
     std::string Text() const { return TextAt(*value_, name_); }
 
@@ -46,8 +44,8 @@ public:
     unsigned Unsigned() const {
         if (!value_->is_number_integer() || value_->get<long long>() < 0 ||
             value_->get<long long>() > std::numeric_limits<int>::max())
-            Fail("expected a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) + " (found " +
-                 value_->dump() + ")");
+            Fail("expected a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
+                 " (found " + value_->dump() + ")");
         return value_->get<unsigned>();
     }
 
@@ -59,8 +57,7 @@ public:
             const std::string path = name_ + "[" + std::to_string(i) + "]";
             std::string text = Trimmed(TextAt((*value_)[i], path));
             if (text.empty()) FailAt(path, "must not be empty");
-            if (std::find(texts.begin(), texts.end(), text) != texts.end())
-                FailAt(path, "\"" + text + "\" is listed twice");
+            if (std::find(texts.begin(), texts.end(), text) != texts.end()) FailAt(path, "\"" + text + "\" is listed twice");
             texts.push_back(std::move(text));
         }
         return texts;
@@ -86,7 +83,7 @@ unsigned LogCategories(const Field& field) {
     const std::vector<std::string> names = field.DistinctTexts();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto known = std::find_if(kLogCategoryNames.begin(), kLogCategoryNames.end(),
-                                        [&](const auto& entry) { return entry.first == names[i]; });
+                                         [&](const auto& entry) { return entry.first == names[i]; });
         if (known == kLogCategoryNames.end())
             field.FailAt("activeLogs[" + std::to_string(i) + "]",
                          "expected one of services, analytics, ads (found \"" + names[i] + "\")");
@@ -151,7 +148,9 @@ QnConfig LoadServicesConfig(const std::string& contentFolder) {
     return ParseServicesConfig(text.str(), file);
 }
 
-void ConfigWarning(std::string_view message) { engine::Log::Warning("[Tamberlo][CONFIG] " + std::string(message)); }
+void ConfigWarning(std::string_view message) {
+    engine::Log::Warning("[Tamberlo][CONFIG] " + std::string(message));
+}
 
 std::string Trimmed(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n";
