@@ -58,6 +58,7 @@ void KelmManager::FetchData() {
     totalSpawnCount = MData::Load(kword::totalSpawnCount, 0, table.empty() ? 0 : table.back());
     int lastIndex = static_cast<int>(fullMonsterList.size()) - 1;
     starterMonster = CatalogueEntry(MData::Load(kword::starterNo, 0, std::max(0, lastIndex)));
+    // Read at each purchase; checked here so that a damaged value is mended, with its warning, once.
     MData::Load(kword::coinPerSpawnTier, 0, kMaxInt - 1);
 }
 

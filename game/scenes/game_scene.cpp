@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "engine/physics/camera.h"
@@ -84,16 +85,16 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
     return list;
 }
 
+// Sets each field of a view to the widget of that name: the object itself, or its component T.
 template <class T, class View>
 void Wire(View& view, const WidgetIndex& ui,
           std::initializer_list<std::pair<engine::Ref<T> View::*, const char*>> fields) {
-    for (auto [field, name] : fields) view.*field = ui.Get<T>(name);
-}
-
-template <class View>
-void WireObjects(View& view, const WidgetIndex& ui,
-                 std::initializer_list<std::pair<engine::Ref<engine::GameObject> View::*, const char*>> fields) {
-    for (auto [field, name] : fields) view.*field = ui.Object(name);
+    for (auto [field, name] : fields) {
+        if constexpr (std::is_same_v<T, engine::GameObject>)
+            view.*field = ui.Object(name);
+        else
+            view.*field = ui.Get<T>(name);
+    }
 }
 
 SpawnView WireSpawn(const WidgetIndex& ui) {
@@ -111,11 +112,11 @@ SpawnView WireSpawn(const WidgetIndex& ui) {
 BoostsView WireBoosts(const WidgetIndex& ui) {
     using V = BoostsView;
     V v;
-    WireObjects(v, ui,
-                {{&V::speedUpText, "speedUpText"},
-                 {&V::lackOfSpacePanel, "lackOfSpacePanel"},
-                 {&V::noThanksToNewTile, "noThanksToNewTile"},
-                 {&V::sleepyUI, "sleepyUI"}});
+    Wire<engine::GameObject>(v, ui,
+                             {{&V::speedUpText, "speedUpText"},
+                              {&V::lackOfSpacePanel, "lackOfSpacePanel"},
+                              {&V::noThanksToNewTile, "noThanksToNewTile"},
+                              {&V::sleepyUI, "sleepyUI"}});
     Wire<engine::Text>(v, ui,
                        {{&V::coinForSpeedUpText, "coinForSpeedUpText"},
                         {&V::runnerCountText, "runnerCountText"},
@@ -140,11 +141,11 @@ EvolutionView WireEvolution(const WidgetIndex& ui) {
 ScreensView WireScreens(const WidgetIndex& ui) {
     using V = ScreensView;
     V v;
-    WireObjects(v, ui,
-                {{&V::levelUI, "levelUI"},
-                 {&V::battleUI, "battleUI"},
-                 {&V::afterMatchUI, "afterMatchUI"},
-                 {&V::waitForUpdatesUI, "waitForUpdatesUI"}});
+    Wire<engine::GameObject>(v, ui,
+                             {{&V::levelUI, "levelUI"},
+                              {&V::battleUI, "battleUI"},
+                              {&V::afterMatchUI, "afterMatchUI"},
+                              {&V::waitForUpdatesUI, "waitForUpdatesUI"}});
     return v;
 }
 
