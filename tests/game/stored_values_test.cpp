@@ -7,9 +7,12 @@
 
 #include "engine/core/log.h"
 #include "tests/game/board_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace lapmon {
 namespace {
+
+using lapmon::testing::PrintTo;
 
 // The store as a damaged or edited save leaves it, written before the scene starts (as the
 // --prefs option does); the game then buys one monster and merges two.
