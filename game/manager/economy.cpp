@@ -127,12 +127,9 @@ void KelmManager::ShowRefusal(const std::string& popupName, const std::string& h
     popup->SetLocalScale({0, 0, 0});
     engine::TweenManager::Current().Kill(hideTweenId);
     engine::Ref<engine::Transform> shown(popup);
-    engine::DOScale(*popup, 1, 0.1f)
-        .SetEase(engine::Ease::InElastic)
-        .SetId(hideTweenId)
-        .OnComplete([shown, hideTweenId] {
-            if (shown) engine::DOScale(*shown, 0, 0.1f).SetDelay(1.5f).SetId(hideTweenId);
-        });
+    engine::DOScale(*popup, 1, 0.1f).SetEase(engine::Ease::InElastic).SetId(hideTweenId).OnComplete([shown, hideTweenId] {
+        if (shown) engine::DOScale(*shown, 0, 0.1f).SetDelay(1.5f).SetId(hideTweenId);
+    });
 }
 
 void KelmManager::StartersSpawnLevelUp() {
