@@ -11,12 +11,10 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/board/shiny_manager.h"
+#include "game/board/board_host.h"
 #include "game/board/tile.h"
 #include "game/board/tile_merge.h"
-#include "game/manager/haptic_controller.h"
-#include "game/manager/kelm_manager.h"
-#include "game/core/m_data.h"
+#include "game/core/saturating.h"
 
 namespace lapmon {
 namespace {
@@ -26,8 +24,8 @@ constexpr float kDropSeconds = 0.05f;
 constexpr float kPunch = 0.3f;
 constexpr float kPunchSeconds = 0.1f;
 constexpr float kRescaleSeconds = 0.1f;
-
-KelmManager* Manager() { return KelmManager::live.get(); }
+// A dragged monster floats this high over the ground.
+constexpr float kDragHeight = 0.5f;
 }  // namespace
 
 void Monster::Start() {
@@ -50,7 +48,8 @@ void Monster::FindSleepParts() {
         sleepCanvas = sleeping->gameObject().GetComponent<engine::CanvasGroup>();
         sleepFill = sleeping->gameObject().GetComponentInChildren<engine::Slider>(true);
     }
-    if (engine::Transform* vfx = greatGrandparent ? greatGrandparent->Find("sleep") : nullptr) sleepVfx = &vfx->gameObject();
+    if (engine::Transform* vfx = greatGrandparent ? greatGrandparent->Find("sleep") : nullptr)
+        sleepVfx = &vfx->gameObject();
     if (auto* canvas = sleepCanvas.get()) canvas->SetAlpha(0);
     if (auto* rest = sleepFill.get()) rest->SetValue(0);
 }
@@ -65,15 +64,13 @@ void Monster::DropIn() {
 }
 
 void Monster::Update() {
-    if (monsterState == MonsterState::onMove) FollowFinger();
+    if (monsterState == MonsterState::onMove)
+        if (const BoardHost* board = host.get()) FollowFinger(*board);
     ShowLevel();
 }
 
-void Monster::FollowFinger() {
-    KelmManager* manager = Manager();
-    if (!manager) return;
-    engine::Vec3 point = manager->FingerPosition();
-    if (point.y < 1) GlideTo(point);
+void Monster::FollowFinger(const BoardHost& board) {
+    if (auto ground = board.PointerGroundHit()) GlideTo({ground->point.x, kDragHeight, ground->point.z});
     if (engine::Input::Current().pointerReleasedThisFrame()) StoppedDragging();
 }
 
@@ -84,7 +81,7 @@ void Monster::ShowLevel() {
 void Monster::OnPress() {
     if (exhaustRemaining == 0) {
         engine::Log::Info("can't run anymore");
-        if (KelmManager* manager = Manager()) manager->TheyWannaWakeThisUp(*this);
+        if (BoardHost* board = host.get()) board->TheyWannaWakeThisUp(*this);
         return;
     }
     if (monsterState == MonsterState::onTile) monsterState = MonsterState::onMove;
@@ -92,8 +89,8 @@ void Monster::OnPress() {
 
 void Monster::StoppedDragging() {
     if (monsterState != MonsterState::onMove) return;
-    KelmManager* manager = Manager();
-    engine::Collider* hit = manager ? manager->hit.collider : nullptr;
+    std::optional<engine::RaycastHit> ground = host ? host->PointerGroundHit() : std::nullopt;
+    engine::Collider* hit = ground ? ground->collider : nullptr;
     if (!hit) return GoBackToTile();
     if (hit->gameObject().CompareTag("RunArea")) return DropOnTrack();
     if (hit->gameObject().CompareTag("Merge"))
@@ -126,44 +123,39 @@ bool Monster::CannotEvolve() const { return finalMonster || !nextEvolution; }
 void Monster::ControlMerge(TileMerge& othersMergeTile) {
     Tile* target = othersMergeTile.myTile.get();
     if (!target) return;
-    KelmManager* manager = Manager();
-    if (HapticController* haptics = manager ? manager->haptics.get() : nullptr) haptics->MergeHaptic();
-    if (levelno != evolutionLevel) LevelUpOn(*target);
-    else if (finalMonster) ShowEndOfContent();
-    else if (nextEvolution) Evolve(*target);
+    if (BoardHost* board = host.get()) board->MergeHaptic();
+    if (levelno != evolutionLevel)
+        LevelUpOn(*target);
+    else if (finalMonster)
+        ShowEndOfContent();
+    else if (nextEvolution)
+        Evolve(*target);
 }
 
 void Monster::ShowEndOfContent() {
-    if (KelmManager* manager = Manager()) manager->WaitForUpdates();
+    if (BoardHost* board = host.get()) board->WaitForUpdates();
 }
 
 void Monster::Evolve(Tile& target) {
-    MData::Save(kword::shinyEvo, shinyLeft);
     Monster& next = *nextEvolution;
     std::string prename = monsterNameText + (stageNo == 1 ? " (baby)" : " (teen)");
     std::string nextname = next.monsterNameText + (next.stageNo == 2 ? " (teen)" : " (adult)");
-    if (KelmManager* manager = Manager())
-        manager->NextEvolutionStage(myMonsterSprite, next.myMonsterSprite, prename, nextname, next.monsterName);
-    engine::Vec3 at = target.monsterParent ? target.monsterParent->position() : target.transform().position();
-    auto* evolved = world().Instantiate(next.gameObject(), at, engine::Quat::Identity())->GetComponent<Monster>();
-    evolved->myTile = &target;
-    target.FillMonsterData(*evolved);
-    evolved->shinyLeft = shinyLeft;
-    evolved->levelno = levelno + 1;
-    evolved->ShinyCheck(0);
+    if (BoardHost* board = host.get()) {
+        board->SaveShinyEvo(shinyLeft);
+        board->NextEvolutionStage(myMonsterSprite, next.myMonsterSprite, prename, nextname, next.monsterName);
+    }
+    target.PlaceNewMonster(next, levelno + 1, shinyLeft);
     world().Destroy(&gameObject());
 }
 
 // The size tween starts before the level rises, so it aims at the size of the old level.
+// A merge uses up one shiny charge.
 void Monster::LevelUpOn(Tile& target) {
     AdjustScale();
     levelUpFillAmount = 0;
-    ++levelno;
     if (auto* bar = levelUpFill.get()) bar->SetValue(0);
-    myTile = &target;
-    target.FillMonsterData(*this);
+    target.PlaceMonster(*this, levelno + 1, shinyLeft - 1);
     GoBackToTile();
-    ShinyCheck(-1);
 }
 
 void Monster::GoBackToTile() {
@@ -194,11 +186,14 @@ void Monster::GlideTo(engine::Vec3 point) {
 std::string Monster::GlideId() const { return "monsterGlide" + std::to_string(gameObject().id().index); }
 
 void Monster::ShinyCheck(int change) {
-    KelmManager* manager = Manager();
-    ShinyManager* shiny = manager ? manager->shinyManager.get() : nullptr;
-    int maximum = shiny ? std::max(0, shiny->ShinyLeftMaximum(monsterName)) : 0;
-    shinyLeft = std::clamp(shinyLeft + change, 0, maximum);
-    if (Tile* tile = myTile.get()) MData::SaveTileMonsterData(monsterName, levelno, tile->tileID, shinyLeft);
+    SetShinyCharges(SaturatingAdd(shinyLeft, change));
+    Tile* tile = myTile.get();
+    if (tile && tile->GetMonsterData() == this) tile->UpdateRecord();
+}
+
+void Monster::SetShinyCharges(int charges) {
+    int maximum = host ? std::max(0, host->ShinyLeftMaximum(monsterName)) : 0;
+    shinyLeft = std::clamp(charges, 0, maximum);
     engine::Renderer* onTile = monsterRendererTile.get();
     engine::Renderer* running = monsterRendererRun.get();
     if (!onTile || !running) return;
@@ -228,10 +223,9 @@ void Monster::AdjustScale() {
 void Monster::SetLevel(int l) { levelno = std::clamp(levelno + l, 1, std::max(1, evolutionLevel)); }
 
 void Monster::DismissThisMonster() {
-    KelmManager* manager = Manager();
-    Monster* starter = manager ? manager->starterMonster.get() : nullptr;
+    const Monster* starter = host ? host->SpawnTemplate() : nullptr;
     if (!starter) return;
-    int purchaseLevel = manager->PurchaseLevel();
+    int purchaseLevel = host->PurchaseLevel();
     if (monsterName < starter->monsterName) return ReplaceByNextSpecies(purchaseLevel);
     if (levelno == evolutionLevel) return;
     levelno = std::clamp(purchaseLevel, 1, std::max(1, evolutionLevel));
@@ -247,18 +241,11 @@ void Monster::ReplaceByNextSpecies(int level) {
     if (!next || !tile) return;
     if (monsterState == MonsterState::onArea) LeaveTrack();
     tile->DeleteMyMonsterData();
-    engine::Vec3 at = tile->monsterParent ? tile->monsterParent->position() : tile->transform().position();
-    auto* replacement = world().Instantiate(next->gameObject(), at, engine::Quat::Identity())->GetComponent<Monster>();
-    replacement->myTile = tile;
-    replacement->levelno = level;
-    tile->FillMonsterData(*replacement);
+    tile->PlaceNewMonster(*next, level, 0);
     world().Destroy(&gameObject());
 }
 
-Monster* Monster::FetchNextMonster() const {
-    KelmManager* manager = Manager();
-    return manager ? manager->FindNextMonster(monsterName) : nullptr;
-}
+Monster* Monster::FetchNextMonster() const { return host ? host->FindNextMonster(monsterName) : nullptr; }
 
 void Monster::ChangeLook(bool isTileLook) {
     if (auto* look = monsterForTile.get()) look->SetActive(isTileLook);

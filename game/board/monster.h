@@ -17,11 +17,13 @@ namespace lapmon {
 
 class Tile;
 class TileMerge;
+class BoardHost;
 
 // One monster on the merge board. A catalogue entry is a template of this component; copies start
 // with the template's values and their creator sets level, shiny charges and tile before Start.
 class Monster : public engine::ComponentOf<Monster> {
 public:
+    engine::Ref<BoardHost> host;  // the game above the board; copies keep their template's
     bool finalMonster = false;
     engine::Ref<Tile> myTile;
     std::string monsterNameText;
@@ -60,6 +62,8 @@ public:
     void SetExplMultiplier(float newVal) { expMultiplier = newVal; }
     void MakeItShiny(int shinyBreedMax);
     void ShinyCheck(int change);
+    // Sets the charges within the species' limit and shows the matching look; stores nothing.
+    void SetShinyCharges(int charges);
     void AdjustScale();
     const std::string& MonstersSprite() const { return myMonsterSprite; }
     const std::string& MonstersHead() const { return myHeadSprite; }
@@ -78,7 +82,7 @@ public:
 private:
     void FindSleepParts();
     void DropIn();
-    void FollowFinger();
+    void FollowFinger(const BoardHost& board);
     void ShowLevel();
     void DropOnMergeTarget(TileMerge& target);
     void DropOnTrack();

@@ -3,18 +3,11 @@
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/board/board_host.h"
 #include "game/board/monster.h"
-#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
-#include "game/manager/sound_manager.h"
 
 namespace lapmon {
-namespace {
-SoundManager* Sounds() {
-    KelmManager* manager = KelmManager::live.get();
-    return manager ? manager->sounds.get() : nullptr;
-}
-}  // namespace
 
 // A monster removed behind the tile's back leaves the tile free again, so that the board and the
 // store never keep a place for a monster that no longer exists.
@@ -22,19 +15,35 @@ void Tile::Update() {
     if (isFilled && !myMonster) DeleteMyMonsterData();
 }
 
+Monster* Tile::PlaceNewMonster(const Monster& from, int level, int shinyLeft) {
+    if (Taken()) return nullptr;
+    engine::Vec3 at = monsterParent ? monsterParent->position() : transform().position();
+    auto* monster = world().Instantiate(from.gameObject(), at, engine::Quat::Identity())->GetComponent<Monster>();
+    PlaceMonster(*monster, level, shinyLeft);
+    return monster;
+}
+
+bool Tile::PlaceMonster(Monster& monster, int level, int shinyLeft) {
+    if (Taken()) return false;
+    monster.myTile = this;
+    monster.levelno = level;
+    monster.SetShinyCharges(shinyLeft);
+    FillMonsterData(monster);
+    return true;
+}
+
 void Tile::FillMonsterData(Monster& myNewMonster) {
-    if (isFilled && myMonster) return;
+    if (Taken()) return;
     myMonster = &myNewMonster;
     isFilled = true;
     ShowParts(true, false);
-    SaveRecord();
+    UpdateRecord();
 }
 
 void Tile::DeleteMyMonsterData() {
     if (!isFilled) return;
     isFilled = false;
-    if (KelmManager* manager = KelmManager::live.get()) manager->CleanUpSavedMonsterData(*this);
-    else MData::DeleteSavedMonsterData(tileID);
+    MData::DeleteSavedMonsterData(tileID);
     ShowParts(false, false);
     myMonster = nullptr;
 }
@@ -54,12 +63,12 @@ void Tile::MyMonsterToRunArea(const std::string& monsterSprite, int monsterLevel
 
 void Tile::MyMonsterLevelUp(int mLevel) {
     SetCardLevel(mLevel);
-    SaveRecord();
+    UpdateRecord();
 }
 
 void Tile::CallMonsterBack() {
     if (!isFilled) return;
-    if (SoundManager* sounds = Sounds()) SoundManager::Play(sounds->getBackAudioSource);
+    if (BoardHost* board = host.get()) board->PlayGetBackSound();
     if (Monster* monster = myMonster.get()) monster->GoBackToTile();
     ShowParts(true, false);
 }
@@ -77,8 +86,11 @@ void Tile::PositionUpdate() {
 
 Monster* Tile::GetMonsterData() const { return myMonster.get(); }
 
-void Tile::SaveRecord() const {
-    if (const Monster* m = myMonster.get()) MData::SaveTileMonsterData(m->monsterName, m->levelno, tileID, m->shinyLeft);
+bool Tile::Taken() const { return isFilled && myMonster; }
+
+void Tile::UpdateRecord() const {
+    if (const Monster* m = myMonster.get())
+        MData::SaveTileMonsterData(m->monsterName, m->levelno, tileID, m->shinyLeft);
 }
 
 void Tile::ShowParts(bool mergePart, bool card) {

@@ -12,11 +12,13 @@ class Image;
 namespace lapmon {
 
 class Monster;
+class BoardHost;
 
-// One board slot. It belongs to at most one monster and keeps that monster's saved record in step
-// with it; while the monster runs it shows a card with the runner's picture and level.
+// One board slot. It belongs to at most one monster and is the one writer of that monster's saved
+// record; while the monster runs it shows a card with the runner's picture and level.
 class Tile : public engine::ComponentOf<Tile> {
 public:
+    engine::Ref<BoardHost> host;
     bool isFilled = false;
     int tileID = 0;
     engine::Ref<engine::Transform> monsterParent;
@@ -26,6 +28,14 @@ public:
     engine::Ref<engine::Image> monsterImg;
 
     void Update() override;
+
+    // Every way a monster comes onto a tile: a copy of `from` (or `monster` itself) takes the tile
+    // with the given level and shiny charges (within its species' limit), and the record is stored
+    // once, with those values. None when the tile is taken.
+    Monster* PlaceNewMonster(const Monster& from, int level, int shinyLeft);
+    bool PlaceMonster(Monster& monster, int level, int shinyLeft);
+    // Stores the record again after the tile's monster changed.
+    void UpdateRecord() const;
 
     void FillMonsterData(Monster& myNewMonster);
     void DeleteMyMonsterData();
@@ -38,7 +48,7 @@ public:
     Monster* GetMonsterData() const;
 
 private:
-    void SaveRecord() const;
+    bool Taken() const;
     void ShowParts(bool mergePart, bool card);
     void SetCardLevel(int level);
 

@@ -4,19 +4,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/canvas_group.h"
+#include "game/board/board_host.h"
 #include "game/board/monster.h"
-
 #include "game/board/tile.h"
-#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
 
 namespace lapmon {
 
 // A damaged store must not ask for more tiles than the board has.
-int TileManager::StoredExtraTiles() { return std::clamp(MData::Load(kword::tileCount), 0, kMaxExtraTiles); }
+int TileManager::StoredExtraTiles() const { return MData::Load(kword::tileCount, 0, maxTiles - baseTiles); }
 
 void TileManager::Start() {
-    tileCount = StoredExtraTiles() + kBaseTiles;
+    tileCount = StoredExtraTiles() + baseTiles;
     Relayout();
 }
 
@@ -37,7 +36,7 @@ void TileManager::OpenTilePositions() {
 
 void TileManager::DistrubuteTiles() {
     engine::Transform* layout = tilePositionsParent.get();
-    KelmManager* manager = KelmManager::live.get();
+    BoardHost* board = host.get();
     for (int j = 0; j < static_cast<int>(tiles.size()); ++j) {
         Tile* tile = tiles[j].get();
         if (!tile) continue;
@@ -45,8 +44,10 @@ void TileManager::DistrubuteTiles() {
         tile->gameObject().SetActive(active);
         if (!active) continue;
         tile->transform().SetPosition(layout->GetChild(j)->position());
-        if (wasAlive) tile->PositionUpdate();
-        else if (manager) manager->SpawnSavedMonster(*tile);
+        if (wasAlive)
+            tile->PositionUpdate();
+        else if (board)
+            board->SpawnSavedMonster(*tile);
     }
     wasAlive = true;
 }
@@ -61,15 +62,15 @@ Tile* TileManager::FirstEmptyTile() const {
 }
 
 void TileManager::IncreaseTileCount() {
-    int extra = std::clamp(MData::Load(kword::tileCount) + 1, 0, kMaxExtraTiles);
+    int extra = std::min(StoredExtraTiles() + 1, maxTiles - baseTiles);
     MData::Save(kword::tileCount, extra);
-    tileCount = extra + kBaseTiles;
+    tileCount = extra + baseTiles;
     Relayout();
 }
 
 void TileManager::ClearAllTiles() {
     MData::Save(kword::tileCount, 0);
-    tileCount = kBaseTiles;
+    tileCount = baseTiles;
     for (const auto& tile : tiles)
         if (Tile* t = tile.get()) t->DeleteAndDestroyMonster();
     Relayout();

@@ -7,17 +7,18 @@
 namespace lapmon {
 
 class Tile;
+class BoardHost;
 
-// The board: 4 to 8 active tiles placed on the prepared layout for their number.
+// The board: baseTiles to maxTiles active tiles placed on the prepared layout for their number.
 class TileManager : public engine::ComponentOf<TileManager> {
 public:
-    static constexpr int kBaseTiles = 4;
-    static constexpr int kMaxExtraTiles = 4;
-
+    engine::Ref<BoardHost> host;
+    int baseTiles = 0;  // from the content, set by the scene builder
+    int maxTiles = 0;
     std::vector<engine::Ref<engine::Transform>> tilePositionsParents;
     std::vector<engine::Ref<Tile>> tiles;
     engine::Ref<engine::Transform> tilePositionsParent;
-    int tileCount = kBaseTiles;
+    int tileCount = 0;
 
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;
@@ -30,7 +31,7 @@ public:
     void DistrubuteTiles();
 
 private:
-    static int StoredExtraTiles();
+    int StoredExtraTiles() const;
     void Relayout();
 
     bool wasAlive = false;

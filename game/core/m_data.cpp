@@ -1,18 +1,20 @@
 #include "game/core/m_data.h"
 
 #include <array>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 
 namespace lapmon {
 namespace {
-constexpr std::array<const char*, 18> kKeyNames = {
-    "level", "tutorial", "evolutionLine", "coin", "coinPerSpawnTier", "lastCPS", "starterLevel",
-    "totalSpawnCount", "starterNo", "tileCount", "shinyEvo", "starterPicked", "fightOnStart",
-    "hasFought", "hasDoor2", "hasDoor3", "haptics", "sounds"};
+#define LAPMON_KWORD_TEXT(name) #name,
+constexpr std::array kKeyNames = {LAPMON_KWORD_KEYS(LAPMON_KWORD_TEXT)};
+#undef LAPMON_KWORD_TEXT
 
 engine::Prefs& Store() { return engine::Prefs::Current(); }
+// An integer reads the same whatever the fallback; any other value reads as the fallback.
+bool HoldsInt(const std::string& key) { return Store().GetInt(key, 0) == Store().GetInt(key, 1); }
 std::string HappenedKey(MonsterName m) { return std::string(ToString(m)) + "_happened"; }
 std::string VictoryKey(MonsterName m) { return std::string(ToString(m)) + "victory"; }
 }  // namespace
@@ -24,7 +26,29 @@ int MData::Load(kword k) { return Store().GetInt(KeyOf(k)); }
 void MData::Save(kword k, float d, bool) { Store().SetFloat(KeyOf(k), d); }
 float MData::Load(kword k, bool) { return Store().GetFloat(KeyOf(k)); }
 
-int MData::Coin() { return Store().HasKey(KeyOf(kword::coin)) ? Load(kword::coin) : 1000; }
+int MData::Load(kword k, int min, int max, int whenAbsent) {
+    const std::string key = KeyOf(k);
+    if (!Store().HasKey(key)) return whenAbsent;
+    if (!HoldsInt(key)) {
+        engine::Log::Warning("the stored " + key + " is not a whole number; it was removed");
+        Store().DeleteKey(key);
+        return whenAbsent;
+    }
+    int stored = Store().GetInt(key);
+    int value = InRange(key, stored, min, max);
+    if (value != stored) Store().SetInt(key, value);
+    return value;
+}
+
+int MData::InRange(const std::string& key, int value, int min, int max) {
+    if (value >= min && value <= max) return value;
+    int clamped = value < min ? min : max;
+    engine::Log::Warning("the stored " + key + " " + std::to_string(value) + " is outside " + std::to_string(min) +
+                         " to " + std::to_string(max) + "; it reads as " + std::to_string(clamped));
+    return clamped;
+}
+
+int MData::Coin(int startCoins) { return Load(kword::coin, 0, std::numeric_limits<int>::max(), startCoins); }
 
 void MData::Save(MonsterName monsterName) { Store().SetInt(HappenedKey(monsterName), 1); }
 bool MData::Load(MonsterName monsterName) { return Store().GetInt(HappenedKey(monsterName)) == 1; }
@@ -38,12 +62,12 @@ void MData::SaveTileMonsterData(MonsterName mname, int lvl, int tileID, int shin
 }
 
 std::optional<MonsterSave> MData::TilesSavedMonster(int tileID) {
-    if (!Store().HasKey(MonsterKey(tileID))) return std::nullopt;
-    int species = Store().GetInt(MonsterKey(tileID));
-    auto name = MonsterNameFromValue(species);
+    const std::string key = MonsterKey(tileID);
+    if (!Store().HasKey(key)) return std::nullopt;
+    auto name = HoldsInt(key) ? MonsterNameFromValue(Store().GetInt(key)) : std::nullopt;
     if (!name) {
-        engine::Log::Warning("tile " + std::to_string(tileID) + " held a monster of unknown species " +
-                             std::to_string(species) + "; its record was removed");
+        engine::Log::Warning("the stored " + key + " names no species; the record of tile " + std::to_string(tileID) +
+                             " was removed");
         DeleteSavedMonsterData(tileID);
         return std::nullopt;
     }

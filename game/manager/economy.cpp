@@ -13,33 +13,29 @@
 #include "game/board/shiny_manager.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
-#include "game/manager/kelm_manager.h"
 #include "game/core/m_data.h"
+#include "game/core/saturating.h"
+#include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
 
 namespace lapmon {
 namespace {
-constexpr int kPriceStepMin = 2;
-constexpr int kPriceStepMax = 6;
-constexpr int kNewLinePurseMin = 1500;
-constexpr int kNewLinePurseMax = 1999;
-constexpr int kMaxTiles = 8;
-constexpr int kQuickBattleCharge = 10;
 constexpr float kFightButtonShownX = 300;
 constexpr float kFightButtonHiddenX = 1400;
 constexpr float kFightButtonSlideSeconds = 0.25f;
 constexpr float kTileDeclineDelay = 0.75f;
 }  // namespace
 
+// Coins never wrap and never go below nothing.
 void KelmManager::AddCoin(int amount) {
-    coin += amount * PointMultiplier;
+    coin = std::max(0, SaturatingAdd(coin, SaturatingMul(amount, PointMultiplier)));
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
     PlaySound(&SoundManager::coinAudioSource);
 }
 
 void KelmManager::DescraseCoin() {
-    coin = engine::Random::Range(kNewLinePurseMin, kNewLinePurseMax + 1);
+    coin = engine::Random::Range(economy.newLinePurseMin, SaturatingAdd(economy.newLinePurseMax, 1));
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
 }
@@ -51,19 +47,20 @@ std::string KelmManager::MoneyToText(int money) {
 }
 
 void KelmManager::UpdateCoinVal() {
-    if (auto* label = coinMainText.get()) label->SetText(MoneyToText(coin));
+    if (auto* label = spawn.coinMainText.get()) label->SetText(MoneyToText(coin));
 }
 
 void KelmManager::UpdateCoinPerSpawnVal() {
-    if (auto* label = coinPerSpawnText.get()) label->SetText(MoneyToText(coinPerSpawn));
-    if (auto* label = coinForSpeedUpText.get()) label->SetText(MoneyToText(3 * coinPerSpawn));
+    if (auto* label = spawn.coinPerSpawnText.get()) label->SetText(MoneyToText(coinPerSpawn));
+    if (auto* label = boosts.coinForSpeedUpText.get())
+        label->SetText(MoneyToText(SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn)));
 }
 
 void KelmManager::UpdateStarterLevelVal() {
     Monster* starter = starterMonster.get();
     if (!starter) return;
-    if (auto* label = starterLevelText.get()) label->SetText(std::to_string(starterSpawnLevel + starter->levelno));
-    if (auto* picture = starterImg.get()) picture->SetSprite(starter->myHeadSprite);
+    if (auto* label = spawn.starterLevelText.get()) label->SetText(std::to_string(PurchaseLevel()));
+    if (auto* picture = spawn.starterImg.get()) picture->SetSprite(starter->myHeadSprite);
 }
 
 void KelmManager::SpawnStarter() {
@@ -73,7 +70,7 @@ void KelmManager::SpawnStarter() {
     if (Tile* tile = board->FirstEmptyTile()) {
         if (coin < coinPerSpawn) return ShowRefusal("nomoney", "noMoneyDisseppear");
         BuyStarter(*tile);
-    } else if (board->tileCount < kMaxTiles) {
+    } else if (board->tileCount < board->maxTiles) {
         ExtraTileHandler();
     } else {
         ShowRefusal("nospace", "noSpaceDisseppear");
@@ -81,10 +78,12 @@ void KelmManager::SpawnStarter() {
 }
 
 // Pays, raises the price, places the new monster and lets the spawn level and species move on.
+// The price stops at the largest amount instead of wrapping.
 void KelmManager::BuyStarter(Tile& tile) {
     coin -= coinPerSpawn;
-    int tier = MData::Load(kword::coinPerSpawnTier) + 1;
-    coinPerSpawn = MData::Load(kword::lastCPS) + tier * engine::Random::Range(kPriceStepMin, kPriceStepMax + 1);
+    int tier = SaturatingAdd(MData::Load(kword::coinPerSpawnTier), 1);
+    int step = engine::Random::Range(economy.priceStepMin, economy.priceStepMax + 1);
+    coinPerSpawn = SaturatingAdd(MData::Load(kword::lastCPS), SaturatingMul(tier, step));
     MData::Save(kword::coinPerSpawnTier, tier);
     MData::Save(kword::lastCPS, coinPerSpawn);
     MData::Save(kword::coin, coin);
@@ -92,11 +91,8 @@ void KelmManager::BuyStarter(Tile& tile) {
     UpdateCoinVal();
 
     Monster& starter = *starterMonster;
-    engine::Vec3 at = tile.monsterParent ? tile.monsterParent->position() : tile.transform().position();
-    auto* monster = world().Instantiate(starter.gameObject(), at, engine::Quat::Identity())->GetComponent<Monster>();
-    monster->myTile = &tile;
-    monster->levelno = std::clamp(starter.levelno + starterSpawnLevel, 1, std::max(1, starter.evolutionLevel));
-    tile.FillMonsterData(*monster);
+    Monster* monster = tile.PlaceNewMonster(
+        starter, std::clamp(PurchaseLevel(), 1, std::max(1, starter.evolutionLevel)), starter.shinyLeft);
 
     ++totalSpawnCount;
     if (auto* shiny = shinyManager.get()) shiny->ShinyCheck(*monster, totalSpawnCount);
@@ -109,7 +105,7 @@ void KelmManager::BuyStarter(Tile& tile) {
 // The placeholder after the last line only marks the end of the content.
 bool KelmManager::ForSale(const Monster& entry) const { return entry.monsterName <= GetLastMonster(); }
 
-int KelmManager::PurchaseLevel() const { return starterSpawnLevel + starterMonster->levelno; }
+int KelmManager::PurchaseLevel() const { return SaturatingAdd(starterSpawnLevel, starterMonster->levelno); }
 
 void KelmManager::DismissWeakerMonsters() {
     Monster* starter = starterMonster.get();
@@ -123,7 +119,7 @@ void KelmManager::DismissWeakerMonsters() {
 // tween carries the hide's id too, so that a press cancels the whole earlier sequence and an
 // earlier popup cannot shrink this one early.
 void KelmManager::ShowRefusal(const std::string& popupName, const std::string& hideTweenId) {
-    engine::Image* picture = starterImg.get();
+    engine::Image* picture = spawn.starterImg.get();
     engine::Transform* button = picture ? picture->transform().parent() : nullptr;
     engine::Transform* popup = button ? button->Find(popupName) : nullptr;
     if (!popup) return;
@@ -150,15 +146,23 @@ void KelmManager::StartersSpawnLevelUp() {
     if (atTop || (!table.empty() && totalSpawnCount > table.back())) AdvanceSpawnSpecies();
 }
 
+bool KelmManager::ShowQuickBattleCharge() {
+    int every = economy.quickBattleChargeEvery;
+    int charge = totalSpawnCount % every;
+    bool full = charge == every - 1;
+    if (auto* fill = spawn.fightFill.get())
+        fill->SetFillAmount(static_cast<float>(charge) / static_cast<float>(every - 1));
+    engine::RectTransform* button = spawn.fightButton.get();
+    if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr) control->SetInteractable(full);
+    return full;
+}
+
 // Every tenth purchase fills the quick-battle button; it slides in, and out again a little later.
 // The slide-in carries the slide-out's id, so that a purchase cancels the earlier sequence whole.
 void KelmManager::ChargeQuickBattle() {
-    bool full = totalSpawnCount % kQuickBattleCharge == kQuickBattleCharge - 1;
-    if (auto* fill = fightFill.get())
-        fill->SetFillAmount(static_cast<float>(totalSpawnCount % kQuickBattleCharge) / (kQuickBattleCharge - 1));
-    engine::RectTransform* button = fightButton.get();
+    bool full = ShowQuickBattleCharge();
+    engine::RectTransform* button = spawn.fightButton.get();
     if (!button) return;
-    if (auto* control = button->GetComponent<engine::Button>()) control->SetInteractable(full);
     const char* slideOutId = "fightButtonDissappear";
     engine::TweenManager::Current().Kill(slideOutId);
     engine::Ref<engine::Transform> slider(&button->transform());
@@ -187,24 +191,24 @@ void KelmManager::AdvanceSpawnSpecies() {
 }
 
 void KelmManager::ExtraTileHandler() {
-    int price = 5 * coinPerSpawn;
-    if (auto* label = coinForTileText.get()) {
+    int price = SaturatingMul(boostTuning.extraTilePriceFactor, coinPerSpawn);
+    if (auto* label = boosts.coinForTileText.get()) {
         label->SetText(std::to_string(price));
         if (engine::Transform* buyButton = label->transform().parent())
             buyButton->gameObject().SetActive(coin >= price);
     }
-    if (auto* decline = noThanksToNewTile.get()) decline->SetActive(false);
-    if (auto* panel = lackOfSpacePanel.get()) panel->SetActive(true);
+    if (auto* decline = boosts.noThanksToNewTile.get()) decline->SetActive(false);
+    if (auto* panel = boosts.lackOfSpacePanel.get()) panel->SetActive(true);
     StartRoutine(ShowTileDeclineLater());
 }
 
 engine::Routine KelmManager::ShowTileDeclineLater() {
     co_await engine::Wait(kTileDeclineDelay);
-    if (auto* decline = noThanksToNewTile.get()) decline->SetActive(true);
+    if (auto* decline = boosts.noThanksToNewTile.get()) decline->SetActive(true);
 }
 
 void KelmManager::TheyWannaWakeThisUp(Monster&) {
-    if (auto* panel = sleepyUI.get()) panel->SetActive(true);
+    if (auto* panel = boosts.sleepyUI.get()) panel->SetActive(true);
 }
 
 void KelmManager::PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source) {

@@ -5,7 +5,9 @@
 
 namespace lapmon {
 
-void HapticController::Start() { hapticEnabled = MData::Load(kword::haptics) == 0; }
+void HapticController::Start() { ReadSwitch(); }
+
+void HapticController::ReadSwitch() { hapticEnabled = MData::Load(kword::haptics) == 0; }
 
 void HapticController::ChangeHaptic() {
     MData::Save(kword::haptics, hapticEnabled ? 1 : 0);

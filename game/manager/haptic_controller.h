@@ -11,6 +11,8 @@ public:
     bool hapticEnabled = true;
 
     void Start() override;
+    // Takes the stored switch, without writing it.
+    void ReadSwitch();
     void ChangeHaptic();
     void MergeHaptic();
     void FightHaptic();

@@ -13,8 +13,10 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/monster.h"
+#include "game/board/shiny_manager.h"
 #include "game/board/tile.h"
 #include "game/core/m_data.h"
+#include "game/manager/haptic_controller.h"
 #include "game/manager/sound_manager.h"
 
 namespace lapmon {
@@ -32,30 +34,37 @@ void KelmManager::Start() {
     // The sound manager lives across scene loads: take the one that is there.
     if (auto* kept = world().FindFirstObjectOfType<SoundManager>()) sounds = kept;
     PointMultiplier = 1;
-    if (auto* button = fightButton.get()) button->gameObject().SetActive(true);
+    if (auto* button = spawn.fightButton.get()) button->gameObject().SetActive(true);
     FetchData();
     UpdateCoinVal();
     UpdateCoinPerSpawnVal();
     UpdateStarterLevelVal();
+    ShowQuickBattleCharge();
     CheckBattleStats();
 }
 
+// Every stored number is brought into the range the game can play with; a stored price of 0
+// means a new line's first price.
 void KelmManager::FetchData() {
-    coin = MData::Coin();
-    coinPerSpawn = MData::Load(kword::lastCPS);
-    if (coinPerSpawn == 0) coinPerSpawn = 150;
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    coin = MData::Coin(economy.startCoins);
+    coinPerSpawn = MData::Load(kword::lastCPS, 0, kMaxInt);
+    if (coinPerSpawn == 0) coinPerSpawn = economy.startPrice;
     MData::Save(kword::lastCPS, coinPerSpawn);
-    starterSpawnLevel = MData::Load(kword::starterLevel) + 1;
-    totalSpawnCount = MData::Load(kword::totalSpawnCount);
-    starterMonster = CatalogueEntry(MData::Load(kword::starterNo));
+    // The spawn level rises at most once per entry of the table, and the count moves the species
+    // on once it passes the table's last entry.
+    const auto& table = levelUpPerTotalSpawnCount;
+    starterSpawnLevel = MData::Load(kword::starterLevel, 0, static_cast<int>(table.size())) + 1;
+    totalSpawnCount = MData::Load(kword::totalSpawnCount, 0, table.empty() ? 0 : table.back());
+    int lastIndex = static_cast<int>(fullMonsterList.size()) - 1;
+    starterMonster = CatalogueEntry(MData::Load(kword::starterNo, 0, std::max(0, lastIndex)));
+    // Read at each purchase; checked here so that a damaged value is mended, with its warning, once.
+    MData::Load(kword::coinPerSpawnTier, 0, kMaxInt - 1);
 }
 
-// Stored indices come from our own progression code, but a damaged save must not index outside
-// the catalogue: clamp into range.
 Monster* KelmManager::CatalogueEntry(int index) const {
-    if (fullMonsterList.empty()) return nullptr;
-    int last = static_cast<int>(fullMonsterList.size()) - 1;
-    return fullMonsterList[std::clamp(index, 0, last)].get();
+    if (index < 0 || index >= static_cast<int>(fullMonsterList.size())) return nullptr;
+    return fullMonsterList[index].get();
 }
 
 int KelmManager::FindIndexOfName(MonsterName mn) const {
@@ -77,13 +86,20 @@ int KelmManager::FindHighestLevelMonster() const {
 }
 
 engine::Vec3 KelmManager::FingerPosition() {
-    engine::Camera* camera = engine::Camera::main();
-    hit = {};
-    if (!camera) return {1, 1, 1};
-    engine::Ray ray = camera->ScreenPointToRay(engine::Input::Current().pointerPosition());
-    if (!engine::Physics::Current().Raycast(ray, std::numeric_limits<float>::infinity(), groundLayer, hit))
-        return {1, 1, 1};
+    std::optional<engine::RaycastHit> ground = PointerGroundHit();
+    hit = ground.value_or(engine::RaycastHit{});
+    if (!ground) return {1, 1, 1};
     return {hit.point.x, 0.5f, hit.point.z};
+}
+
+std::optional<engine::RaycastHit> KelmManager::PointerGroundHit() const {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return std::nullopt;
+    engine::Ray ray = camera->ScreenPointToRay(engine::Input::Current().pointerPosition());
+    engine::RaycastHit ground;
+    if (!engine::Physics::Current().Raycast(ray, std::numeric_limits<float>::infinity(), groundLayer, ground))
+        return std::nullopt;
+    return ground;
 }
 
 void KelmManager::SwitchKameraMode(bool toBattle) {
@@ -106,7 +122,7 @@ void KelmManager::CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform&
 
 engine::Routine KelmManager::FocusOnVictor(engine::Vec3 movePoint, engine::Ref<engine::Transform> lookPoint) {
     co_await engine::Wait(1);
-    if (auto* ui = battleUI.get()) ui->SetActive(false);
+    if (auto* ui = screens.battleUI.get()) ui->SetActive(false);
     engine::Transform* rig = kameraObject.get();
     if (!rig) co_return;
     engine::Ref<engine::Transform> rigRef(rig);
@@ -115,28 +131,17 @@ engine::Routine KelmManager::FocusOnVictor(engine::Vec3 movePoint, engine::Ref<e
     });
 }
 
+// A damaged record comes back within its species' levels and charges.
 void KelmManager::SpawnSavedMonster(Tile& tile) {
     std::optional<MonsterSave> saved = MData::TilesSavedMonster(tile.tileID);
     if (!saved) return;
     Monster* entry = CatalogueEntry(FindIndexOfName(saved->monsterName));
-    engine::Transform* anchor = tile.monsterParent.get();
-    if (!entry || !anchor) return;
-    auto* monster = world()
-                        .Instantiate(entry->gameObject(), anchor->position(), engine::Quat::Identity())
-                        ->GetComponent<Monster>();
-    monster->myTile = &tile;
-    monster->levelno = saved->level;
-    if (saved->level < 1) {
-        engine::Log::Warning("tile " + std::to_string(tile.tileID) + " held a monster at level " +
-                             std::to_string(saved->level) + "; it comes back at level 1");
-        monster->levelno = 1;
-    }
-    monster->shinyLeft = saved->shinyLeft;
-    monster->ShinyCheck(0);
-    tile.FillMonsterData(*monster);
+    if (!entry) return;
+    int level = MData::InRange(MData::LevelKey(tile.tileID), saved->level, 1, std::max(1, entry->evolutionLevel));
+    int charges = MData::InRange(MData::ShinyKey(tile.tileID), saved->shinyLeft, 0,
+                                 std::max(0, ShinyLeftMaximum(saved->monsterName)));
+    tile.PlaceNewMonster(*entry, level, charges);
 }
-
-void KelmManager::CleanUpSavedMonsterData(Tile& tile) { MData::DeleteSavedMonsterData(tile.tileID); }
 
 void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
                                      const std::string& nextname, MonsterName evoName) {
@@ -145,15 +150,34 @@ void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& 
 }
 
 void KelmManager::WaitForUpdates() {
-    if (auto* panel = waitForUpdatesUI.get()) panel->SetActive(true);
+    if (auto* panel = screens.waitForUpdatesUI.get()) panel->SetActive(true);
 }
 
+// The sound manager outlives the scene, so it reads the emptied store's switches again here.
 void KelmManager::DeleteAllDataAndStartOver() {
     engine::Prefs::Current().DeleteAll();
+    if (auto* kept = sounds.get()) kept->ReadSwitch();
+    if (auto* vibration = haptics.get()) vibration->ReadSwitch();
     world().LoadScene(0);
 }
 
 void KelmManager::QuitTheApp() { engine::Application::Current().Quit(); }
+
+void KelmManager::PlayMergeSound() { PlaySound(&SoundManager::mergeAudioSource); }
+void KelmManager::PlayGetBackSound() { PlaySound(&SoundManager::getBackAudioSource); }
+
+void KelmManager::MergeHaptic() {
+    if (auto* vibration = haptics.get()) vibration->MergeHaptic();
+}
+
+int KelmManager::ShinyLeftMaximum(MonsterName mn) const {
+    const ShinyManager* shiny = shinyManager.get();
+    return shiny ? shiny->ShinyLeftMaximum(mn) : 0;
+}
+
+const Monster* KelmManager::SpawnTemplate() const { return starterMonster.get(); }
+
+void KelmManager::SaveShinyEvo(int shinyLeft) { MData::Save(kword::shinyEvo, shinyLeft); }
 
 // The economy, the line and the starter on show.
 void KelmManager::AddToDump(nlohmann::json& state) const {

@@ -7,14 +7,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "game/board/board_host.h"
+#include "game/core/content.h"
 #include "game/core/game_types.h"
+#include "game/manager/manager_views.h"
 
 namespace engine {
 class AudioSource;
-class Image;
-class Text;
-class Slider;
-class RectTransform;
 }  // namespace engine
 
 namespace lapmon {
@@ -37,8 +36,9 @@ struct EvolutionStageCall {
 };
 
 // The central component of a game scene: the economy in memory, the monster catalogue and its
-// maps, the camera rig and the references every other component reaches through `live`.
-class KelmManager : public engine::ComponentOf<KelmManager> {
+// maps, the camera rig and the references to the other managers; the board reaches it only as
+// its BoardHost.
+class KelmManager : public engine::ComponentOf<KelmManager, BoardHost> {
 public:
     static engine::Ref<KelmManager> live;
 
@@ -51,7 +51,6 @@ public:
     engine::Ref<SoundManager> sounds;
     engine::Ref<HapticController> haptics;
     engine::Ref<engine::GameObject> stinkyTrail;
-    engine::Ref<engine::GameObject> afterMatchUI;
     int PointMultiplier = 1;
     bool adCalled = false;
     engine::Ref<engine::Transform> kameraObject;
@@ -59,45 +58,27 @@ public:
     engine::Ref<engine::Transform> battleCamPoint;
     engine::Ref<Monster> starterMonster;
     int coin = 0;
-    int coinPerSpawn = 150;
+    int coinPerSpawn = 0;  // the start price from the content, set by the scene builder
     int starterSpawnLevel = 0;
     int totalSpawnCount = 0;
     std::vector<int> levelUpPerTotalSpawnCount;
     std::vector<int> nameToIndexMap;
     std::vector<int> nextEvoMap;
     std::vector<engine::Ref<Monster>> fullMonsterList;
-    engine::Ref<engine::GameObject> evolutionUI;
-    engine::Ref<engine::Transform> slotsParent;
-    engine::Ref<engine::Transform> collectionBook;
-    engine::Ref<engine::GameObject> levelUI;
-    engine::Ref<engine::GameObject> battleUI;
-    engine::Ref<engine::GameObject> waitForUpdatesUI;
-    engine::Ref<engine::GameObject> speedUpText;
-    engine::Ref<engine::GameObject> newMonsterNotification;
-    engine::Ref<engine::GameObject> lackOfSpacePanel;
-    engine::Ref<engine::GameObject> noThanksToNewTile;
-    engine::Ref<engine::GameObject> sleepyUI;
-    engine::Ref<engine::Image> preSprite, nextSprite, preWhite, nextWhite;
-    engine::Ref<engine::Image> starterImg;
-    engine::Ref<engine::Image> stage1img, stage2img, stage3img;
-    engine::Ref<engine::Image> stage2bo;
-    engine::Ref<engine::Image> fasterBarFill;
-    engine::Ref<engine::Image> evoLineFillBar;
-    engine::Ref<engine::Image> fightFill;
-    engine::Ref<engine::Text> evolutionText;
-    engine::Ref<engine::Text> runnerCountText;
-    engine::Ref<engine::Text> coinMainText;
-    engine::Ref<engine::Text> stage2evoLevelText, stage3evoLevelText;
-    engine::Ref<engine::Text> coinPerSpawnText;
-    engine::Ref<engine::Text> starterLevelText;
-    engine::Ref<engine::Text> coinForSpeedUpText;
-    engine::Ref<engine::Text> coinForTileText;
-    engine::Ref<engine::Slider> evoBar1Fill, evoBar2Fill;
-    engine::Color lockedColor{0.2f, 0.2f, 0.25f, 1};
-    engine::Color evolutionLineFillColor{1, 0.8f, 0.2f, 1};
-    engine::Ref<engine::RectTransform> fightButton;
     bool gotSleep = false;
     engine::RaycastHit hit;
+
+    // The interface, by feature.
+    SpawnView spawn;
+    BoostsView boosts;
+    EvolutionView evolution;
+    ScreensView screens;
+    TopBarView topBar;
+    CollectionBookView collection;
+
+    // The numbers the economy and the boosts play by, from the content.
+    EconomyTuning economy;
+    BoostTuning boostTuning;
 
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;
@@ -105,16 +86,16 @@ public:
     // --- state, catalogue and start-up
     void FetchData();
     int FindIndexOfName(MonsterName mn) const;
-    Monster* FindNextMonster(MonsterName mn) const;
+    Monster* FindNextMonster(MonsterName mn) const override;
     MonsterName GetLastMonster() const { return MonsterName::traking; }
     int FindHighestLevelMonster() const;
     bool IsItCoinFirst() const { return true; }
     engine::Vec3 FingerPosition();
+    std::optional<engine::RaycastHit> PointerGroundHit() const override;
     void SwitchKameraMode(bool toBattle);
     void CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform& lookPoint);
-    void SpawnSavedMonster(Tile& tile);
-    void CleanUpSavedMonsterData(Tile& tile);
-    void WaitForUpdates();
+    void SpawnSavedMonster(Tile& tile) override;
+    void WaitForUpdates() override;
     void DeleteAllDataAndStartOver();
     void QuitTheApp();
 
@@ -123,7 +104,7 @@ public:
     // The evolution sequence is not built yet: the request is kept in lastEvolutionStage and
     // logged.
     void NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
-                            const std::string& nextname, MonsterName evoName);
+                            const std::string& nextname, MonsterName evoName) override;
     std::optional<EvolutionStageCall> lastEvolutionStage;
 
     // --- economy
@@ -135,12 +116,19 @@ public:
     void UpdateStarterLevelVal();
     void SpawnStarter();
     void StartersSpawnLevelUp();
-    // The level a bought monster gets before its species' ceiling.
-    int PurchaseLevel() const;
+    int PurchaseLevel() const override;
 
     // --- boosts: the offers' panels; paying for them is not built yet
     void ExtraTileHandler();
-    void TheyWannaWakeThisUp(Monster& sleepyOne);
+    void TheyWannaWakeThisUp(Monster& sleepyOne) override;
+
+    // --- the rest of what the board asks for
+    void PlayMergeSound() override;
+    void PlayGetBackSound() override;
+    void MergeHaptic() override;
+    const Monster* SpawnTemplate() const override;
+    int ShinyLeftMaximum(MonsterName mn) const override;
+    void SaveShinyEvo(int shinyLeft) override;
 
 private:
     Monster* CatalogueEntry(int index) const;
@@ -152,6 +140,8 @@ private:
     void DismissWeakerMonsters();
     void ShowRefusal(const std::string& popupName, const std::string& hideTweenId);
     void ChargeQuickBattle();
+    // The fill follows the purchase count; the button answers exactly when the fill is full.
+    bool ShowQuickBattleCharge();
     void AdvanceSpawnSpecies();
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
     engine::Routine ShowTileDeclineLater();

@@ -8,8 +8,12 @@ namespace lapmon {
 
 void SoundManager::Start() {
     world().DontDestroyOnLoad(&gameObject());
+    ReadSwitch();
+}
+
+void SoundManager::ReadSwitch() {
     soundEnabled = MData::Load(kword::sounds) == 0;
-    if (!soundEnabled) SetOutputActive(false);
+    SetOutputActive(soundEnabled);
 }
 
 void SoundManager::SoundOn() {
@@ -25,8 +29,10 @@ void SoundManager::SoundOff() {
 }
 
 void SoundManager::ChangeSound() {
-    if (soundEnabled) SoundOff();
-    else SoundOn();
+    if (soundEnabled)
+        SoundOff();
+    else
+        SoundOn();
 }
 
 void SoundManager::Play(const engine::Ref<engine::AudioSource>& source) {

@@ -20,6 +20,8 @@ public:
     bool soundEnabled = true;
 
     void Start() override;
+    // Takes the stored switch, without writing it.
+    void ReadSwitch();
     void SoundOn();
     void SoundOff();
     void ChangeSound();

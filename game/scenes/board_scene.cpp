@@ -36,7 +36,6 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::World;
 
-constexpr int kTiles = 8;
 constexpr float kTileSize = 1.4f;
 constexpr float kTileHeight = 0.2f;
 constexpr float kColumnStep = 1.6f;
@@ -184,10 +183,11 @@ GameObject* BuildMergePart(World& world, Tile& tile, const std::string& n) {
     return part;
 }
 
-Tile* BuildTile(World& world, Transform& board, int id) {
+Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host) {
     std::string n = std::to_string(id);
     GameObject* object = Child(world, "tile" + n, board);
     auto* tile = object->AddComponent<Tile>();
+    tile->host = &host;
     tile->tileID = id;
     GameObject* slab = Child(world, "tileSlab" + n, object->transform(), {0, kTileHeight / 2, 0});
     slab->transform().SetLocalScale({kTileSize, kTileHeight, kTileSize});
@@ -210,11 +210,16 @@ std::vector<Vec3> LayoutPositions(int count) {
     return positions;
 }
 
-TileManager* BuildBoard(World& world) {
+// One layout for every tile count the content allows, and a tile for each place.
+TileManager* BuildBoard(World& world, const BoardTuning& tuning, KelmManager& host) {
     GameObject* board = world.CreateObject("board");
     auto* manager = world.CreateObject("tileManager")->AddComponent<TileManager>();
+    manager->host = &host;
+    manager->baseTiles = tuning.baseTiles;
+    manager->maxTiles = tuning.maxTiles;
+    manager->tileCount = tuning.baseTiles;
     GameObject* layouts = world.CreateObject("tileLayouts");
-    for (int count = TileManager::kBaseTiles; count <= kTiles; ++count) {
+    for (int count = tuning.baseTiles; count <= tuning.maxTiles; ++count) {
         std::string name = "tilePositions" + std::to_string(count);
         GameObject* layout = Child(world, name, layouts->transform());
         std::vector<Vec3> positions = LayoutPositions(count);
@@ -223,8 +228,8 @@ TileManager* BuildBoard(World& world) {
         layout->SetActive(false);
         manager->tilePositionsParents.emplace_back(&layout->transform());
     }
-    for (int id = 0; id < kTiles; ++id) {
-        Tile* tile = BuildTile(world, board->transform(), id);
+    for (int id = 0; id < tuning.maxTiles; ++id) {
+        Tile* tile = BuildTile(world, board->transform(), id, host);
         tile->gameObject().SetActive(false);
         manager->tiles.emplace_back(tile);
     }
@@ -238,7 +243,8 @@ struct MonsterMaterials {
 };
 
 MonsterMaterials MaterialsFor(const std::string& species) {
-    MonsterMaterials m{engine::Material("monster/" + species + "/normal"), engine::Material("monster/" + species + "/shiny")};
+    MonsterMaterials m{engine::Material("monster/" + species + "/normal"),
+                       engine::Material("monster/" + species + "/shiny")};
     m.shiny.SetColor(Rgba(1, 0.86f, 0.35f));
     m.shiny.SetFloat("_Shiny", 1);
     return m;
@@ -304,7 +310,8 @@ void DressTemplate(World& world, Monster& monster) {
 
 void WireButtons(KelmManager& manager) {
     engine::Ref<KelmManager> live(&manager);
-    if (Transform* spawn = manager.starterImg ? manager.starterImg->transform().parent() : nullptr)
+    const engine::Ref<engine::Image>& picture = manager.spawn.starterImg;
+    if (Transform* spawn = picture ? picture->transform().parent() : nullptr)
         if (auto* button = spawn->gameObject().GetComponent<engine::Button>())
             button->onClick.AddListener([live] {
                 if (live) live->SpawnStarter();
@@ -315,9 +322,11 @@ void WireButtons(KelmManager& manager) {
                 if (panel) panel->SetActive(false);
             });
     };
-    hides(manager.noThanksToNewTile, manager.lackOfSpacePanel);
-    if (Transform* close = manager.sleepyUI ? manager.sleepyUI->transform().Find("sleepyCard/sleepyCloseButton") : nullptr)
-        hides(&close->gameObject(), manager.sleepyUI);
+    const BoostsView& boosts = manager.boosts;
+    hides(boosts.noThanksToNewTile, boosts.lackOfSpacePanel);
+    if (Transform* close =
+            boosts.sleepyUI ? boosts.sleepyUI->transform().Find("sleepyCard/sleepyCloseButton") : nullptr)
+        hides(&close->gameObject(), boosts.sleepyUI);
 }
 
 }  // namespace
@@ -327,7 +336,7 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
     manager.shinyManager = BuildShinyManager(world, data.content.tuning.shiny);
     BuildTrack(world);
-    manager.tileManager = BuildBoard(world);
+    manager.tileManager = BuildBoard(world, data.content.tuning.board, manager);
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster);
     WireButtons(manager);

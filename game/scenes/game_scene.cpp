@@ -1,6 +1,9 @@
 #include "game/scenes/game_scene.h"
 
+#include <initializer_list>
 #include <map>
+#include <type_traits>
+#include <utility>
 
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
@@ -49,7 +52,8 @@ private:
     std::map<std::string, engine::GameObject*> objects_;
 };
 
-std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const GameData& data, const SceneCatalogue& scene) {
+std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const GameData& data,
+                                                 const SceneCatalogue& scene, BoardHost& host) {
     // Templates wait under an inactive root; copies made from them are placed elsewhere and run.
     engine::GameObject* root = world.CreateObject("monsterTemplates");
     root->SetActive(false);
@@ -58,6 +62,7 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
     for (int species : scene.catalogue) {
         const SpeciesData& s = data.content.species[species];
         auto* monster = world.CreateObject(s.name, &root->transform())->AddComponent<Monster>();
+        monster->host = &host;
         monster->monsterName = static_cast<MonsterName>(species);
         monster->monsterNameText = s.displayName;
         monster->finalMonster = s.finalMonster;
@@ -80,36 +85,102 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
     return list;
 }
 
-void WireInterface(KelmManager& m, const WidgetIndex& ui) {
-    m.evolutionUI = ui.Object("evolutionUI");
-    m.slotsParent = &ui.Object("slotsParent")->transform();
-    m.collectionBook = &ui.Object("collectionBook")->transform();
-    m.levelUI = ui.Object("levelUI");
-    m.battleUI = ui.Object("battleUI");
-    m.waitForUpdatesUI = ui.Object("waitForUpdatesUI");
-    m.speedUpText = ui.Object("speedUpText");
-    m.newMonsterNotification = ui.Object("newMonsterNotification");
-    m.lackOfSpacePanel = ui.Object("lackOfSpacePanel");
-    m.noThanksToNewTile = ui.Object("noThanksToNewTile");
-    m.sleepyUI = ui.Object("sleepyUI");
-    m.afterMatchUI = ui.Object("afterMatchUI");
-    using engine::Image, engine::Text, engine::Slider;
-    for (auto [field, name] : {std::pair{&m.preSprite, "preSprite"}, {&m.nextSprite, "nextSprite"},
-                               {&m.preWhite, "preWhite"}, {&m.nextWhite, "nextWhite"}, {&m.starterImg, "starterImg"},
-                               {&m.stage1img, "stage1img"}, {&m.stage2img, "stage2img"}, {&m.stage3img, "stage3img"},
-                               {&m.stage2bo, "stage2bo"}, {&m.fasterBarFill, "fasterBarFill"},
-                               {&m.evoLineFillBar, "evoLineFillBar"}, {&m.fightFill, "fightFill"}})
-        *field = ui.Get<Image>(name);
-    for (auto [field, name] :
-         {std::pair{&m.evolutionText, "evolutionText"}, {&m.runnerCountText, "runnerCountText"},
-          {&m.coinMainText, "coinMainText"}, {&m.stage2evoLevelText, "stage2evoLevelText"},
-          {&m.stage3evoLevelText, "stage3evoLevelText"}, {&m.coinPerSpawnText, "coinPerSpawnText"},
-          {&m.starterLevelText, "starterLevelText"}, {&m.coinForSpeedUpText, "coinForSpeedUpText"},
-          {&m.coinForTileText, "coinForTileText"}})
-        *field = ui.Get<Text>(name);
-    m.evoBar1Fill = ui.Get<Slider>("evoBar1Fill");
-    m.evoBar2Fill = ui.Get<Slider>("evoBar2Fill");
-    m.fightButton = ui.Get<engine::RectTransform>("fightButton");
+// Sets each field of a view to the widget of that name: the object itself, or its component T.
+template <class T, class View>
+void Wire(View& view, const WidgetIndex& ui,
+          std::initializer_list<std::pair<engine::Ref<T> View::*, const char*>> fields) {
+    for (auto [field, name] : fields) {
+        if constexpr (std::is_same_v<T, engine::GameObject>)
+            view.*field = ui.Object(name);
+        else
+            view.*field = ui.Get<T>(name);
+    }
+}
+
+SpawnView WireSpawn(const WidgetIndex& ui) {
+    using V = SpawnView;
+    V v;
+    Wire<engine::Text>(v, ui,
+                       {{&V::coinMainText, "coinMainText"},
+                        {&V::coinPerSpawnText, "coinPerSpawnText"},
+                        {&V::starterLevelText, "starterLevelText"}});
+    Wire<engine::Image>(v, ui, {{&V::starterImg, "starterImg"}, {&V::fightFill, "fightFill"}});
+    v.fightButton = ui.Get<engine::RectTransform>("fightButton");
+    return v;
+}
+
+BoostsView WireBoosts(const WidgetIndex& ui) {
+    using V = BoostsView;
+    V v;
+    Wire<engine::GameObject>(v, ui,
+                             {{&V::speedUpText, "speedUpText"},
+                              {&V::lackOfSpacePanel, "lackOfSpacePanel"},
+                              {&V::noThanksToNewTile, "noThanksToNewTile"},
+                              {&V::sleepyUI, "sleepyUI"}});
+    Wire<engine::Text>(v, ui,
+                       {{&V::coinForSpeedUpText, "coinForSpeedUpText"},
+                        {&V::runnerCountText, "runnerCountText"},
+                        {&V::coinForTileText, "coinForTileText"}});
+    v.fasterBarFill = ui.Get<engine::Image>("fasterBarFill");
+    return v;
+}
+
+EvolutionView WireEvolution(const WidgetIndex& ui) {
+    using V = EvolutionView;
+    V v;
+    v.evolutionUI = ui.Object("evolutionUI");
+    Wire<engine::Image>(v, ui,
+                        {{&V::preSprite, "preSprite"},
+                         {&V::nextSprite, "nextSprite"},
+                         {&V::preWhite, "preWhite"},
+                         {&V::nextWhite, "nextWhite"}});
+    v.evolutionText = ui.Get<engine::Text>("evolutionText");
+    return v;
+}
+
+ScreensView WireScreens(const WidgetIndex& ui) {
+    using V = ScreensView;
+    V v;
+    Wire<engine::GameObject>(v, ui,
+                             {{&V::levelUI, "levelUI"},
+                              {&V::battleUI, "battleUI"},
+                              {&V::afterMatchUI, "afterMatchUI"},
+                              {&V::waitForUpdatesUI, "waitForUpdatesUI"}});
+    return v;
+}
+
+TopBarView WireTopBar(const WidgetIndex& ui, const InterfaceColours& colours) {
+    using V = TopBarView;
+    V v;
+    Wire<engine::Image>(v, ui,
+                        {{&V::stage1img, "stage1img"},
+                         {&V::stage2img, "stage2img"},
+                         {&V::stage3img, "stage3img"},
+                         {&V::stage2bo, "stage2bo"},
+                         {&V::evoLineFillBar, "evoLineFillBar"}});
+    Wire<engine::Text>(
+        v, ui, {{&V::stage2evoLevelText, "stage2evoLevelText"}, {&V::stage3evoLevelText, "stage3evoLevelText"}});
+    Wire<engine::Slider>(v, ui, {{&V::evoBar1Fill, "evoBar1Fill"}, {&V::evoBar2Fill, "evoBar2Fill"}});
+    v.lockedColor = ToColor(colours.lockedColor);
+    v.evolutionLineFillColor = ToColor(colours.evolutionLineFillColor);
+    return v;
+}
+
+CollectionBookView WireCollectionBook(const WidgetIndex& ui) {
+    CollectionBookView v;
+    v.slotsParent = &ui.Object("slotsParent")->transform();
+    v.collectionBook = &ui.Object("collectionBook")->transform();
+    v.newMonsterNotification = ui.Object("newMonsterNotification");
+    return v;
+}
+
+void WireInterface(KelmManager& m, const WidgetIndex& ui, const Tuning& tuning) {
+    m.spawn = WireSpawn(ui);
+    m.boosts = WireBoosts(ui);
+    m.evolution = WireEvolution(ui);
+    m.screens = WireScreens(ui);
+    m.topBar = WireTopBar(ui, tuning.colours);
+    m.collection = WireCollectionBook(ui);
 }
 
 }  // namespace
@@ -143,13 +214,15 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->kameraObject = &rig->transform();
     manager->areaCamPoint = &areaCamPoint->transform();
     manager->battleCamPoint = &battleCamPoint->transform();
-    manager->levelUpPerTotalSpawnCount = data.content.tuning.economy.levelUpPerTotalSpawnCount;
+    const Tuning& tuning = data.content.tuning;
+    manager->economy = tuning.economy;
+    manager->boostTuning = tuning.boosts;
+    manager->coinPerSpawn = tuning.economy.startPrice;
+    manager->levelUpPerTotalSpawnCount = tuning.economy.levelUpPerTotalSpawnCount;
     manager->nameToIndexMap.assign(scene->nameToIndexMap.begin(), scene->nameToIndexMap.end());
     manager->nextEvoMap.assign(scene->nextEvoMap.begin(), scene->nextEvoMap.end());
-    manager->fullMonsterList = BuildCatalogue(world, data, *scene);
-    manager->lockedColor = ToColor(data.content.tuning.colours.lockedColor);
-    manager->evolutionLineFillColor = ToColor(data.content.tuning.colours.evolutionLineFillColor);
-    WireInterface(*manager, ui);
+    manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
+    WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
 }
 

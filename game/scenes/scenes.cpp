@@ -4,7 +4,7 @@
 
 namespace lapmon {
 
-std::vector<std::string> SceneNames() { return {"starter1", "starter2", "starter3"}; }
+std::vector<std::string> SceneNames() { return {kStarterSceneNames.begin(), kStarterSceneNames.end()}; }
 
 void RegisterScenes(engine::World& world, const GameData& data) {
     for (const std::string& name : SceneNames())

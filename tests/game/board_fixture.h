@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -29,11 +31,29 @@
 
 namespace lapmon::testing {
 
+// A store medium that keeps nothing and remembers every write it was given, in order.
+class RecordingStore : public engine::Prefs::Backend {
+public:
+    explicit RecordingStore(std::vector<engine::Prefs::Op>& writes) : writes_(writes) {}
+    engine::Prefs::Map LoadAll() override { return {}; }
+    void Apply(const std::vector<engine::Prefs::Op>& ops) override {
+        writes_.insert(writes_.end(), ops.begin(), ops.end());
+    }
+
+private:
+    std::vector<engine::Prefs::Op>& writes_;
+};
+
 // A game scene over a memory store, played through the script driver, with recording audio and
-// haptics. Store keys set before Load are what the game finds at start-up.
+// haptics. Store keys set before Load are what the game finds at start-up; `committed_` holds
+// every write the frames committed.
 class BoardScene : public ::testing::Test {
 protected:
     BoardScene() { engine::Random::Seed(7); }
+
+    // Plays the content of another folder (an edited copy of the shipped one); before Load.
+    void UseContent(const std::string& folder) { data_ = LoadGameData(folder); }
+    const Tuning& tuning() const { return data_.content.tuning; }
 
     void Load(const std::string& scene = "starter1") {
         if (engine_.world().SceneCount() == 0) RegisterScenes(engine_.world(), data_);
@@ -76,7 +96,8 @@ protected:
     engine::HapticsRecorder haptics_;
     engine::Haptics::Scope hapticsScope_{haptics_};
     GameData data_ = LoadGameData(DefaultContentFolder());
-    engine::Engine engine_{engine::Prefs::InMemory()};
+    std::vector<engine::Prefs::Op> committed_;
+    engine::Engine engine_{std::make_unique<engine::Prefs>(std::make_unique<RecordingStore>(committed_))};
     std::ostringstream out_;
     session::ScriptDriver driver_{engine_, out_, [this] { return session::DumpState(engine_); }};
 };

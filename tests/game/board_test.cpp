@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <variant>
 
-#include "tests/support/temp_folder.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/shipped_tuning.h"
+#include "tests/support/temp_folder.h"
 
 namespace lapmon {
 namespace {
@@ -140,6 +144,22 @@ TEST_F(Board, TwoMonstersAtTheTopEvolveIntoTheNextStage) {
     }
 }
 
+// The evolved monster's record reaches the store once, already with its own level and charges.
+TEST_F(Board, AnEvolvedMonstersRecordIsWrittenOnceAndRight) {
+    Record(0, MonsterName::spark, 10, 1);
+    Record(1, MonsterName::spark, 10, 2);
+    Load();
+    committed_.clear();
+    Play("drag tile:0 tile:1\n");
+    std::map<std::string, std::vector<int>> written;
+    for (const auto& op : committed_)
+        if (op.kind == engine::Prefs::Op::Kind::Set && op.key.back() == '1')
+            written[op.key].push_back(std::get<int>(op.value));
+    EXPECT_EQ(written,
+              (std::map<std::string, std::vector<int>>{
+                  {"monster1", {static_cast<int>(MonsterName::inferno)}}, {"monsterlevel1", {11}}, {"shiny1", {3}}}));
+}
+
 TEST_F(Board, TopMonstersWithNowhereToEvolveStayOnTheirOwnTiles) {
     // traking is the final monster; inferizard's line ends with its battle.
     for (auto [species, endPanel] : {std::pair{MonsterName::traking, true}, {MonsterName::inferizard, false}}) {
@@ -159,9 +179,9 @@ TEST_F(Board, TopMonstersWithNowhereToEvolveStayOnTheirOwnTiles) {
             EXPECT_NEAR(DistanceToAnchor(*m, tile(id)), 0, 1e-3);
         }
         EXPECT_EQ(prefs().Entries(), store);
-        EXPECT_EQ(manager().waitForUpdatesUI->activeSelf(), endPanel) << ToString(species);
+        EXPECT_EQ(manager().screens.waitForUpdatesUI->activeSelf(), endPanel) << ToString(species);
         EXPECT_FALSE(manager().lastEvolutionStage);
-        manager().waitForUpdatesUI->SetActive(false);
+        manager().screens.waitForUpdatesUI->SetActive(false);
     }
 }
 
@@ -218,14 +238,14 @@ TEST_F(Board, OnlyARunnerLeavesTheTrackWhenItIsReplaced) {
 
 // ---------------------------------------------------------------- restart
 
-
 TEST(BoardRestart, TheSameSaveRebuildsTheSameBoard) {
     TempFolder folder;
     std::string save = folder.File("save.db"), prefsFile = folder.File("prefs.json");
     std::ofstream(prefsFile) << R"({"monster3": 0, "monsterlevel3": 2, "shiny3": 2})";
-    auto first = RunGame("tap spawnButton\ntap spawnButton\ntap spawnButton\ntap spawnButton\n"
-                         "drag tile:0 tile:1\nwait 0.5\ndump\n",
-                         {"--save", save, "--seed", "3", "--prefs", prefsFile});
+    auto first = RunGame(
+        "tap spawnButton\ntap spawnButton\ntap spawnButton\ntap spawnButton\n"
+        "drag tile:0 tile:1\nwait 0.5\ndump\n",
+        {"--save", save, "--seed", "3", "--prefs", prefsFile});
     ASSERT_EQ(first.status, 0) << first.errors;
     auto second = RunGame("dump\n", {"--save", save});
     ASSERT_EQ(second.status, 0) << second.errors;
@@ -246,6 +266,7 @@ TEST(BoardRestart, TheSameSaveRebuildsTheSameBoard) {
 // ---------------------------------------------------------------- tiles
 
 TEST_F(Board, TheBoardGrowsFromFourToEightTiles) {
+    const int base = tuning().board.baseTiles, most = tuning().board.maxTiles;
     Record(0, MonsterName::spark, 1);
     Load();
     auto checkLayout = [&](int count) {
@@ -256,34 +277,37 @@ TEST_F(Board, TheBoardGrowsFromFourToEightTiles) {
         for (const auto& other : board().tilePositionsParents) {
             EXPECT_EQ(other->gameObject().activeSelf(), other.get() == &layout);
         }
-        for (int j = 0; j < 8; ++j) {
+        for (int j = 0; j < most; ++j) {
             EXPECT_EQ(tile(j).gameObject().activeSelf(), j < count) << j;
             if (j >= count) continue;
-            EXPECT_NEAR(engine::Vec3::Distance(tile(j).transform().position(), layout.GetChild(j)->position()), 0, 1e-4);
+            EXPECT_NEAR(engine::Vec3::Distance(tile(j).transform().position(), layout.GetChild(j)->position()), 0,
+                        1e-4);
         }
     };
-    checkLayout(4);
-    for (int count : {5, 6, 7, 8, 8}) {
+    checkLayout(base);
+    for (int increase = 1; increase <= most - base + 1; ++increase) {  // the last one changes nothing
+        int count = std::min(base + increase, most);
         board().IncreaseTileCount();
         Play("wait 0.2\n");
         checkLayout(count);
-        EXPECT_EQ(prefs().GetInt("tileCount"), count - 4);
+        EXPECT_EQ(prefs().GetInt("tileCount"), count - base);
         EXPECT_NEAR(DistanceToAnchor(*monster(0), tile(0)), 0, 1e-3);
         EXPECT_FALSE(tile(count - 1).isFilled);
     }
 }
 
 TEST_F(Board, ClearingTheBoardRemovesEveryMonsterAndRecord) {
-    prefs().SetInt("tileCount", 4);
-    for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, id + 1);
+    const int base = tuning().board.baseTiles, most = tuning().board.maxTiles;
+    prefs().SetInt("tileCount", most - base);
+    for (int id = 0; id < most; ++id) Record(id, MonsterName::spark, id + 1);
     Load();
-    monster(7)->monsterState = MonsterState::onArea;
+    monster(most - 1)->monsterState = MonsterState::onArea;
     board().ClearAllTiles();
     Frames(1);
     EXPECT_TRUE(world().FindObjectsOfType<Monster>().empty());
-    for (int id = 0; id < 8; ++id) EXPECT_FALSE(HasRecord(id)) << id;
+    for (int id = 0; id < most; ++id) EXPECT_FALSE(HasRecord(id)) << id;
     EXPECT_EQ(prefs().GetInt("tileCount", -1), 0);
-    EXPECT_EQ(board().tileCount, 4);
+    EXPECT_EQ(board().tileCount, base);
     EXPECT_TRUE(board().IsThereEmptySlot());
     EXPECT_EQ(board().FirstEmptyTile(), &tile(0));
 }
@@ -420,7 +444,7 @@ TEST_F(Board, PressingATiredMonsterOffersTheWakeUpInsteadOfADrag) {
 TEST_F(Board, TheBoardTheTrackAndTheMonstersShowClearOfTheInterface) {
     Record(0, MonsterName::spark, 1);
     Load();
-    engine::Transform& fight = manager().fightButton->transform();
+    engine::Transform& fight = manager().spawn.fightButton->transform();
     fight.SetLocalPosition({300, fight.localPosition().y, 0});
     std::vector<std::pair<std::string, engine::Rect>> bars;
     for (const char* name : {"topInfoBar", "coinPanel", "runnerCountPanel", "speedUpButton", "spawnButton",
@@ -475,24 +499,31 @@ TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
         EXPECT_FALSE(t["filled"]) << id;
         EXPECT_TRUE(t["monster"].is_null()) << id;
     }
-    EXPECT_EQ(bought["tiles"][0]["monster"],
-              (nlohmann::json{{"species", "spark"}, {"level", 1}, {"shiny", 0}, {"state", 0},
-                              {"exhaustRemaining", 5}, {"asleep", false}}));
+    EXPECT_EQ(bought["tiles"][0]["monster"], (nlohmann::json{{"species", "spark"},
+                                                             {"level", 1},
+                                                             {"shiny", 0},
+                                                             {"state", 0},
+                                                             {"exhaustRemaining", 5},
+                                                             {"asleep", false}}));
 
-    for (auto [name, text] : {std::pair{"coinMainText", "1000"}, {"starterLevelText", "1"},
-                              {"coinPerSpawnText", "150"}, {"coinForSpeedUpText", "450"}})
+    const Tuning& tuning = testing::ShippedTuning();
+    const int startPrice = tuning.economy.startPrice, speedUpFactor = tuning.boosts.speedUpPriceFactor;
+    for (auto [name, text] : {std::pair{"coinMainText", KelmManager::MoneyToText(tuning.economy.startCoins)},
+                              {"starterLevelText", std::string("1")},
+                              {"coinPerSpawnText", KelmManager::MoneyToText(startPrice)},
+                              {"coinForSpeedUpText", KelmManager::MoneyToText(speedUpFactor * startPrice)}})
         EXPECT_EQ(fresh["texts"][name], text) << name;
-    EXPECT_EQ(bought["texts"]["coinMainText"], "850");
+    EXPECT_EQ(bought["texts"]["coinMainText"], KelmManager::MoneyToText(tuning.economy.startCoins - startPrice));
     int price = bought["coinPerSpawn"];
-    EXPECT_EQ(bought["texts"]["coinPerSpawnText"], std::to_string(price));
-    EXPECT_EQ(bought["texts"]["coinForSpeedUpText"], std::to_string(3 * price));
+    EXPECT_EQ(bought["texts"]["coinPerSpawnText"], KelmManager::MoneyToText(price));
+    EXPECT_EQ(bought["texts"]["coinForSpeedUpText"], KelmManager::MoneyToText(speedUpFactor * price));
     EXPECT_TRUE(fresh["texts"].contains("monsterLevelText0"));
     for (const char* shown : {"spawnButton", "starterImg", "fightButton"}) EXPECT_TRUE(fresh["active"][shown]) << shown;
     for (const char* hidden : {"nomoney", "nospace", "lackOfSpacePanel", "monsterCard0", "waitForUpdatesUI"})
         EXPECT_FALSE(fresh["active"][hidden]) << hidden;
     EXPECT_TRUE(fresh["buttons"]["spawnButton"]);
     EXPECT_FALSE(bought["buttons"]["fightButton"]);
-    EXPECT_FLOAT_EQ(bought["fills"]["fightFill"].get<float>(), 1.0f / 9);
+    EXPECT_FLOAT_EQ(bought["fills"]["fightFill"].get<float>(), 1.0f / (tuning.economy.quickBattleChargeEvery - 1));
 }
 
 TEST(BoardScript, AnUnknownTileStopsTheScriptWithItsLine) {

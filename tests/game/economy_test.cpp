@@ -1,34 +1,55 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/shipped_tuning.h"
+#include "tests/support/temp_folder.h"
 
 namespace lapmon {
 namespace {
 
 using testing::BoardScene;
 using testing::RunGame;
+using testing::ShippedTuning;
 
 TEST(MoneyToText, CutsDigitsIntoTheShortForm) {
-    for (auto [money, text] : {std::pair{150, "150"}, {-5, "-5"}, {0, "0"}, {9'999, "9999"}, {10'000, "10.0K"},
-                               {10'050, "10.0K"}, {12'345, "12.3K"}, {999'999, "999.9K"}, {1'000'000, "1.0M"},
-                               {1'500'000, "1.5M"}, {1'999'999, "1.9M"}, {25'040'000, "25.0M"},
+    for (auto [money, text] : {std::pair{150, "150"},
+                               {-5, "-5"},
+                               {0, "0"},
+                               {9'999, "9999"},
+                               {10'000, "10.0K"},
+                               {10'050, "10.0K"},
+                               {12'345, "12.3K"},
+                               {999'999, "999.9K"},
+                               {1'000'000, "1.0M"},
+                               {1'500'000, "1.5M"},
+                               {1'999'999, "1.9M"},
+                               {25'040'000, "25.0M"},
                                {123'456'789, "123.4M"}})
         EXPECT_EQ(KelmManager::MoneyToText(money), text) << money;
 }
 
 TEST(Spawning, AFreshGamesFirstPurchase) {
-    std::set<int> firstSteps, secondSteps;
+    const EconomyTuning& economy = ShippedTuning().economy;
+    const int afterFirst = economy.startCoins - economy.startPrice;
+    std::set<int> firstSteps, secondSteps, steps, doubledSteps;
+    for (int step = economy.priceStepMin; step <= economy.priceStepMax; ++step) {
+        steps.insert(step);
+        doubledSteps.insert(2 * step);
+    }
     for (int seed = 1; seed <= 30; ++seed) {
-        auto run = RunGame("tap spawnButton\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
+        auto run =
+            RunGame("tap spawnButton\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto& first = run.dumps[0];
-        EXPECT_EQ(first["coin"], 850);
-        EXPECT_EQ(first["texts"]["coinMainText"], "850");
+        EXPECT_EQ(first["coin"], afterFirst);
+        EXPECT_EQ(first["texts"]["coinMainText"], std::to_string(afterFirst));
         int price = first["coinPerSpawn"];
-        firstSteps.insert(price - 150);
+        firstSteps.insert(price - economy.startPrice);
         EXPECT_EQ(first["texts"]["coinPerSpawnText"], std::to_string(price));
         EXPECT_EQ(first["store"]["lastCPS"], price);
         EXPECT_EQ(first["store"]["coinPerSpawnTier"], 1);
@@ -42,18 +63,18 @@ TEST(Spawning, AFreshGamesFirstPurchase) {
         EXPECT_FALSE(first["store"].contains("monster1"));
 
         const auto& second = run.dumps[1];
-        EXPECT_EQ(second["coin"], 850 - price);
+        EXPECT_EQ(second["coin"], afterFirst - price);
         secondSteps.insert(second["coinPerSpawn"].get<int>() - price);
         EXPECT_EQ(second["tiles"][1]["monster"]["species"], "spark");
     }
-    EXPECT_EQ(firstSteps, (std::set<int>{2, 3, 4, 5, 6}));
-    EXPECT_EQ(secondSteps, (std::set<int>{4, 6, 8, 10, 12}));
+    EXPECT_EQ(firstSteps, steps);
+    EXPECT_EQ(secondSteps, doubledSteps);
 }
 
 class Economy : public BoardScene {};
 
 TEST_F(Economy, PayingExactlyThePriceLeavesNothing) {
-    prefs().SetInt("coin", 150);
+    prefs().SetInt("coin", tuning().economy.startPrice);
     Load();
     Play("tap spawnButton\n");
     EXPECT_EQ(manager().coin, 0);
@@ -64,7 +85,8 @@ TEST_F(Economy, PayingExactlyThePriceLeavesNothing) {
 }
 
 TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
-    prefs().SetInt("coin", 149);
+    const int price = tuning().economy.startPrice;
+    prefs().SetInt("coin", price - 1);
     Load();
     EXPECT_FALSE(Dump()["active"]["nomoney"]);
     auto before = prefs().Entries();
@@ -73,8 +95,8 @@ TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
     EXPECT_TRUE(after["active"]["nomoney"]);
     EXPECT_FALSE(after["active"]["nospace"]);
     EXPECT_EQ(prefs().Entries(), before);
-    EXPECT_EQ(manager().coin, 149);
-    EXPECT_EQ(manager().coinPerSpawn, 150);
+    EXPECT_EQ(manager().coin, price - 1);
+    EXPECT_EQ(manager().coinPerSpawn, price);
     EXPECT_FALSE(tile(0).isFilled);
     EXPECT_EQ(ClipsPlayed("spawn"), 0);
 
@@ -88,9 +110,10 @@ TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
 }
 
 TEST_F(Economy, AFullBoardOfEightTilesShowsNoSpace) {
-    prefs().SetInt("tileCount", 4);
+    const BoardTuning& tiles = tuning().board;
+    prefs().SetInt("tileCount", tiles.maxTiles - tiles.baseTiles);
     prefs().SetInt("coin", 5000);
-    for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, id + 1);
+    for (int id = 0; id < tiles.maxTiles; ++id) Record(id, MonsterName::spark, id + 1);
     Load();
     auto before = prefs().Entries();
     Play("tap spawnButton\n");
@@ -101,17 +124,19 @@ TEST_F(Economy, AFullBoardOfEightTilesShowsNoSpace) {
 }
 
 TEST_F(Economy, AFullBoardBelowEightTilesOffersATile) {
-    for (auto [coins, canBuy] : {std::pair{15000, true}, {14999, false}}) {
+    const int tilePrice = tuning().boosts.extraTilePriceFactor * 3000;
+    ASSERT_GE(tilePrice, 10'000);  // so that the label shows whether it is written short
+    for (auto [coins, canBuy] : {std::pair{tilePrice, true}, {tilePrice - 1, false}}) {
         prefs().SetInt("coin", coins);
         prefs().SetInt("lastCPS", 3000);
-        for (int id = 0; id < 4; ++id) Record(id, MonsterName::spark, id + 1);
+        for (int id = 0; id < tuning().board.baseTiles; ++id) Record(id, MonsterName::spark, id + 1);
         Load();
         Play("tap spawnButton\n");
         auto d = Dump();
         EXPECT_TRUE(d["active"]["lackOfSpacePanel"]);
         EXPECT_FALSE(d["active"]["noThanksToNewTile"]);
         EXPECT_FALSE(d["active"]["nospace"]);
-        EXPECT_EQ(d["texts"]["coinForTileText"], "15000");  // plain digits, not 15.0K
+        EXPECT_EQ(d["texts"]["coinForTileText"], std::to_string(tilePrice));  // plain digits, not the short form
         EXPECT_EQ(d["active"]["tileByCoinButton"], canBuy) << coins;
         EXPECT_EQ(manager().coin, coins);
         Play("wait 0.8\n");
@@ -122,17 +147,18 @@ TEST_F(Economy, AFullBoardBelowEightTilesOffersATile) {
 }
 
 TEST_F(Economy, AddCoinStoresShowsAndSounds) {
+    const EconomyTuning& economy = tuning().economy;
     Load();
     manager().AddCoin(-50);
-    EXPECT_EQ(manager().coin, 950);
-    EXPECT_EQ(prefs().GetInt("coin"), 950);
-    EXPECT_EQ(Dump()["texts"]["coinMainText"], "950");
+    EXPECT_EQ(manager().coin, economy.startCoins - 50);
+    EXPECT_EQ(prefs().GetInt("coin"), economy.startCoins - 50);
+    EXPECT_EQ(Dump()["texts"]["coinMainText"], std::to_string(economy.startCoins - 50));
     EXPECT_EQ(ClipsPlayed("coin"), 1);
 
     for (int i = 0; i < 20; ++i) {
         manager().DescraseCoin();
-        EXPECT_GE(manager().coin, 1500);
-        EXPECT_LE(manager().coin, 1999);
+        EXPECT_GE(manager().coin, economy.newLinePurseMin);
+        EXPECT_LE(manager().coin, economy.newLinePurseMax);
         EXPECT_EQ(prefs().GetInt("coin"), manager().coin);
     }
     EXPECT_EQ(ClipsPlayed("coin"), 1);
@@ -143,7 +169,53 @@ TEST_F(Economy, PriceLabelsUseTheShortForm) {
     Load();
     auto d = Dump();
     EXPECT_EQ(d["texts"]["coinPerSpawnText"], "12.3K");
-    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], "37.0K");
+    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], KelmManager::MoneyToText(tuning().boosts.speedUpPriceFactor * 12345));
+}
+
+// The game plays by the content it is given: an edited copy of the tuning changes the start, the
+// prices, the quick-battle charge, the board and the boosts' prices.
+TEST_F(Economy, AnEditedTuningIsWhatTheGamePlaysBy) {
+    testing::TempFolder folder;
+    const std::string content = folder.File("content");
+    std::filesystem::copy(DefaultContentFolder(), content, std::filesystem::copy_options::recursive);
+    nlohmann::json tuningFile = nlohmann::json::parse(std::ifstream(content + "/tuning.json"));
+    tuningFile["economy"].update({{"startCoins", 5000},
+                                  {"startPrice", 400},
+                                  {"priceStepMin", 9},
+                                  {"priceStepMax", 9},
+                                  {"newLinePurseMin", 1234},
+                                  {"newLinePurseMax", 1234},
+                                  {"levelUpPerTotalSpawnCount", {2, 40}},
+                                  {"quickBattleChargeEvery", 3}});
+    tuningFile["board"].update({{"baseTiles", 3}, {"maxTiles", 5}});
+    tuningFile["boosts"].update({{"speedUpPriceFactor", 4}, {"extraTilePriceFactor", 7}});
+    std::ofstream(content + "/tuning.json") << tuningFile.dump();
+    UseContent(content);
+    Load();
+
+    auto d = Dump();
+    EXPECT_EQ(d["coin"], 5000);
+    EXPECT_EQ(d["coinPerSpawn"], 400);
+    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], "1600");
+    ASSERT_EQ(d["tiles"].size(), 5u);
+    EXPECT_EQ(board().tileCount, 3);
+    EXPECT_FALSE(d["buttons"]["fightButton"]);
+
+    Play("tap spawnButton\n");
+    EXPECT_EQ(manager().coin, 4600);
+    EXPECT_EQ(manager().coinPerSpawn, 409);  // the first step is 1 x 9
+    Play("tap spawnButton\n");
+    EXPECT_EQ(manager().coin, 4191);
+    EXPECT_EQ(manager().coinPerSpawn, 427);  // the second is 2 x 9
+    EXPECT_EQ(board().tileCount, 4);         // the second purchase raised the spawn level and added a tile
+    EXPECT_EQ(manager().starterSpawnLevel, 2);
+    EXPECT_TRUE(Dump()["buttons"]["fightButton"]);  // charged after the second of every three
+    Play("tap spawnButton\ntap spawnButton\n");
+    EXPECT_FALSE(board().IsThereEmptySlot());
+    Play("tap spawnButton\n");
+    EXPECT_EQ(Dump()["texts"]["coinForTileText"], std::to_string(7 * manager().coinPerSpawn));
+    manager().DescraseCoin();
+    EXPECT_EQ(manager().coin, 1234);
 }
 
 // Buys one monster, first emptying tile 0 when the board is full.
@@ -157,7 +229,12 @@ protected:
         if (!board().IsThereEmptySlot()) tile(0).DeleteAndDestroyMonster();
         Play("tap spawnButton\n");
     }
-    bool QuickBattleReady() { return manager().fightButton->GetComponent<engine::Button>()->IsInteractable(); }
+    bool QuickBattleReady() { return manager().spawn.fightButton->GetComponent<engine::Button>()->IsInteractable(); }
+    // The purchase counts that fill the quick-battle button: one before each multiple of the charge.
+    bool ChargedAfter(int purchase) {
+        int every = tuning().economy.quickBattleChargeEvery;
+        return purchase % every == every - 1;
+    }
 };
 
 TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
@@ -178,7 +255,7 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
             if (!m) continue;  // a tile added by this purchase
             EXPECT_EQ(m->levelno, e.spawnLevel) << "tile " << id;
         }
-        EXPECT_EQ(QuickBattleReady(), e.purchase % 10 == 9) << e.purchase;
+        EXPECT_EQ(QuickBattleReady(), ChargedAfter(e.purchase)) << e.purchase;
     }
     EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::spark);
 
@@ -191,7 +268,7 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
     EXPECT_EQ(prefs().GetInt("starterLevel", -1), 0);
     auto d = Dump();
     EXPECT_EQ(d["texts"]["starterLevelText"], "11");  // spawn level 1 plus the teen's own 10
-    EXPECT_EQ(manager().starterImg->sprite(), "monster/inferno/head");
+    EXPECT_EQ(manager().spawn.starterImg->sprite(), "monster/inferno/head");
     // Every older-stage monster, the one just bought included, is now the teen at the purchase level.
     for (const auto& t : d["tiles"]) {
         if (!t["active"]) continue;
@@ -204,16 +281,33 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
 }
 
 TEST_F(SpawnTable, TheQuickBattleChargesOnEveryTenthPurchase) {
-    for (int purchase = 1; purchase <= 30; ++purchase) {
+    const int every = tuning().economy.quickBattleChargeEvery;
+    for (int purchase = 1; purchase <= 3 * every; ++purchase) {
         Buy();
-        EXPECT_EQ(QuickBattleReady(), purchase % 10 == 9) << purchase;
-        EXPECT_FLOAT_EQ(manager().fightFill->fillAmount(), (purchase % 10) / 9.0f) << purchase;
+        EXPECT_EQ(QuickBattleReady(), ChargedAfter(purchase)) << purchase;
+        EXPECT_FLOAT_EQ(manager().spawn.fightFill->fillAmount(), static_cast<float>(purchase % every) / (every - 1))
+            << purchase;
+    }
+}
+
+// At start-up too the button answers exactly when its fill is full, and the fill shows the
+// stored purchase count.
+TEST_F(Economy, TheQuickBattleButtonAnswersOnlyWhenFullFromTheStart) {
+    const int every = tuning().economy.quickBattleChargeEvery;
+    for (int stored : {0, every - 2, every - 1, every}) {
+        prefs().SetInt("totalSpawnCount", stored);
+        Load();
+        auto d = Dump();
+        const float fill = static_cast<float>(stored % every) / (every - 1);
+        EXPECT_FLOAT_EQ(d["fills"]["fightFill"].get<float>(), fill) << stored;
+        EXPECT_EQ(d["buttons"]["fightButton"], fill == 1) << stored;
     }
 }
 
 TEST_F(SpawnTable, TheQuickBattleButtonSlidesInAndOut) {
-    engine::Transform& button = manager().fightButton->transform();
-    for (int purchase = 1; purchase <= 9; ++purchase) Buy();
+    engine::Transform& button = manager().spawn.fightButton->transform();
+    for (int purchase = 1; purchase < tuning().economy.quickBattleChargeEvery; ++purchase) Buy();
+    ASSERT_TRUE(QuickBattleReady());
     Play("wait 0.3\n");
     EXPECT_FLOAT_EQ(button.localPosition().x, 300);
     Play("wait 4.5\n");
@@ -244,18 +338,18 @@ TEST_F(SpawnTable, ThePlaceholderAfterTheLastLineIsNeverSold) {
     manager().levelUpPerTotalSpawnCount = {1};
     Buy();
     Buy();  // past the table: the spawn button would move on
-    EXPECT_TRUE(manager().waitForUpdatesUI->activeSelf());
+    EXPECT_TRUE(manager().screens.waitForUpdatesUI->activeSelf());
     EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::traking);
     EXPECT_EQ(prefs().GetInt("starterNo"), 11);
     EXPECT_EQ(monster(1)->monsterName, MonsterName::traking);
 
     // A store that already names the placeholder sells nothing.
-    manager().waitForUpdatesUI->SetActive(false);
+    manager().screens.waitForUpdatesUI->SetActive(false);
     prefs().SetInt("starterNo", 12);
     manager().FetchData();
     auto before = prefs().Entries();
     Play("tap spawnButton\n");
-    EXPECT_TRUE(manager().waitForUpdatesUI->activeSelf());
+    EXPECT_TRUE(manager().screens.waitForUpdatesUI->activeSelf());
     EXPECT_EQ(prefs().Entries(), before);
     EXPECT_EQ(ClipsPlayed("spawn"), 2);
     for (Monster* m : world().FindObjectsOfType<Monster>()) EXPECT_NE(m->monsterName, MonsterName::lastDumb);

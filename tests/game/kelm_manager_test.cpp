@@ -1,13 +1,16 @@
+#include "game/manager/kelm_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/physics/camera.h"
 #include "engine/runtime/engine.h"
 #include "game/board/monster.h"
-#include "game/manager/kelm_manager.h"
 #include "game/scenes/scenes.h"
 #include "tests/support/run_game.h"
+#include "tests/support/shipped_tuning.h"
 
 namespace lapmon {
 namespace {
@@ -32,18 +35,19 @@ protected:
 };
 
 TEST(GameStart, AFreshGameStartsWithTheScenesStarterLine) {
+    const EconomyTuning& economy = testing::ShippedTuning().economy;
     for (auto [scene, starter] : {std::pair{"starter1", "spark"}, {"starter2", "wolpupy"}, {"starter3", "cheeck"}}) {
         auto run = testing::RunGame("dump\n", {"--memory", "--scene", scene});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto& d = run.last();
         EXPECT_EQ(d["starterMonster"], starter) << scene;
-        EXPECT_EQ(d["coin"], 1000);
-        EXPECT_EQ(d["coinPerSpawn"], 150);
+        EXPECT_EQ(d["coin"], economy.startCoins);
+        EXPECT_EQ(d["coinPerSpawn"], economy.startPrice);
         EXPECT_EQ(d["starterSpawnLevel"], 1);
         EXPECT_EQ(d["evolutionLine"], 0);
-        EXPECT_EQ(d["store"]["lastCPS"], 150);
-        EXPECT_EQ(d["texts"]["coinMainText"], "1000");
-        EXPECT_EQ(d["texts"]["coinPerSpawnText"], "150");
+        EXPECT_EQ(d["store"]["lastCPS"], economy.startPrice);
+        EXPECT_EQ(d["texts"]["coinMainText"], KelmManager::MoneyToText(economy.startCoins));
+        EXPECT_EQ(d["texts"]["coinPerSpawnText"], KelmManager::MoneyToText(economy.startPrice));
     }
 }
 
@@ -64,7 +68,7 @@ TEST_F(GameScene, StoredProgressIsReadAndDamagedIndicesAreClamped) {
 TEST_F(GameScene, APastTheEndLineShowsTheEndOfContentPanel) {
     engine_.prefs().SetInt("evolutionLine", 12);
     Load();
-    EXPECT_TRUE(manager().waitForUpdatesUI->activeInHierarchy());
+    EXPECT_TRUE(manager().screens.waitForUpdatesUI->activeInHierarchy());
 }
 
 TEST_F(GameScene, CatalogueLookups) {
@@ -91,11 +95,16 @@ TEST_F(GameScene, FingerPositionProjectsThePointerOntoTheGround) {
     EXPECT_EQ(p.y, 0.5f);
     ASSERT_NE(manager().hit.collider, nullptr);
     EXPECT_EQ(manager().hit.collider->gameObject().name(), "ground");
+    std::optional<engine::RaycastHit> ground = manager().PointerGroundHit();
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->collider, manager().hit.collider);
+    EXPECT_NEAR(ground->point.x, target.x, 1e-2);
 
     manager().kameraObject->SetEulerAngles({-30, 0, 0});  // looking at the sky
     engine::Vec3 miss = manager().FingerPosition();
     EXPECT_EQ(miss, (engine::Vec3{1, 1, 1}));
     EXPECT_EQ(manager().hit.collider, nullptr);
+    EXPECT_FALSE(manager().PointerGroundHit());
 }
 
 TEST_F(GameScene, SwitchKameraModeMovesTheRigAndLensInHalfASecond) {
@@ -129,13 +138,13 @@ TEST_F(GameScene, DeleteAllDataAndStartOverEmptiesTheStoreAndLoadsTheFirstScene)
 TEST_F(GameScene, CameraFocusToVictorWaitsASecondThenHidesTheBattleInterface) {
     Load();
     KelmManager& m = manager();
-    m.battleUI->SetActive(true);
+    m.screens.battleUI->SetActive(true);
     engine::Transform& look = m.battleCamPoint->gameObject().transform();
     m.CameraFocusToVictor({3, 4, 5}, look);
     Frames(59);
-    EXPECT_TRUE(m.battleUI->activeSelf());
+    EXPECT_TRUE(m.screens.battleUI->activeSelf());
     Frames(2);
-    EXPECT_FALSE(m.battleUI->activeSelf());
+    EXPECT_FALSE(m.screens.battleUI->activeSelf());
     Frames(31);
     EXPECT_NEAR(engine::Vec3::Distance(m.kameraObject->position(), {3, 4, 5}), 0, 1e-3);
 }

@@ -124,5 +124,24 @@ TEST_F(Switches, StoredVibrationOffHoldsFromTheStart) {
     EXPECT_TRUE(haptics_.calls().empty());
 }
 
+// The sound manager outlives the scene; starting over empties the store, so both switches are on.
+TEST_F(Switches, StartingOverTurnsBothSwitchesOnAgain) {
+    prefs().SetInt("sounds", 1);
+    prefs().SetInt("haptics", 1);
+    LoadWithPanel();
+    SoundManager* kept = &sounds();
+    manager().DeleteAllDataAndStartOver();
+    Frames(2);
+    EXPECT_EQ(&sounds(), kept);
+    EXPECT_TRUE(sounds().soundEnabled);
+    EXPECT_TRUE(OutputActive());
+    EXPECT_TRUE(haptics().hapticEnabled);
+    EXPECT_FALSE(prefs().HasKey("sounds"));
+    Play("tap spawnButton\n");
+    EXPECT_EQ(ClipsPlayed("spawn"), 1);
+    AllFeedback();
+    EXPECT_EQ(haptics_.calls().size(), 4u);
+}
+
 }  // namespace
 }  // namespace lapmon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/physics/physics.h"
+#include "game/core/game_types.h"
+
+namespace lapmon {
+
+class Monster;
+class Tile;
+
+// What the board asks of the game above it. The game manager implements it; the scene builder
+// hands it to the tiles, the tile manager and the monster templates.
+class BoardHost : public engine::Component {
+public:
+    // The pointer's ray onto the ground layer this frame, or none when it misses.
+    virtual std::optional<engine::RaycastHit> PointerGroundHit() const = 0;
+
+    virtual void PlayMergeSound() = 0;
+    virtual void PlayGetBackSound() = 0;
+    virtual void MergeHaptic() = 0;
+
+    // The species the spawn button buys, and the level a bought monster gets before its ceiling.
+    virtual const Monster* SpawnTemplate() const = 0;
+    virtual int PurchaseLevel() const = 0;
+    virtual Monster* FindNextMonster(MonsterName mn) const = 0;
+    virtual int ShinyLeftMaximum(MonsterName mn) const = 0;
+
+    virtual void SpawnSavedMonster(Tile& tile) = 0;
+    virtual void SaveShinyEvo(int shinyLeft) = 0;
+    virtual void NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
+                                    const std::string& nextname, MonsterName evoName) = 0;
+    virtual void WaitForUpdates() = 0;
+    virtual void TheyWannaWakeThisUp(Monster& sleepyOne) = 0;
+};
+
+}  // namespace lapmon

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Fails when a file includes a layer above its own. The layers, lowest first:
+# engine, game/core (plain data), game/board, game/manager and game/services, game/scenes,
+# platform, apps. Usage: tools/check_layers.sh [repository root]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+status=0
+# forbid FOLDER PATTERN: no file under FOLDER includes a header whose path matches PATTERN.
+forbid() {
+    local hits
+    hits=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)" "$1" || true)
+    if [[ -n "$hits" ]]; then
+        echo "$1 must not include $2:"
+        echo "$hits"
+        status=1
+    fi
+}
+
+forbid engine 'game/|platform/|apps/'
+forbid game 'platform/|apps/'
+forbid game/core 'game/(board|manager|services|scenes)/'
+forbid game/board 'game/(manager|services|scenes)/'
+forbid game/manager 'game/scenes/'
+forbid game/services 'game/scenes/'
+forbid platform 'apps/'
+exit $status
