@@ -27,9 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
     components_.push_back(std::move(component));
-    world_->components_.push_back(raw);
-    world_->awaitingStart_.push_back(raw);
-    raw->startQueued_ = true;
+    world_->Track(*raw);
     world_->RefreshLiveState(*this);
 }
 

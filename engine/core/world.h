@@ -16,6 +16,16 @@
 
 namespace engine {
 
+namespace detail {
+size_t NewComponentTypeSlot();
+// A small number per component type, for the world's per-type lists.
+template <class T>
+size_t ComponentTypeSlot() {
+    static const size_t slot = NewComponentTypeSlot();
+    return slot;
+}
+}  // namespace detail
+
 // Owns the scene objects, the clock, delayed calls, routines and the scene list. The frame loop
 // (engine/runtime) calls the phases below in order; tests may call them directly.
 class World {
@@ -45,19 +55,24 @@ public:
     GameObject* Find(std::string_view name) const;
     template <class T>
     T* FindFirstObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+        for (Component* c : ComponentsOfType<T>())
+            if (includeInactive || c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c))
-                if (!c->gameObject().destroyed() && (includeInactive || c->gameObject().activeInHierarchy()))
-                    found.push_back(t);
+        for (Component* c : ComponentsOfType<T>())
+            if (!c->gameObject().destroyed() && (includeInactive || c->gameObject().activeInHierarchy()))
+                found.push_back(static_cast<T*>(c));
         return found;
+    }
+    // Every component that is a T, in creation order, active or not. The list is made by one scan
+    // on the first call and kept up to date from then on, so a frame's look-ups scan nothing.
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() const {
+        return TypeList(detail::ComponentTypeSlot<T>(),
+                        [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::vector<GameObject*> RootObjects() const;
@@ -128,6 +143,13 @@ private:
         uint64_t sinceFrame;
     };
     using InvokeKey = std::tuple<double, uint64_t>;  // due time, order of scheduling
+    struct TypeListEntry {
+        bool (*matches)(const Component*) = nullptr;  // null: nobody asked for this type yet
+        std::vector<Component*> members;
+    };
+
+    const std::vector<Component*>& TypeList(size_t slot, bool (*matches)(const Component*)) const;
+    void Track(Component& component);
 
     void Register(GameObject& object);
     void AwakeTree(GameObject& root);
@@ -143,6 +165,8 @@ private:
     Time time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    std::vector<Component*> updating_;    // those with an Update, creation order
+    mutable std::vector<TypeListEntry> typeLists_;
     std::vector<Component*> awaitingStart_;
     bool destroyPending_ = false;
     int buildDepth_ = 0;
