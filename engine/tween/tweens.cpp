@@ -29,7 +29,7 @@ public:
     void Apply(float progress) override { ((*target_).*set_)(Displace(start_, offset_(progress))); }
 
 private:
-    Ref<Transform> target_;
+    Transform* target_;
     Getter<V> get_;
     Setter<V> set_;
     Offset offset_;
@@ -90,7 +90,7 @@ private:
 };
 
 template <class V, class Offset>
-Tween& OffsetTween(Transform& target, Getter<V> get, Setter<V> set, Offset offset, float duration) {
+Tween OffsetTween(Transform& target, Getter<V> get, Setter<V> set, Offset offset, float duration) {
     auto track = std::make_unique<OffsetTrack<V, Offset>>(target, get, set, std::move(offset));
     return TweenManager::Current().Create(std::move(track), duration, &target);
 }
@@ -107,7 +107,7 @@ public:
     void Apply(float progress) override { target_->SetRotation(Interpolate(start_, end_, progress)); }
 
 private:
-    Ref<Transform> target_;
+    Transform* target_;
     Vec3 point_;
     Quat start_, end_;
 };
@@ -166,7 +166,7 @@ private:
         return Vec3::Lerp(samples_[i], samples_[i + 1], span > 0 ? (distance - distances_[i]) / span : 0);
     }
 
-    Ref<Transform> target_;
+    Transform* target_;
     std::vector<Vec3> points_;
     int resolution_;
     std::vector<Vec3> samples_;
@@ -174,7 +174,7 @@ private:
     std::vector<float> waypointDistance_;
 };
 
-Tween& MoveAxis(Transform& target, Getter<Vec3> get, Setter<Vec3> set, float Vec3::*axis, float end,
+Tween MoveAxis(Transform& target, Getter<Vec3> get, Setter<Vec3> set, float Vec3::*axis, float end,
                 float duration) {
     return DOProperty(
         target, [get, axis](Transform& t) { return (t.*get)().*axis; },
@@ -188,80 +188,83 @@ Tween& MoveAxis(Transform& target, Getter<Vec3> get, Setter<Vec3> set, float Vec
 
 }  // namespace
 
-Tween& DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
-               Object* lifetimeTarget) {
+Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+              const Object* lifetimeTarget) {
     return TweenManager::Current().To<float>(std::move(getter), std::move(setter), end, duration,
                                              lifetimeTarget);
 }
 
-Tween& DOMove(Transform& target, Vec3 end, float duration) {
+int DOKill(const Object& object, std::string_view id) { return TweenManager::Current().Kill(object, id); }
+int DOKill(const Object& object, int id) { return TweenManager::Current().Kill(object, id); }
+
+Tween DOMove(Transform& target, Vec3 end, float duration) {
     return DOProperty(target, &Transform::position, &Transform::SetPosition, end, duration);
 }
-Tween& DOLocalMove(Transform& target, Vec3 end, float duration) {
+Tween DOLocalMove(Transform& target, Vec3 end, float duration) {
     return DOProperty(target, &Transform::localPosition, &Transform::SetLocalPosition, end, duration);
 }
-Tween& DOMoveX(Transform& target, float end, float duration) {
+Tween DOMoveX(Transform& target, float end, float duration) {
     return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::x, end, duration);
 }
-Tween& DOMoveY(Transform& target, float end, float duration) {
+Tween DOMoveY(Transform& target, float end, float duration) {
     return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::y, end, duration);
 }
-Tween& DOMoveZ(Transform& target, float end, float duration) {
+Tween DOMoveZ(Transform& target, float end, float duration) {
     return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::z, end, duration);
 }
-Tween& DOLocalMoveX(Transform& target, float end, float duration) {
+Tween DOLocalMoveX(Transform& target, float end, float duration) {
     return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::x, end, duration);
 }
-Tween& DOLocalMoveY(Transform& target, float end, float duration) {
+Tween DOLocalMoveY(Transform& target, float end, float duration) {
     return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::y, end, duration);
 }
-Tween& DOLocalMoveZ(Transform& target, float end, float duration) {
+Tween DOLocalMoveZ(Transform& target, float end, float duration) {
     return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::z, end, duration);
 }
 
-Tween& DORotate(Transform& target, Vec3 endEuler, float duration) {
+Tween DORotate(Transform& target, Vec3 endEuler, float duration) {
     return DORotateQuaternion(target, Quat::Euler(endEuler), duration);
 }
-Tween& DORotateQuaternion(Transform& target, Quat end, float duration) {
+Tween DORotateQuaternion(Transform& target, Quat end, float duration) {
     return DOProperty(target, &Transform::rotation, &Transform::SetRotation, end, duration);
 }
-Tween& DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
+Tween DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
     return DOProperty(target, &Transform::localRotation, &Transform::SetLocalRotation, Quat::Euler(endEuler),
                       duration);
 }
-Tween& DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
+Tween DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
     return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration,
                                           &target);
 }
 
-Tween& DOScale(Transform& target, Vec3 end, float duration) {
+Tween DOScale(Transform& target, Vec3 end, float duration) {
     return DOProperty(target, &Transform::localScale, &Transform::SetLocalScale, end, duration);
 }
-Tween& DOScale(Transform& target, float end, float duration) {
+Tween DOScale(Transform& target, float end, float duration) {
     return DOScale(target, Vec3{end, end, end}, duration);
 }
 
-Tween& DOPunchPosition(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
+Tween DOPunchPosition(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
     return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
                        Punch(punch, vibrato, elasticity), duration);
 }
-Tween& DOPunchScale(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
+Tween DOPunchScale(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
     return OffsetTween(target, &Transform::localScale, &Transform::SetLocalScale,
                        Punch(punch, vibrato, elasticity), duration);
 }
 
-Tween& DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
+Tween DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
                        bool fadeOut) {
     return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
                        Shake(duration, strength, vibrato, randomness, fadeOut), duration);
 }
-Tween& DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
+Tween DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
                        bool fadeOut) {
     return OffsetTween(target, &Transform::localRotation, &Transform::SetLocalRotation,
                        Shake(duration, strength, vibrato, randomness, fadeOut), duration);
 }
 
-Tween& DOPath(Transform& target, std::vector<Vec3> waypoints, float duration, int resolution) {
+Tween DOPath(Transform& target, std::vector<Vec3> waypoints, float duration, int resolution) {
     return TweenManager::Current().Create(
         std::make_unique<PathTrack>(target, std::move(waypoints), resolution), duration, &target);
 }

@@ -129,7 +129,7 @@ void KelmManager::ShowRefusal(const std::string& popupName, const std::string& h
     if (!popup) return;
     popup->gameObject().SetActive(true);
     popup->SetLocalScale({0, 0, 0});
-    engine::TweenManager::Current().Kill(hideTweenId);
+    engine::DOKill(*popup, hideTweenId);
     engine::Ref<engine::Transform> shown(popup);
     engine::DOScale(*popup, 1, 0.1f).SetEase(engine::Ease::InElastic).SetId(hideTweenId).OnComplete([shown, hideTweenId] {
         if (shown) engine::DOScale(*shown, 0, 0.1f).SetDelay(1.5f).SetId(hideTweenId);
@@ -160,7 +160,7 @@ void KelmManager::ChargeQuickBattle() {
     if (!button) return;
     if (auto* control = button->GetComponent<engine::Button>()) control->SetInteractable(full);
     const char* slideOutId = "fightButtonDissappear";
-    engine::TweenManager::Current().Kill(slideOutId);
+    engine::DOKill(button->transform(), slideOutId);
     engine::Ref<engine::Transform> slider(&button->transform());
     engine::DOLocalMoveX(button->transform(), kFightButtonShownX, kFightButtonSlideSeconds)
         .SetId(slideOutId)

@@ -81,8 +81,10 @@ protected:
     void Frames(int count, float timeScale = 1) {
         for (int i = 0; i < count; ++i) tweens.Advance(kFrame * timeScale, kFrame);
     }
-    Tween& TweenFloat(float& value, float end, float duration) {
-        return tweens.To<float>([&value] { return value; }, [&value](float v) { value = v; }, end, duration);
+    // Held by `holder`, so identifiers can be looked up on it.
+    Tween TweenFloat(float& value, float end, float duration, const Object* target = nullptr) {
+        return tweens.To<float>([&value] { return value; }, [&value](float v) { value = v; }, end, duration,
+                                target ? target : &holder);
     }
     Transform& NewTransform(Vec3 position = {}) {
         Transform& t = world.CreateObject("target")->transform();
@@ -92,6 +94,7 @@ protected:
 
     World world;
     TweenManager tweens;
+    GameObject& holder = *world.CreateObject("holder");
 };
 
 TEST_F(TweenTest, ScaledTweensFollowTheTimeScaleWhileRealTimeOnesKeepToTheClock) {
@@ -119,45 +122,49 @@ TEST_F(TweenTest, ScaledTweensFollowTheTimeScaleWhileRealTimeOnesKeepToTheClock)
     }
 }
 
-TEST_F(TweenTest, KillingByIdSkipsTheCompletionThatAnEndRunsOnce) {
-    float fadeA = 0, fadeB = 0, numbered = 0, other = 0, finishedEarly = 0;
-    int completions[5] = {};
+TEST_F(TweenTest, KillingByIdStopsOnlyThatObjectsTweensAndSkipsTheirCompletion) {
+    GameObject* other = world.CreateObject("other");
+    float fadeA = 0, fadeB = 0, numbered = 0, untagged = 0, finishedEarly = 0, theirs = 0;
+    int completions[6] = {};
     TweenFloat(fadeA, 1, 1).SetId("fade").OnComplete([&] { ++completions[0]; });
     TweenFloat(fadeB, 1, 1).SetId("fade").OnComplete([&] { ++completions[1]; });
     TweenFloat(numbered, 1, 1).SetId("fade").SetId(7).OnComplete([&] {
         ++completions[2];
     });  // 7 replaces "fade"
-    TweenFloat(other, 1, 1).SetId("other").OnComplete([&] { ++completions[3]; });
-    Tween& early = TweenFloat(finishedEarly, 1, 1).OnComplete([&] { ++completions[4]; });
+    TweenFloat(untagged, 1, 1).SetId("other").OnComplete([&] { ++completions[3]; });
+    Tween early = TweenFloat(finishedEarly, 1, 1).OnComplete([&] { ++completions[4]; });
+    TweenFloat(theirs, 1, 1, other).SetId("fade").OnComplete([&] { ++completions[5]; });
 
     Frames(16);
-    EXPECT_EQ(tweens.Kill("fade"), 2);
-    EXPECT_EQ(tweens.Kill("7"), 0);
-    EXPECT_EQ(tweens.Kill(7), 1);
-    EXPECT_EQ(tweens.Kill(7), 0);
+    EXPECT_EQ(tweens.Kill(holder, "fade"), 2);
+    EXPECT_EQ(tweens.Kill(holder, "7"), 0);
+    EXPECT_EQ(tweens.Kill(holder, 7), 1);
+    EXPECT_EQ(tweens.Kill(holder, 7), 0);
     early.Kill(true);
     EXPECT_EQ(finishedEarly, 1);
+    EXPECT_EQ(early.end(), TweenEnd::Completed);
     const float killedAt = fadeA;
     Frames(80);
 
     EXPECT_EQ(fadeA, killedAt);
     EXPECT_LT(fadeA, 1);
-    EXPECT_EQ(other, 1);
-    EXPECT_EQ(std::vector<int>(completions, completions + 5), (std::vector<int>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(untagged, 1);
+    EXPECT_EQ(theirs, 1);  // the same identifier on another object is another tween's business
+    EXPECT_EQ(std::vector<int>(completions, completions + 6), (std::vector<int>{0, 0, 0, 1, 1, 1}));
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
 TEST_F(TweenTest, CallbacksMayKillAndCreateTweensWhileTheyAdvance) {
     float selfStopping = 0, first = 0, created = 0, victim = 0;
     int firstCompletions = 0;
-    Tween& stopper = TweenFloat(selfStopping, 1, 1).SetEase(Ease::Linear);
+    Tween stopper = TweenFloat(selfStopping, 1, 1).SetEase(Ease::Linear);
     stopper.OnUpdate([&] {
         if (selfStopping >= 0.5f) stopper.Kill();
     });
     TweenFloat(first, 1, 0.5f).SetId("first").OnComplete([&] {
         ++firstCompletions;
-        EXPECT_EQ(tweens.Kill("first"), 0);  // already done
-        EXPECT_EQ(tweens.Kill("victim"), 1);
+        EXPECT_EQ(tweens.Kill(holder, "first"), 0);  // already done
+        EXPECT_EQ(tweens.Kill(holder, "victim"), 1);
         TweenFloat(created, 1, 0.5f);
     });
     TweenFloat(victim, 1, 2).SetId("victim");
