@@ -28,7 +28,8 @@ public:
     void SetLocalScale(Vec3 s) { localScale_ = s; }
 
     Vec3 position() const;
-    void SetPosition(Vec3 world);
+    // Inline: a tween's frame step on a root object is one store.
+    void SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
     Quat rotation() const;
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }

@@ -66,7 +66,9 @@ struct TweenAwaiter : EventAwaiter {
 //
 // A routine can wait for it: `TweenEnd end = co_await DOMove(t, p, 1);` resumes once the tween
 // ends, in the next pass over the routines (at the latest at the end of that frame). The routine
-// goes on whatever the end, so it decides: `if (co_await fade != TweenEnd::Completed) co_return;`.
+// goes on whatever the end, so it decides (bind the result first; see engine/core/pending.h):
+//   TweenEnd end = co_await fade;
+//   if (end != TweenEnd::Completed) co_return;
 // A routine stopped mid-wait (StopRoutine, its object inactive or destroyed) is never resumed.
 class Tween {
 public:

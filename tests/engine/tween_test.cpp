@@ -9,7 +9,9 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/tweens.h"
+#include "tests/engine/waiter.h"
 
 namespace engine {
 namespace {
@@ -353,6 +355,94 @@ TEST_F(TweenTest, PathRunsThroughEveryWaypointAtAnEvenSpeedAndReportsThemInOrder
         longest = std::max(longest, step);
     }
     EXPECT_LT(longest / shortest, 1.05f);
+}
+
+// Routines waiting for tweens, in the engine's frame order.
+class TweenAwaitTest : public ::testing::Test {
+protected:
+    TweenAwaitTest() { waiter.journal = &journal; }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine.Step(kFrame);
+    }
+    Transform& NewTransform(const std::string& name = "target") { return world.CreateObject(name)->transform(); }
+
+    Engine engine{Prefs::InMemory()};
+    World& world = engine.world();
+    std::vector<std::string> journal;
+    support::Waiter& waiter = *world.CreateObject("waiter")->AddComponent<support::Waiter>();
+};
+
+TEST_F(TweenAwaitTest, ARoutineGoesOnInTheFrameTheTweenEndsAndLearnsHow) {
+    Transform& killed = NewTransform();
+    Transform& removed = NewTransform();
+    waiter.StartRoutine(waiter.Await(DOMoveX(NewTransform(), 1, 0.5f)));
+    waiter.StartRoutine(waiter.Await(DOMoveX(killed, 1, 1).SetId(3)));
+    waiter.StartRoutine(waiter.Await(DOMoveX(removed, 1, 1)));
+    Frames(16);
+    EXPECT_EQ(DOKill(killed, 3), 1);
+    world.Destroy(&removed.gameObject());
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"killed"}));
+    Frames(1);  // the removed object went at the end of the last frame
+    EXPECT_EQ(journal, (std::vector<std::string>{"killed", "target gone"}));
+    Frames(13);
+    EXPECT_EQ(journal.size(), 2u);
+    Frames(1);  // the 32nd frame of 1/64 s completes the half-second move
+    EXPECT_EQ(journal, (std::vector<std::string>{"killed", "target gone", "completed"}));
+
+    // A handle that is already gone answers at once with how its tween ended.
+    Tween done = DOMoveX(NewTransform(), 1, 0.25f);
+    Frames(20);
+    waiter.StartRoutine(waiter.Await(done));
+    waiter.StartRoutine(waiter.Await(Tween()));
+    EXPECT_EQ(journal.back(), "killed");
+    EXPECT_EQ(journal.at(journal.size() - 2), "completed");
+    EXPECT_EQ(world.RoutineCount(), 0u);
+}
+
+TEST_F(TweenAwaitTest, ATweenDiesWithItsOwnerWhoseIdentifiersAreItsOwn) {
+    Transform& shared = NewTransform();
+    Component& owner = *world.CreateObject("owner")->AddComponent<support::Waiter>();
+    Tween owned = DOMoveX(shared, 1, 1).SetOwner(owner).SetId("slide");
+    Tween unowned = DOMoveY(shared, 1, 1).SetId("slide");
+    Frames(2);
+    EXPECT_EQ(DOKill(owner, "slide"), 1);
+    EXPECT_EQ(owned.end(), TweenEnd::Killed);
+    EXPECT_TRUE(unowned.IsActive());
+
+    Tween later = DOMoveZ(shared, 1, 1).SetOwner(owner);
+    waiter.StartRoutine(waiter.Await(later));
+    world.Destroy(&owner.gameObject());
+    Frames(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"target gone"}));
+    EXPECT_TRUE(unowned.IsActive());  // the object it moves is still there
+}
+
+TEST_F(TweenAwaitTest, ARoutineStoppedMidWaitIsNotResumedWhenTheTweenEnds) {
+    auto newWaiter = [&](const char* name) {
+        auto* w = world.CreateObject(name)->AddComponent<support::Waiter>();
+        w->journal = &journal;
+        return w;
+    };
+    support::Waiter* stopped = newWaiter("stopped");
+    support::Waiter* hidden = newWaiter("hidden");
+    support::Waiter* destroyed = newWaiter("destroyed");
+    Transform& target = NewTransform();
+    Tween move = DOMoveX(target, 1, 0.25f);
+    RoutineHandle handle = stopped->StartRoutine(stopped->Await(move));
+    hidden->StartRoutine(hidden->Await(move));
+    destroyed->StartRoutine(destroyed->Await(move));
+    Frames(4);
+    stopped->StopRoutine(handle);
+    hidden->gameObject().SetActive(false);
+    world.Destroy(&destroyed->gameObject());
+    Frames(20);
+    hidden->gameObject().SetActive(true);
+    Frames(2);
+    EXPECT_EQ(move.end(), TweenEnd::Completed);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(world.RoutineCount(), 0u);
 }
 
 }  // namespace
