@@ -39,7 +39,7 @@ void KelmManager::AddCoin(int amount) {
 }
 
 void KelmManager::DescraseCoin() {
-    coin = engine::Random::Range(kNewLinePurseMin, kNewLinePurseMax + 1);
+    coin = engine::Random::RangeInclusive(kNewLinePurseMin, kNewLinePurseMax);
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
 }
@@ -84,7 +84,7 @@ void KelmManager::SpawnStarter() {
 void KelmManager::BuyStarter(Tile& tile) {
     coin -= coinPerSpawn;
     int tier = MData::Load(kword::coinPerSpawnTier) + 1;
-    coinPerSpawn = MData::Load(kword::lastCPS) + tier * engine::Random::Range(kPriceStepMin, kPriceStepMax + 1);
+    coinPerSpawn = MData::Load(kword::lastCPS) + tier * engine::Random::RangeInclusive(kPriceStepMin, kPriceStepMax);
     MData::Save(kword::coinPerSpawnTier, tier);
     MData::Save(kword::lastCPS, coinPerSpawn);
     MData::Save(kword::coin, coin);

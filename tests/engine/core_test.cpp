@@ -391,17 +391,22 @@ TEST(Scenes, LoadAtTheEndOfTheFrameAndKeepPersistentObjects) {
     EXPECT_FALSE(world.LoadScene(7));
 }
 
-TEST(RandomDraws, IntegerRangesExcludeTheTopAndFloatRangesIncludeBothEnds) {
-    Random::Seed(42);
-    bool sawLow = false, sawHigh = false;
-    for (int i = 0; i < 10000; ++i) {
-        int v = Random::Range(2, 7);
-        ASSERT_GE(v, 2);
-        ASSERT_LE(v, 6);
-        sawLow |= v == 2;
-        sawHigh |= v == 6;
+TEST(RandomDraws, IntegerRangesExcludeTheTopUnlessInclusiveAndFloatRangesIncludeBothEnds) {
+    int (*const draws[])() = {[] { return Random::Range(2, 7); }, [] { return Random::RangeInclusive(2, 6); }};
+    for (auto draw : draws) {
+        Random::Seed(42);
+        bool sawLow = false, sawHigh = false;
+        for (int i = 0; i < 10000; ++i) {
+            int v = draw();
+            ASSERT_GE(v, 2);
+            ASSERT_LE(v, 6);
+            sawLow |= v == 2;
+            sawHigh |= v == 6;
+        }
+        EXPECT_TRUE(sawLow && sawHigh);
     }
-    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(Random::RangeInclusive(5, 5), 5);
+    EXPECT_EQ(Random::RangeInclusive(5, 3), 5);
     bool sawMin = false, sawMax = false;
     for (int i = 0; i < 2'000'000 && !(sawMin && sawMax); ++i) {
         float f = Random::Range(1.75f, 3.5f);
