@@ -237,6 +237,12 @@ void TweenManager::AdvanceAt(size_t i, float scaledDelta, float realDelta) {
         delta = -r.delayLeft;  // the part of the frame left after the delay
         r.delayLeft = 0;
     }
+    if (r.started && !r.extras && r.elapsed + delta < r.duration) {
+        // Most tweens most frames: running, no callbacks, not ending; kept short for the walk.
+        r.elapsed += delta;
+        r.track->Apply(Evaluate(r.ease, r.elapsed / r.duration));
+        return;
+    }
     if (r.started || StartAt(i)) PlayAt(i, delta);
 }
 

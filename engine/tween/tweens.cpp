@@ -174,17 +174,31 @@ private:
     std::vector<float> waypointDistance_;
 };
 
-Tween MoveAxis(Transform& target, Getter<Vec3> get, Setter<Vec3> set, float Vec3::*axis, float end,
-                float duration) {
+// The accessors are template arguments, so the track calls them directly rather than through
+// member pointers: a frame's step of a move is then little more than the store.
+template <auto Get, auto Set>
+Tween TransformTween(Transform& target, TweenedValue<Transform, decltype(Get)> end, float duration) {
     return DOProperty(
-        target, [get, axis](Transform& t) { return (t.*get)().*axis; },
-        [get, set, axis](Transform& t, float value) {
-            Vec3 p = (t.*get)();
+        target, [](Transform& t) { return (t.*Get)(); }, [](Transform& t, auto value) { (t.*Set)(value); }, end,
+        duration);
+}
+
+template <auto Get, auto Set>
+Tween MoveAxis(Transform& target, float Vec3::*axis, float end, float duration) {
+    return DOProperty(
+        target, [axis](Transform& t) { return (t.*Get)().*axis; },
+        [axis](Transform& t, float value) {
+            Vec3 p = (t.*Get)();
             p.*axis = value;
-            (t.*set)(p);
+            (t.*Set)(p);
         },
         end, duration);
 }
+
+constexpr auto kPosition = &Transform::position;
+constexpr auto kSetPosition = &Transform::SetPosition;
+constexpr auto kLocalPosition = &Transform::localPosition;
+constexpr auto kSetLocalPosition = &Transform::SetLocalPosition;
 
 }  // namespace
 
@@ -198,39 +212,39 @@ int DOKill(const Object& object, std::string_view id) { return TweenManager::Cur
 int DOKill(const Object& object, int id) { return TweenManager::Current().Kill(object, id); }
 
 Tween DOMove(Transform& target, Vec3 end, float duration) {
-    return DOProperty(target, &Transform::position, &Transform::SetPosition, end, duration);
+    return TransformTween<kPosition, kSetPosition>(target, end, duration);
 }
 Tween DOLocalMove(Transform& target, Vec3 end, float duration) {
-    return DOProperty(target, &Transform::localPosition, &Transform::SetLocalPosition, end, duration);
+    return TransformTween<kLocalPosition, kSetLocalPosition>(target, end, duration);
 }
 Tween DOMoveX(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::x, end, duration);
+    return MoveAxis<kPosition, kSetPosition>(target, &Vec3::x, end, duration);
 }
 Tween DOMoveY(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::y, end, duration);
+    return MoveAxis<kPosition, kSetPosition>(target, &Vec3::y, end, duration);
 }
 Tween DOMoveZ(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::z, end, duration);
+    return MoveAxis<kPosition, kSetPosition>(target, &Vec3::z, end, duration);
 }
 Tween DOLocalMoveX(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::x, end, duration);
+    return MoveAxis<kLocalPosition, kSetLocalPosition>(target, &Vec3::x, end, duration);
 }
 Tween DOLocalMoveY(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::y, end, duration);
+    return MoveAxis<kLocalPosition, kSetLocalPosition>(target, &Vec3::y, end, duration);
 }
 Tween DOLocalMoveZ(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::z, end, duration);
+    return MoveAxis<kLocalPosition, kSetLocalPosition>(target, &Vec3::z, end, duration);
 }
 
 Tween DORotate(Transform& target, Vec3 endEuler, float duration) {
     return DORotateQuaternion(target, Quat::Euler(endEuler), duration);
 }
 Tween DORotateQuaternion(Transform& target, Quat end, float duration) {
-    return DOProperty(target, &Transform::rotation, &Transform::SetRotation, end, duration);
+    return TransformTween<&Transform::rotation, &Transform::SetRotation>(target, end, duration);
 }
 Tween DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
-    return DOProperty(target, &Transform::localRotation, &Transform::SetLocalRotation, Quat::Euler(endEuler),
-                      duration);
+    return TransformTween<&Transform::localRotation, &Transform::SetLocalRotation>(target, Quat::Euler(endEuler),
+                                                                                  duration);
 }
 Tween DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
     return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration,
@@ -238,7 +252,7 @@ Tween DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
 }
 
 Tween DOScale(Transform& target, Vec3 end, float duration) {
-    return DOProperty(target, &Transform::localScale, &Transform::SetLocalScale, end, duration);
+    return TransformTween<&Transform::localScale, &Transform::SetLocalScale>(target, end, duration);
 }
 Tween DOScale(Transform& target, float end, float duration) {
     return DOScale(target, Vec3{end, end, end}, duration);
