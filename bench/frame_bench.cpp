@@ -34,6 +34,19 @@ void BM_FrameWithObjectsAndRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithObjectsAndRoutines);
 
+// One frame of a scene of 1 000 objects with nothing to do each frame; "per_object" is what each
+// one adds to the frame.
+void BM_FrameIdleObjects(benchmark::State& state) {
+    engine::Engine engine(engine::Prefs::InMemory());
+    constexpr int kObjects = 1000;
+    for (int i = 0; i < kObjects; ++i) engine.world().CreateObject("idle");
+    engine.Step(1.0f / 60);
+    for (auto _ : state) engine.Step(1.0f / 60);
+    state.counters["per_object"] = benchmark::Counter(
+        kObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameIdleObjects);
+
 // One headless frame of the real game scene with all 8 tiles open and a monster on each, as a
 // saved game finds them at start-up.
 void BM_FrameFullBoard(benchmark::State& state) {
