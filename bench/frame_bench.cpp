@@ -42,8 +42,8 @@ void BM_FrameIdleObjects(benchmark::State& state) {
     for (int i = 0; i < kObjects; ++i) engine.world().CreateObject("idle");
     engine.Step(1.0f / 60);
     for (auto _ : state) engine.Step(1.0f / 60);
-    state.counters["per_object"] = benchmark::Counter(
-        kObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] =
+        benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameIdleObjects);
 

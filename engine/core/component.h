@@ -1,8 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
 #include <nlohmann/json_fwd.hpp>
+#include <type_traits>
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -91,12 +91,8 @@ public:
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     // A class that declares no step of its own names the empty one of Component.
-    bool HasOwnStart() const override {
-        return !std::is_same_v<decltype(&Derived::Start), void (Component::*)()>;
-    }
-    bool HasOwnUpdate() const override {
-        return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
-    }
+    bool HasOwnStart() const override { return !std::is_same_v<decltype(&Derived::Start), void (Component::*)()>; }
+    bool HasOwnUpdate() const override { return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>; }
 };
 
 template <class T>

@@ -7,7 +7,11 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
 GameObject::GameObject(World& world, const GameObject& source)
-    : Object(source), world_(&world), name_(source.name_), tag_(source.tag_), layer_(source.layer_),
+    : Object(source),
+      world_(&world),
+      name_(source.name_),
+      tag_(source.tag_),
+      layer_(source.layer_),
       activeSelf_(source.activeSelf_) {}
 
 bool GameObject::activeInHierarchy() const {

@@ -112,16 +112,9 @@ public:
     // Whether a routine or anyone else still holds the Pending.
     bool awaited() const { return producer_->cell.use_count() > 1; }
 
-    void Resolve() const
-        requires std::is_void_v<T>
-    {
-        Settle(detail::Delivered{});
-    }
+    void Resolve() const requires std::is_void_v<T> { Settle(detail::Delivered{}); }
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    void Resolve(std::type_identity_t<U> value) const {
-        Settle(std::move(value));
-    }
+    requires(!std::is_void_v<U>) void Resolve(std::type_identity_t<U> value) const { Settle(std::move(value)); }
 
 private:
     using Cell = detail::PendingCell<T>;

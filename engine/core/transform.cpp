@@ -15,9 +15,7 @@ void Transform::SetRotation(Quat world) {
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
     Vec3 dir = worldTarget - position();

@@ -15,7 +15,9 @@ public:
     Transform() = default;
     // A copy starts detached; Instantiate rebuilds the copied tree's hierarchy.
     Transform(const Transform& other)
-        : ComponentOf(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
+        : ComponentOf(other),
+          localPosition_(other.localPosition_),
+          localRotation_(other.localRotation_),
           localScale_(other.localScale_) {}
 
     Vec3 localPosition() const { return localPosition_; }

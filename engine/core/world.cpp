@@ -203,7 +203,9 @@ void World::RefreshLive(GameObject& object, bool active) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::AddScene(std::string name, SceneBuilder builder) { scenes_.emplace_back(std::move(name), std::move(builder)); }
+void World::AddScene(std::string name, SceneBuilder builder) {
+    scenes_.emplace_back(std::move(name), std::move(builder));
+}
 
 std::optional<int> World::SceneIndex(std::string_view name) const {
     for (size_t i = 0; i < scenes_.size(); ++i)
@@ -349,9 +351,9 @@ void World::RemoveDestroyed() {
     std::erase_if(updating_, gone);
     for (TypeListEntry& list : typeLists_) std::erase_if(list.members, gone);
     awaitingStart_.erase(std::remove_if(awaitingStart_.begin(), awaitingStart_.end(), gone), awaitingStart_.end());
-    awaitingAwake_.erase(std::remove_if(awaitingAwake_.begin(), awaitingAwake_.end(),
-                                        [](GameObject* o) { return o->destroyed_; }),
-                         awaitingAwake_.end());
+    awaitingAwake_.erase(
+        std::remove_if(awaitingAwake_.begin(), awaitingAwake_.end(), [](GameObject* o) { return o->destroyed_; }),
+        awaitingAwake_.end());
     if (g_executing == 0) {
         for (auto& entry : routines_)
             if (entry.stopped) DestroyRoutine(entry);
@@ -365,7 +367,8 @@ void World::RemoveDestroyed() {
 
 void World::ScheduleInvoke(Component& owner, std::function<void()> call, float seconds) {
     double due = time_.time + std::max(0.0f, seconds);
-    invokes_.emplace(InvokeKey{due, nextInvokeOrder_++}, DelayedCall{Ref<Component>(&owner), std::move(call), time_.frameCount});
+    invokes_.emplace(InvokeKey{due, nextInvokeOrder_++},
+                     DelayedCall{Ref<Component>(&owner), std::move(call), time_.frameCount});
 }
 
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {

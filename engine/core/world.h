@@ -44,8 +44,7 @@ public:
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Deep copy of `source` and its children with their components; handles that point into the
     // copied tree point to the copies, others are kept.
-    GameObject* Instantiate(const GameObject& source, Vec3 position, Quat rotation,
-                            Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr);
     // The object and its children go at the end of the frame; the current step finishes normally.
     void Destroy(GameObject* object);

@@ -36,9 +36,7 @@ private:
 
 }  // namespace
 
-int Interpolate(int a, int b, float t) {
-    return static_cast<int>(std::lround(a + (static_cast<double>(b) - a) * t));
-}
+int Interpolate(int a, int b, float t) { return static_cast<int>(std::lround(a + (static_cast<double>(b) - a) * t)); }
 
 struct TweenManager::Callbacks {
     std::string textId;
@@ -176,19 +174,14 @@ template <class V>
 Tween TweenManager::To(std::type_identity_t<std::function<V()>> getter,
                        std::type_identity_t<std::function<void(V)>> setter, V end, float duration,
                        const Object* lifetimeTarget) {
-    return Create(std::make_unique<ValueTrack<V>>(std::move(getter), std::move(setter), end), duration,
-                  lifetimeTarget);
+    return Create(std::make_unique<ValueTrack<V>>(std::move(getter), std::move(setter), end), duration, lifetimeTarget);
 }
 
-template Tween TweenManager::To<float>(std::function<float()>, std::function<void(float)>, float, float,
-                                       const Object*);
+template Tween TweenManager::To<float>(std::function<float()>, std::function<void(float)>, float, float, const Object*);
 template Tween TweenManager::To<int>(std::function<int()>, std::function<void(int)>, int, float, const Object*);
-template Tween TweenManager::To<Vec3>(std::function<Vec3()>, std::function<void(Vec3)>, Vec3, float,
-                                      const Object*);
-template Tween TweenManager::To<Color>(std::function<Color()>, std::function<void(Color)>, Color, float,
-                                       const Object*);
-template Tween TweenManager::To<Quat>(std::function<Quat()>, std::function<void(Quat)>, Quat, float,
-                                      const Object*);
+template Tween TweenManager::To<Vec3>(std::function<Vec3()>, std::function<void(Vec3)>, Vec3, float, const Object*);
+template Tween TweenManager::To<Color>(std::function<Color()>, std::function<void(Color)>, Color, float, const Object*);
+template Tween TweenManager::To<Quat>(std::function<Quat()>, std::function<void(Quat)>, Quat, float, const Object*);
 
 bool TweenManager::LifetimeOver(const Record& r) const {
     auto gone = [](ObjectRegistry::Id id) { return id.generation != 0 && !ObjectRegistry::Resolve(id); };
@@ -327,7 +320,8 @@ int TweenManager::Kill(const Object& object, int id) {
 }
 
 size_t TweenManager::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.active; }));
+    return static_cast<size_t>(
+        std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.active; }));
 }
 
 void TweenManager::Clear() {

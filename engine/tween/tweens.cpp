@@ -39,9 +39,7 @@ private:
 class Punch {
 public:
     Punch(Vec3 punch, int vibrato, float elasticity)
-        : punch_(punch),
-          vibrato_(static_cast<float>(std::max(1, vibrato))),
-          elasticity_(Clamp01(elasticity)) {}
+        : punch_(punch), vibrato_(static_cast<float>(std::max(1, vibrato))), elasticity_(Clamp01(elasticity)) {}
 
     Vec3 operator()(float progress) const {
         float t = Clamp01(progress);
@@ -125,8 +123,7 @@ public:
     }
     void Apply(float progress) override { target_->SetPosition(PointAt(DistanceAt(progress))); }
     int LastWaypointAt(float progress) const override {
-        auto after =
-            std::upper_bound(waypointDistance_.begin(), waypointDistance_.end(), DistanceAt(progress));
+        auto after = std::upper_bound(waypointDistance_.begin(), waypointDistance_.end(), DistanceAt(progress));
         return static_cast<int>(after - waypointDistance_.begin()) - 1;
     }
 
@@ -149,8 +146,8 @@ private:
         waypointDistance_.assign(1, 0.0f);
         for (int segment = 0; segment < Segments(); ++segment) {
             for (int j = 1; j <= resolution_; ++j) {
-                Vec3 p = j == resolution_ ? points_[segment + 1]
-                                          : CurvePoint(segment, static_cast<float>(j) / resolution_);
+                Vec3 p =
+                    j == resolution_ ? points_[segment + 1] : CurvePoint(segment, static_cast<float>(j) / resolution_);
                 distances_.push_back(distances_.back() + Vec3::Distance(samples_.back(), p));
                 samples_.push_back(p);
             }
@@ -204,8 +201,7 @@ constexpr auto kSetLocalPosition = &Transform::SetLocalPosition;
 
 Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
               const Object* lifetimeTarget) {
-    return TweenManager::Current().To<float>(std::move(getter), std::move(setter), end, duration,
-                                             lifetimeTarget);
+    return TweenManager::Current().To<float>(std::move(getter), std::move(setter), end, duration, lifetimeTarget);
 }
 
 int DOKill(const Object& object, std::string_view id) { return TweenManager::Current().Kill(object, id); }
@@ -244,43 +240,38 @@ Tween DORotateQuaternion(Transform& target, Quat end, float duration) {
 }
 Tween DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
     return TransformTween<&Transform::localRotation, &Transform::SetLocalRotation>(target, Quat::Euler(endEuler),
-                                                                                  duration);
+                                                                                   duration);
 }
 Tween DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
-    return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration,
-                                          &target);
+    return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration, &target);
 }
 
 Tween DOScale(Transform& target, Vec3 end, float duration) {
     return TransformTween<&Transform::localScale, &Transform::SetLocalScale>(target, end, duration);
 }
-Tween DOScale(Transform& target, float end, float duration) {
-    return DOScale(target, Vec3{end, end, end}, duration);
-}
+Tween DOScale(Transform& target, float end, float duration) { return DOScale(target, Vec3{end, end, end}, duration); }
 
 Tween DOPunchPosition(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
     return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
                        Punch(punch, vibrato, elasticity), duration);
 }
 Tween DOPunchScale(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
-    return OffsetTween(target, &Transform::localScale, &Transform::SetLocalScale,
-                       Punch(punch, vibrato, elasticity), duration);
+    return OffsetTween(target, &Transform::localScale, &Transform::SetLocalScale, Punch(punch, vibrato, elasticity),
+                       duration);
 }
 
-Tween DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
-                       bool fadeOut) {
+Tween DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
     return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
                        Shake(duration, strength, vibrato, randomness, fadeOut), duration);
 }
-Tween DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
-                       bool fadeOut) {
+Tween DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
     return OffsetTween(target, &Transform::localRotation, &Transform::SetLocalRotation,
                        Shake(duration, strength, vibrato, randomness, fadeOut), duration);
 }
 
 Tween DOPath(Transform& target, std::vector<Vec3> waypoints, float duration, int resolution) {
-    return TweenManager::Current().Create(
-        std::make_unique<PathTrack>(target, std::move(waypoints), resolution), duration, &target);
+    return TweenManager::Current().Create(std::make_unique<PathTrack>(target, std::move(waypoints), resolution),
+                                          duration, &target);
 }
 
 }  // namespace engine

@@ -44,8 +44,8 @@ private:
 //   return DOProperty(image, &Image::fillAmount, &Image::SetFillAmount, end, duration);
 template <class T, class Get, class Set>
 Tween DOProperty(T& target, Get get, Set set, TweenedValue<T, Get> end, float duration) {
-    return TweenManager::Current().Create(
-        std::make_unique<detail::PropertyTrack<T, Get, Set>>(target, get, set, end), duration, &target);
+    return TweenManager::Current().Create(std::make_unique<detail::PropertyTrack<T, Get, Set>>(target, get, set, end),
+                                          duration, &target);
 }
 
 Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
@@ -86,10 +86,10 @@ Tween DOPunchScale(Transform& target, Vec3 punch, float duration, int vibrato = 
 // on the start value; with fadeOut they shrink to nothing. Randomness (0 to 180 degrees) is how far
 // each shake's direction may stray from straight back. Draws from engine::Random when made, so a
 // seeded run repeats. Local position, or local rotation with strength in Euler degrees.
-Tween DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato = 10,
-                       float randomness = 90, bool fadeOut = true);
-Tween DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato = 10,
-                       float randomness = 90, bool fadeOut = true);
+Tween DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                      bool fadeOut = true);
+Tween DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                      bool fadeOut = true);
 
 // A Catmull-Rom curve in world space from the present position through the waypoints, followed at
 // an even speed as a line through `resolution` samples per segment. Waypoint callbacks get 0 for

@@ -72,7 +72,7 @@ TEST_F(PendingTest, AWaitEndsAsGoneOnceTheLastCopyOfTheResolverGoesUnanswered) {
     }
     Frames(2);
     EXPECT_TRUE(journal.empty());  // the callback still holds a copy
-    callback.reset();             // dropped without being called
+    callback.reset();              // dropped without being called
     Frames(1);
     EXPECT_EQ(journal, Journal{"gone:no"});  // and a gone reward reads as none
 }

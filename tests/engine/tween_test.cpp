@@ -130,9 +130,7 @@ TEST_F(TweenTest, KillingByIdStopsOnlyThatObjectsTweensAndSkipsTheirCompletion) 
     int completions[6] = {};
     TweenFloat(fadeA, 1, 1).SetId("fade").OnComplete([&] { ++completions[0]; });
     TweenFloat(fadeB, 1, 1).SetId("fade").OnComplete([&] { ++completions[1]; });
-    TweenFloat(numbered, 1, 1).SetId("fade").SetId(7).OnComplete([&] {
-        ++completions[2];
-    });  // 7 replaces "fade"
+    TweenFloat(numbered, 1, 1).SetId("fade").SetId(7).OnComplete([&] { ++completions[2]; });  // 7 replaces "fade"
     TweenFloat(untagged, 1, 1).SetId("other").OnComplete([&] { ++completions[3]; });
     Tween early = TweenFloat(finishedEarly, 1, 1).OnComplete([&] { ++completions[4]; });
     TweenFloat(theirs, 1, 1, other).SetId("fade").OnComplete([&] { ++completions[5]; });
@@ -216,8 +214,7 @@ TEST_F(TweenTest, IntegersRoundAndColoursBlendEveryChannel) {
     int coins = 0;
     Color color{0, 0, 0, 1};
     tweens.To<int>([&] { return coins; }, [&](int v) { coins = v; }, 10, 1).SetEase(Ease::Linear);
-    tweens.To<Color>([&] { return color; }, [&](Color c) { color = c; }, Color{1, 0.5f, 0, 0}, 1)
-        .SetEase(Ease::Linear);
+    tweens.To<Color>([&] { return color; }, [&](Color c) { color = c; }, Color{1, 0.5f, 0, 0}, 1).SetEase(Ease::Linear);
     Frames(17);  // 17/64 of the way: 2.66 coins
     EXPECT_EQ(coins, 3);
     EXPECT_FLOAT_EQ(color.r, 17 / 64.0f);
@@ -294,9 +291,7 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthRepeatsWithASeedAndEndsOnTheStart) 
         Random::Seed(seed);
         Transform& t = NewTransform(start);
         std::vector<Vec3> offsets;
-        DOShakePosition(t, 1, {0.5f, 0.5f, 0}).OnUpdate([&] {
-            offsets.push_back(t.localPosition() - start);
-        });
+        DOShakePosition(t, 1, {0.5f, 0.5f, 0}).OnUpdate([&] { offsets.push_back(t.localPosition() - start); });
         Frames(70);
         ExpectExactly(t.localPosition(), start);
         return offsets;
@@ -326,8 +321,7 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthRepeatsWithASeedAndEndsOnTheStart) 
 
 TEST_F(TweenTest, PathRunsThroughEveryWaypointAtAnEvenSpeedAndReportsThemInOrder) {
     Transform& t = NewTransform();
-    const std::vector<Vec3> points = {
-        {0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}};  // the start, then the waypoints
+    const std::vector<Vec3> points = {{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}};  // the start, then the waypoints
     std::vector<int> reported;
     std::vector<Vec3> trail;
     DOPath(t, {points.begin() + 1, points.end()}, 2)
