@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -163,9 +164,9 @@ private:
     World* previous_ = nullptr;
     Time time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order
-    std::vector<Component*> updating_;    // those with an Update, creation order
-    mutable std::vector<TypeListEntry> typeLists_;
+    std::vector<Component*> components_;           // creation order
+    std::vector<Component*> updating_;             // those with an Update, creation order
+    mutable std::deque<TypeListEntry> typeLists_;  // a deque: growing it keeps handed-out lists in place
     std::vector<Component*> awaitingStart_;
     bool destroyPending_ = false;
     int buildDepth_ = 0;
