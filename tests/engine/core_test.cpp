@@ -356,6 +356,26 @@ TEST(Lookup, FindsObjectsChildrenAndComponents) {
     EXPECT_EQ(root->GetComponentInChildren<Probe>(true), probe);
 }
 
+// The per-type lists are made on the first look-up; later additions, copies and removals must
+// show in them, in creation order, for base classes as for the exact type.
+TEST(Lookup, ObjectsOfATypeFollowAdditionsCopiesAndRemovalsAfterTheFirstLookUp) {
+    World world;
+    auto* first = world.CreateObject("first")->AddComponent<Probe>();
+    EXPECT_EQ(world.FindObjectsOfType<Probe>(), std::vector<Probe*>{first});
+    EXPECT_EQ(world.FindObjectsOfType<Component>().size(), 2u);  // with first's transform
+
+    auto* second = world.CreateObject("second")->AddComponent<Probe>();
+    auto* copy = world.Instantiate(first->gameObject())->GetComponent<Probe>();
+    EXPECT_EQ(world.FindObjectsOfType<Probe>(), (std::vector<Probe*>{first, second, copy}));
+    EXPECT_EQ(world.FindObjectsOfType<Component>().size(), 6u);
+
+    world.Destroy(&first->gameObject());
+    EXPECT_EQ(world.FindObjectsOfType<Probe>(), (std::vector<Probe*>{second, copy}));  // marked: left out
+    RunFrames(world, 1);
+    EXPECT_EQ(world.FindFirstObjectOfType<Probe>(), second);
+    EXPECT_EQ(world.ComponentsOfType<Probe>().size(), 2u);  // and gone from the list itself
+}
+
 TEST(Transforms, ComposeThroughTheParentChain) {
     World world;
     GameObject* parent = world.CreateObject("parent");
