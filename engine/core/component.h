@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <type_traits>
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -63,6 +64,11 @@ public:
     // describes. Most components show nothing of their own.
     virtual void AddToDump(nlohmann::json& /*state*/) const {}
 
+    // Whether the class has a Start or an Update of its own; the world queues and steps only the
+    // components that do, so a plain transform or widget costs nothing per frame.
+    virtual bool HasOwnStart() const { return true; }
+    virtual bool HasOwnUpdate() const { return true; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -84,6 +90,9 @@ public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    // A class that declares no step of its own names the empty one of Component.
+    bool HasOwnStart() const override { return !std::is_same_v<decltype(&Derived::Start), void (Component::*)()>; }
+    bool HasOwnUpdate() const override { return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>; }
 };
 
 template <class T>

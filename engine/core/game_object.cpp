@@ -7,7 +7,11 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
 GameObject::GameObject(World& world, const GameObject& source)
-    : Object(source), world_(&world), name_(source.name_), tag_(source.tag_), layer_(source.layer_),
+    : Object(source),
+      world_(&world),
+      name_(source.name_),
+      tag_(source.tag_),
+      layer_(source.layer_),
       activeSelf_(source.activeSelf_) {}
 
 bool GameObject::activeInHierarchy() const {
@@ -27,9 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
     components_.push_back(std::move(component));
-    world_->components_.push_back(raw);
-    world_->awaitingStart_.push_back(raw);
-    raw->startQueued_ = true;
+    world_->Track(*raw);
     world_->RefreshLiveState(*this);
 }
 

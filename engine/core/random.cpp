@@ -12,8 +12,12 @@ std::mt19937_64& Random::Generator() {
 void Random::Seed(uint64_t seed) { Generator().seed(seed); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> draw(minInclusive, maxExclusive - 1);
+    return maxExclusive <= minInclusive ? minInclusive : RangeInclusive(minInclusive, maxExclusive - 1);
+}
+
+int Random::RangeInclusive(int min, int max) {
+    if (max <= min) return min;
+    std::uniform_int_distribution<int> draw(min, max);
     return draw(Generator());
 }
 

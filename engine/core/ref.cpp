@@ -6,19 +6,10 @@ const std::unordered_map<uint32_t, ObjectRegistry::Id>* g_remap = nullptr;
 ObjectRegistry::Id g_reservedForCopy{};
 }  // namespace
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    static std::vector<Slot> slots(1);  // index 0 is never used, so an all-zero Id is empty
-    return slots;
-}
-
-std::vector<uint32_t>& ObjectRegistry::FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
-}
-
 ObjectRegistry::Id ObjectRegistry::Reserve() {
-    auto& slots = Slots();
-    auto& free = FreeList();
+    auto& slots = slots_;
+    auto& free = free_;
+    if (slots.empty()) slots.emplace_back();
     uint32_t index;
     if (!free.empty()) {
         index = free.back();
@@ -30,21 +21,14 @@ ObjectRegistry::Id ObjectRegistry::Reserve() {
     return {index, slots[index].generation};
 }
 
-void ObjectRegistry::Bind(Id id, Object* object) { Slots()[id.index].object = object; }
+void ObjectRegistry::Bind(Id id, Object* object) { slots_[id.index].object = object; }
 
 void ObjectRegistry::Release(Id id) {
-    Slot& slot = Slots()[id.index];
+    Slot& slot = slots_[id.index];
     if (slot.generation != id.generation) return;
     slot.object = nullptr;
     ++slot.generation;
-    FreeList().push_back(id.index);
-}
-
-Object* ObjectRegistry::Resolve(Id id) {
-    auto& slots = Slots();
-    if (id.index >= slots.size()) return nullptr;
-    const Slot& slot = slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
+    free_.push_back(id.index);
 }
 
 ObjectRegistry::RemapScope::RemapScope(const std::unordered_map<uint32_t, Id>& remap) { g_remap = &remap; }

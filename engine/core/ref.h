@@ -22,7 +22,12 @@ public:
     static Id Reserve();
     static void Bind(Id id, Object* object);
     static void Release(Id id);
-    static Object* Resolve(Id id);
+    // Inline: every Ref read and every tween's step goes through it.
+    static Object* Resolve(Id id) {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
 
     // While a copy of an object tree is being made, handles copied into it are redirected from
     // the originals to their copies.
@@ -43,8 +48,10 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeList();
+    // Constant-initialised, so objects made during static initialisation find them ready. Index 0
+    // is never handed out, so an all-zero Id is empty.
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<uint32_t> free_;
 };
 
 // Base of everything a Ref can point at.

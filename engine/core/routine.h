@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/core/coroutine.h"
@@ -11,11 +12,14 @@ namespace engine {
 
 // What a suspended routine waits for. Only the outermost routine of an await chain holds one.
 struct RoutineWait {
-    enum class Kind { Running, ScaledTime, RealTime, NextFrame, Condition, EndOfFrame };
+    enum class Kind { Running, ScaledTime, RealTime, NextFrame, Condition, EndOfFrame, Event };
     Kind kind = Kind::Running;
     double until = 0;  // time at which a timed wait is over
     uint64_t sinceFrame = 0;
     std::function<bool()> condition;
+    // Events: set by the source once its result is there. The waiting routine shares it, so a
+    // routine stopped mid-wait leaves nothing behind that the source could reach.
+    std::shared_ptr<const bool> happened;
 };
 
 // A timed sequence written as a C++20 coroutine. It is started by a component
@@ -108,6 +112,20 @@ struct UntilAwaiter {
         detail::BeginWait(h, {RoutineWait::Kind::Condition, 0, 0, std::move(condition)});
     }
     void await_resume() const noexcept {}
+};
+
+// Waits until an event's flag is set. The routine resumes in the next pass over the routines, at
+// the latest at the end of the frame in which the event happened; sources build their awaiter on
+// it and read their result in await_resume.
+struct EventAwaiter {
+    std::shared_ptr<const bool> happened;
+    bool await_ready() const noexcept { return *happened; }
+    void await_suspend(Routine::Handle h) {
+        RoutineWait wait;
+        wait.kind = RoutineWait::Kind::Event;
+        wait.happened = happened;
+        detail::BeginWait(h, std::move(wait));
+    }
 };
 
 // Seconds of scaled time; stands still while the time scale is 0.

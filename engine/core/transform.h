@@ -15,7 +15,9 @@ public:
     Transform() = default;
     // A copy starts detached; Instantiate rebuilds the copied tree's hierarchy.
     Transform(const Transform& other)
-        : ComponentOf(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
+        : ComponentOf(other),
+          localPosition_(other.localPosition_),
+          localRotation_(other.localRotation_),
           localScale_(other.localScale_) {}
 
     Vec3 localPosition() const { return localPosition_; }
@@ -28,7 +30,8 @@ public:
     void SetLocalScale(Vec3 s) { localScale_ = s; }
 
     Vec3 position() const;
-    void SetPosition(Vec3 world);
+    // Inline: a tween's frame step on a root object is one store.
+    void SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
     Quat rotation() const;
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }

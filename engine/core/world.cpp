@@ -24,6 +24,11 @@ void BeginWait(Routine::Handle waiting, RoutineWait wait) { World::Current().Beg
 bool ConditionHolds(const std::function<bool()>& condition) { return condition(); }
 }  // namespace detail
 
+size_t detail::NewComponentTypeSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 WaitAwaiter Wait(float seconds) { return {{RoutineWait::Kind::ScaledTime, seconds}}; }
 WaitAwaiter WaitRealtime(float seconds) { return {{RoutineWait::Kind::RealTime, seconds}}; }
 WaitAwaiter NextFrame() { return {{RoutineWait::Kind::NextFrame}}; }
@@ -124,6 +129,28 @@ void World::DontDestroyOnLoad(GameObject* object) {
     object->persistent_ = true;
 }
 
+void World::Track(Component& component) {
+    components_.push_back(&component);
+    if (component.HasOwnUpdate()) updating_.push_back(&component);
+    if (component.HasOwnStart() || component.HasOwnUpdate()) {
+        awaitingStart_.push_back(&component);
+        component.startQueued_ = true;
+    }
+    for (TypeListEntry& list : typeLists_)
+        if (list.matches && list.matches(&component)) list.members.push_back(&component);
+}
+
+const std::vector<Component*>& World::TypeList(size_t slot, bool (*matches)(const Component*)) const {
+    if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+    TypeListEntry& list = typeLists_[slot];
+    if (!list.matches) {
+        list.matches = matches;
+        for (Component* c : components_)
+            if (matches(c)) list.members.push_back(c);
+    }
+    return list.members;
+}
+
 GameObject* World::Find(std::string_view name) const {
     for (auto& object : objects_)
         if (!object->destroyed_ && object->name_ == name && object->activeInHierarchy()) return object.get();
@@ -176,7 +203,9 @@ void World::RefreshLive(GameObject& object, bool active) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::AddScene(std::string name, SceneBuilder builder) { scenes_.emplace_back(std::move(name), std::move(builder)); }
+void World::AddScene(std::string name, SceneBuilder builder) {
+    scenes_.emplace_back(std::move(name), std::move(builder));
+}
 
 std::optional<int> World::SceneIndex(std::string_view name) const {
     for (size_t i = 0; i < scenes_.size(); ++i)
@@ -242,9 +271,9 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    size_t count = components_.size();
+    size_t count = updating_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         if (c->started_ && c->live_ && !c->gameObject().destroyed_) c->Update();
     }
 }
@@ -318,11 +347,13 @@ void World::RemoveDestroyed() {
         }
     }
     auto gone = [](Component* c) { return c->gameObject().destroyed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    std::erase_if(components_, gone);
+    std::erase_if(updating_, gone);
+    for (TypeListEntry& list : typeLists_) std::erase_if(list.members, gone);
     awaitingStart_.erase(std::remove_if(awaitingStart_.begin(), awaitingStart_.end(), gone), awaitingStart_.end());
-    awaitingAwake_.erase(std::remove_if(awaitingAwake_.begin(), awaitingAwake_.end(),
-                                        [](GameObject* o) { return o->destroyed_; }),
-                         awaitingAwake_.end());
+    awaitingAwake_.erase(
+        std::remove_if(awaitingAwake_.begin(), awaitingAwake_.end(), [](GameObject* o) { return o->destroyed_; }),
+        awaitingAwake_.end());
     if (g_executing == 0) {
         for (auto& entry : routines_)
             if (entry.stopped) DestroyRoutine(entry);
@@ -336,7 +367,8 @@ void World::RemoveDestroyed() {
 
 void World::ScheduleInvoke(Component& owner, std::function<void()> call, float seconds) {
     double due = time_.time + std::max(0.0f, seconds);
-    invokes_.emplace(InvokeKey{due, nextInvokeOrder_++}, DelayedCall{Ref<Component>(&owner), std::move(call), time_.frameCount});
+    invokes_.emplace(InvokeKey{due, nextInvokeOrder_++},
+                     DelayedCall{Ref<Component>(&owner), std::move(call), time_.frameCount});
 }
 
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
@@ -395,6 +427,7 @@ void World::BeginWait(Routine::Handle waiting, RoutineWait wait) {
 bool World::WaitIsOver(const RoutineWait& wait, bool endOfFrame) const {
     using Kind = RoutineWait::Kind;
     if (wait.kind == Kind::EndOfFrame) return endOfFrame;
+    if (wait.kind == Kind::Event) return *wait.happened;
     if (endOfFrame || time_.frameCount <= wait.sinceFrame) return false;
     switch (wait.kind) {
         case Kind::ScaledTime: return time_.time + kTimeEpsilon >= wait.until;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,16 @@
 #include "engine/core/time.h"
 
 namespace engine {
+
+namespace detail {
+size_t NewComponentTypeSlot();
+// A small number per component type, for the world's per-type lists.
+template <class T>
+size_t ComponentTypeSlot() {
+    static const size_t slot = NewComponentTypeSlot();
+    return slot;
+}
+}  // namespace detail
 
 // Owns the scene objects, the clock, delayed calls, routines and the scene list. The frame loop
 // (engine/runtime) calls the phases below in order; tests may call them directly.
@@ -34,8 +45,7 @@ public:
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Deep copy of `source` and its children with their components; handles that point into the
     // copied tree point to the copies, others are kept.
-    GameObject* Instantiate(const GameObject& source, Vec3 position, Quat rotation,
-                            Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr);
     // The object and its children go at the end of the frame; the current step finishes normally.
     void Destroy(GameObject* object);
@@ -45,19 +55,24 @@ public:
     GameObject* Find(std::string_view name) const;
     template <class T>
     T* FindFirstObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+        for (Component* c : ComponentsOfType<T>())
+            if (includeInactive || c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c))
-                if (!c->gameObject().destroyed() && (includeInactive || c->gameObject().activeInHierarchy()))
-                    found.push_back(t);
+        for (Component* c : ComponentsOfType<T>())
+            if (!c->gameObject().destroyed() && (includeInactive || c->gameObject().activeInHierarchy()))
+                found.push_back(static_cast<T*>(c));
         return found;
+    }
+    // Every component that is a T, in creation order, active or not. The list is made by one scan
+    // on the first call and kept up to date from then on, so a frame's look-ups scan nothing.
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() const {
+        return TypeList(detail::ComponentTypeSlot<T>(),
+                        [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::vector<GameObject*> RootObjects() const;
@@ -128,6 +143,13 @@ private:
         uint64_t sinceFrame;
     };
     using InvokeKey = std::tuple<double, uint64_t>;  // due time, order of scheduling
+    struct TypeListEntry {
+        bool (*matches)(const Component*) = nullptr;  // null: nobody asked for this type yet
+        std::vector<Component*> members;
+    };
+
+    const std::vector<Component*>& TypeList(size_t slot, bool (*matches)(const Component*)) const;
+    void Track(Component& component);
 
     void Register(GameObject& object);
     void AwakeTree(GameObject& root);
@@ -142,7 +164,9 @@ private:
     World* previous_ = nullptr;
     Time time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> components_;           // creation order
+    std::vector<Component*> updating_;             // those with an Update, creation order
+    mutable std::deque<TypeListEntry> typeLists_;  // a deque: growing it keeps handed-out lists in place
     std::vector<Component*> awaitingStart_;
     bool destroyPending_ = false;
     int buildDepth_ = 0;

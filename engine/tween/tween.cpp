@@ -36,137 +36,118 @@ private:
 
 }  // namespace
 
-float Interpolate(float a, float b, float t) { return Lerp(a, b, t); }
-int Interpolate(int a, int b, float t) {
-    return static_cast<int>(std::lround(a + (static_cast<double>(b) - a) * t));
+int Interpolate(int a, int b, float t) { return static_cast<int>(std::lround(a + (static_cast<double>(b) - a) * t)); }
+
+struct TweenManager::Callbacks {
+    std::string textId;
+    std::optional<int> intId;
+    std::function<void()> onStart, onUpdate, onComplete;
+    std::function<void(int)> onWaypoint;
+
+    bool HasId(std::string_view id) const { return !textId.empty() && textId == id; }
+    bool HasId(int id) const { return intId == id; }
+};
+
+TweenManager::Callbacks& TweenManager::Record::Extras() {
+    if (!extras) extras = std::make_unique<Callbacks>();
+    return *extras;
 }
-Vec3 Interpolate(Vec3 a, Vec3 b, float t) { return Vec3::Lerp(a, b, t); }
-Color Interpolate(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
-Quat Interpolate(Quat a, Quat b, float t) { return Quat::Slerp(a, b, t); }
 
-// --- Tween
+// --- Tween: the handle
 
-Tween::Tween(std::unique_ptr<TweenTrack> track, float duration, Object* lifetimeTarget)
-    : track_(std::move(track)),
-      target_(lifetimeTarget),
-      hasTarget_(lifetimeTarget != nullptr),
-      duration_(NonNegative(duration, "duration")) {}
+TweenManager::Record* TweenManager::Stored(const std::shared_ptr<detail::TweenState>& state) {
+    return state && state->manager ? &state->manager->records_[state->index] : nullptr;
+}
+
+TweenManager::Record* TweenManager::Live(const std::shared_ptr<detail::TweenState>& state) {
+    return state && !state->ended ? Stored(state) : nullptr;
+}
 
 Tween& Tween::SetEase(Ease ease) {
-    ease_ = ease;
+    if (auto* r = TweenManager::Live(state_)) r->ease = ease;
     return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
-    delayLeft_ = NonNegative(seconds, "delay");
+    if (auto* r = TweenManager::Live(state_)) r->delayLeft = NonNegative(seconds, "delay");
     return *this;
 }
 Tween& Tween::SetId(std::string id) {
-    textId_ = std::move(id);
-    intId_.reset();
+    if (auto* r = TweenManager::Live(state_)) {
+        r->Extras().textId = std::move(id);
+        r->Extras().intId.reset();
+    }
     return *this;
 }
 Tween& Tween::SetId(int id) {
-    intId_ = id;
-    textId_.clear();
+    if (auto* r = TweenManager::Live(state_)) {
+        r->Extras().intId = id;
+        r->Extras().textId.clear();
+    }
+    return *this;
+}
+Tween& Tween::SetOwner(const Object& owner) {
+    if (auto* r = TweenManager::Live(state_)) r->owner = owner.id();
     return *this;
 }
 Tween& Tween::OnStart(std::function<void()> callback) {
-    onStart_ = std::move(callback);
+    if (auto* r = TweenManager::Live(state_)) r->Extras().onStart = std::move(callback);
     return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    onUpdate_ = std::move(callback);
+    if (auto* r = TweenManager::Live(state_)) r->Extras().onUpdate = std::move(callback);
     return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    onComplete_ = std::move(callback);
+    if (auto* r = TweenManager::Live(state_)) r->Extras().onComplete = std::move(callback);
     return *this;
 }
 Tween& Tween::OnWaypointChange(std::function<void(int)> callback) {
-    onWaypoint_ = std::move(callback);
+    if (auto* r = TweenManager::Live(state_)) r->Extras().onWaypoint = std::move(callback);
     return *this;
 }
 Tween& Tween::SetUpdate(bool realTime) {
-    realTime_ = realTime;
+    if (auto* r = TweenManager::Live(state_)) r->realTime = realTime;
     return *this;
 }
 Tween& Tween::SetLoops(int loops) {
-    loops_ = loops == 0 ? 1 : loops;
+    if (auto* r = TweenManager::Live(state_)) r->loops = loops == 0 ? 1 : loops;
     return *this;
 }
 
 void Tween::Kill(bool complete) {
-    if (!active_) return;
-    if (!complete || TargetGone()) {
-        active_ = false;
-        return;
-    }
-    if (started_ || Start()) Finish();
+    if (TweenManager::Live(state_)) state_->manager->KillAt(state_->index, complete);
 }
 
-void Tween::Advance(float scaledDelta, float realDelta) {
-    if (!active_) return;
-    if (TargetGone()) {
-        active_ = false;
-        return;
-    }
-    float delta = std::max(0.0f, realTime_ ? realDelta : scaledDelta);
-    if (delayLeft_ > 0) {
-        delayLeft_ -= delta;
-        if (delayLeft_ > 0) return;
-        delta = -delayLeft_;  // the part of the frame left after the delay
-        delayLeft_ = 0;
-    }
-    if (started_ || Start()) Play(delta);
+std::optional<TweenEnd> Tween::end() const {
+    if (!state_ || !state_->ended) return std::nullopt;
+    return state_->end;
 }
 
-// Returns whether the tween is still active. The callback is moved out first so that it runs
-// once even when it completes the tween itself.
-bool Tween::Start() {
-    if (onStart_) std::exchange(onStart_, nullptr)();
-    if (!active_) return false;
-    if (!started_) track_->Begin();
-    started_ = true;
-    return true;
+float Tween::Duration() const {
+    const auto* r = TweenManager::Stored(state_);
+    return r ? r->duration : 0;
 }
 
-void Tween::Play(float delta) {
-    elapsed_ += delta;
-    while (duration_ > 0 && elapsed_ >= duration_ && HasLoopsLeft()) {
-        elapsed_ -= duration_;
-        ++loopsDone_;
-        lastWaypoint_ = -1;
-    }
-    if (elapsed_ >= duration_) {
-        Finish();
-        return;
-    }
-    Apply(Evaluate(ease_, elapsed_ / duration_));
-    if (active_ && onUpdate_) onUpdate_();
+float Tween::Elapsed() const {
+    const auto* r = TweenManager::Stored(state_);
+    return r ? r->elapsed : 0;
 }
 
-void Tween::Finish() {
-    elapsed_ = duration_;
-    Apply(1);
-    if (active_ && onUpdate_) onUpdate_();
-    if (!active_) return;  // a callback killed it
-    active_ = false;
-    if (onComplete_) onComplete_();
-}
-
-void Tween::Apply(float progress) {
-    track_->Apply(progress);
-    if (onWaypoint_) ReportWaypoints(progress);
-}
-
-void Tween::ReportWaypoints(float progress) {
-    int reached = track_->LastWaypointAt(progress);
-    while (active_ && lastWaypoint_ < reached) onWaypoint_(++lastWaypoint_);
+detail::TweenAwaiter Tween::operator co_await() const {
+    // A handle to no tween has nothing to wait for: it reads as killed at once.
+    auto state = state_ ? state_ : std::make_shared<detail::TweenState>(detail::TweenState{true});
+    return {{std::shared_ptr<const bool>(state, &state->ended)}, state};
 }
 
 // --- TweenManager
 
+TweenManager::TweenManager() = default;
+
 TweenManager::~TweenManager() {
+    for (Record& r : records_) {
+        if (r.active) End(r, TweenEnd::Killed);
+        r.state->manager = nullptr;
+    }
     if (current == this) current = nullptr;
 }
 
@@ -177,67 +158,175 @@ TweenManager& TweenManager::Current() {
 
 void TweenManager::SetCurrent(TweenManager* manager) { current = manager; }
 
-Tween& TweenManager::Create(std::unique_ptr<TweenTrack> track, float duration, Object* lifetimeTarget) {
-    tweens_.push_back(std::unique_ptr<Tween>(new Tween(std::move(track), duration, lifetimeTarget)));
-    return *tweens_.back();
+Tween TweenManager::Create(std::unique_ptr<TweenTrack> track, float duration, const Object* lifetimeTarget) {
+    auto state = std::make_shared<detail::TweenState>();
+    state->manager = this;
+    state->index = records_.size();
+    Record& r = records_.emplace_back();
+    r.track = std::move(track);
+    r.duration = NonNegative(duration, "duration");
+    if (lifetimeTarget) r.target = lifetimeTarget->id();
+    r.state = state;
+    return Tween(std::move(state));
 }
 
 template <class V>
-Tween& TweenManager::To(std::type_identity_t<std::function<V()>> getter,
-                        std::type_identity_t<std::function<void(V)>> setter, V end, float duration,
-                        Object* lifetimeTarget) {
-    return Create(std::make_unique<ValueTrack<V>>(std::move(getter), std::move(setter), end), duration,
-                  lifetimeTarget);
+Tween TweenManager::To(std::type_identity_t<std::function<V()>> getter,
+                       std::type_identity_t<std::function<void(V)>> setter, V end, float duration,
+                       const Object* lifetimeTarget) {
+    return Create(std::make_unique<ValueTrack<V>>(std::move(getter), std::move(setter), end), duration, lifetimeTarget);
 }
 
-template Tween& TweenManager::To<float>(std::function<float()>, std::function<void(float)>, float, float,
-                                        Object*);
-template Tween& TweenManager::To<int>(std::function<int()>, std::function<void(int)>, int, float, Object*);
-template Tween& TweenManager::To<Vec3>(std::function<Vec3()>, std::function<void(Vec3)>, Vec3, float,
-                                       Object*);
-template Tween& TweenManager::To<Color>(std::function<Color()>, std::function<void(Color)>, Color, float,
-                                        Object*);
-template Tween& TweenManager::To<Quat>(std::function<Quat()>, std::function<void(Quat)>, Quat, float,
-                                       Object*);
+template Tween TweenManager::To<float>(std::function<float()>, std::function<void(float)>, float, float, const Object*);
+template Tween TweenManager::To<int>(std::function<int()>, std::function<void(int)>, int, float, const Object*);
+template Tween TweenManager::To<Vec3>(std::function<Vec3()>, std::function<void(Vec3)>, Vec3, float, const Object*);
+template Tween TweenManager::To<Color>(std::function<Color()>, std::function<void(Color)>, Color, float, const Object*);
+template Tween TweenManager::To<Quat>(std::function<Quat()>, std::function<void(Quat)>, Quat, float, const Object*);
+
+bool TweenManager::LifetimeOver(const Record& r) const {
+    auto gone = [](ObjectRegistry::Id id) { return id.generation != 0 && !ObjectRegistry::Resolve(id); };
+    return gone(r.target) || gone(r.owner);
+}
+
+void TweenManager::End(Record& r, TweenEnd how) {
+    r.active = false;
+    r.state->ended = true;
+    r.state->end = how;
+}
 
 void TweenManager::Advance(float scaledDelta, float realDelta) {
-    // Indexing, not iterators: callbacks may append tweens, and tweens are removed only below.
+    // Indexing, not references: callbacks may append records, and records are removed only below.
     bool anyEnded = false;
-    for (size_t i = 0, count = tweens_.size(); i < count; ++i) {
-        Tween& tween = *tweens_[i];
-        tween.Advance(scaledDelta, realDelta);
-        anyEnded = anyEnded || !tween.IsActive();
+    for (size_t i = 0, count = records_.size(); i < count; ++i) {
+        AdvanceAt(i, scaledDelta, realDelta);
+        anyEnded = anyEnded || !records_[i].active;
     }
-    if (anyEnded) std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t->IsActive(); });
+    if (anyEnded) RemoveEnded();
+}
+
+void TweenManager::RemoveEnded() {
+    size_t kept = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        Record& r = records_[i];
+        if (!r.active) {
+            r.state->manager = nullptr;
+            continue;
+        }
+        if (kept != i) records_[kept] = std::move(r);
+        records_[kept].state->index = kept;
+        ++kept;
+    }
+    records_.resize(kept);
+}
+
+void TweenManager::AdvanceAt(size_t i, float scaledDelta, float realDelta) {
+    Record& r = records_[i];
+    if (!r.active) return;
+    if (LifetimeOver(r)) return End(r, TweenEnd::TargetGone);
+    float delta = std::max(0.0f, r.realTime ? realDelta : scaledDelta);
+    if (r.delayLeft > 0) {
+        r.delayLeft -= delta;
+        if (r.delayLeft > 0) return;
+        delta = -r.delayLeft;  // the part of the frame left after the delay
+        r.delayLeft = 0;
+    }
+    if (r.started && !r.extras && r.elapsed + delta < r.duration) {
+        // Most tweens most frames: running, no callbacks, not ending; kept short for the walk.
+        r.elapsed += delta;
+        r.track->Apply(Evaluate(r.ease, r.elapsed / r.duration));
+        return;
+    }
+    if (r.started || StartAt(i)) PlayAt(i, delta);
+}
+
+// Returns whether the tween is still active. The callback is moved out first so that it runs
+// once even when it completes the tween itself.
+bool TweenManager::StartAt(size_t i) {
+    if (Callbacks* x = records_[i].extras.get(); x && x->onStart) std::exchange(x->onStart, nullptr)();
+    Record& r = records_[i];
+    if (!r.active) return false;
+    if (!r.started) r.track->Begin();
+    r.started = true;
+    return true;
+}
+
+void TweenManager::PlayAt(size_t i, float delta) {
+    Record& r = records_[i];
+    r.elapsed += delta;
+    while (r.duration > 0 && r.elapsed >= r.duration && (r.loops < 0 || r.loopsDone + 1 < r.loops)) {
+        r.elapsed -= r.duration;
+        ++r.loopsDone;
+        r.lastWaypoint = -1;
+    }
+    if (r.elapsed >= r.duration) return FinishAt(i);
+    ApplyAt(i, Evaluate(r.ease, r.elapsed / r.duration));
+    RunUpdateCallback(i);
+}
+
+void TweenManager::FinishAt(size_t i) {
+    records_[i].elapsed = records_[i].duration;
+    ApplyAt(i, 1);
+    RunUpdateCallback(i);
+    Record& r = records_[i];
+    if (!r.active) return;  // a callback killed it
+    End(r, TweenEnd::Completed);
+    if (r.extras && r.extras->onComplete) std::exchange(r.extras->onComplete, nullptr)();
+}
+
+void TweenManager::ApplyAt(size_t i, float progress) {
+    Record& r = records_[i];
+    r.track->Apply(progress);
+    if (r.extras && r.extras->onWaypoint) ReportWaypointsAt(i, progress);
+}
+
+void TweenManager::ReportWaypointsAt(size_t i, float progress) {
+    int reached = records_[i].track->LastWaypointAt(progress);
+    while (records_[i].active && records_[i].lastWaypoint < reached) {
+        int next = ++records_[i].lastWaypoint;
+        records_[i].extras->onWaypoint(next);
+    }
+}
+
+void TweenManager::RunUpdateCallback(size_t i) {
+    Record& r = records_[i];
+    if (r.active && r.extras && r.extras->onUpdate) r.extras->onUpdate();
+}
+
+void TweenManager::KillAt(size_t i, bool complete) {
+    Record& r = records_[i];
+    if (!complete || LifetimeOver(r)) return End(r, LifetimeOver(r) ? TweenEnd::TargetGone : TweenEnd::Killed);
+    if (r.started || StartAt(i)) FinishAt(i);
 }
 
 template <class Match>
-int TweenManager::KillWhere(const Match& match) {
+int TweenManager::KillWhere(const Object& object, const Match& match) {
+    const ObjectRegistry::Id id = object.id();
     int killed = 0;
-    for (auto& tween : tweens_) {
-        if (tween->IsActive() && match(*tween)) {
-            tween->Kill();
+    for (Record& r : records_) {
+        if (r.active && (r.target == id || r.owner == id) && r.extras && match(*r.extras)) {
+            End(r, TweenEnd::Killed);
             ++killed;
         }
     }
     return killed;
 }
 
-int TweenManager::Kill(std::string_view id) {
-    return KillWhere([id](const Tween& t) { return t.HasId(id); });
+int TweenManager::Kill(const Object& object, std::string_view id) {
+    return KillWhere(object, [id](const Callbacks& x) { return x.HasId(id); });
 }
 
-int TweenManager::Kill(int id) {
-    return KillWhere([id](const Tween& t) { return t.HasId(id); });
+int TweenManager::Kill(const Object& object, int id) {
+    return KillWhere(object, [id](const Callbacks& x) { return x.HasId(id); });
 }
 
 size_t TweenManager::ActiveCount() const {
     return static_cast<size_t>(
-        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->IsActive(); }));
+        std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.active; }));
 }
 
 void TweenManager::Clear() {
-    for (auto& tween : tweens_) tween->Kill();
+    for (Record& r : records_)
+        if (r.active) End(r, TweenEnd::Killed);
 }
 
 }  // namespace engine

@@ -29,7 +29,7 @@ public:
     void Apply(float progress) override { ((*target_).*set_)(Displace(start_, offset_(progress))); }
 
 private:
-    Ref<Transform> target_;
+    Transform* target_;
     Getter<V> get_;
     Setter<V> set_;
     Offset offset_;
@@ -39,9 +39,7 @@ private:
 class Punch {
 public:
     Punch(Vec3 punch, int vibrato, float elasticity)
-        : punch_(punch),
-          vibrato_(static_cast<float>(std::max(1, vibrato))),
-          elasticity_(Clamp01(elasticity)) {}
+        : punch_(punch), vibrato_(static_cast<float>(std::max(1, vibrato))), elasticity_(Clamp01(elasticity)) {}
 
     Vec3 operator()(float progress) const {
         float t = Clamp01(progress);
@@ -90,7 +88,7 @@ private:
 };
 
 template <class V, class Offset>
-Tween& OffsetTween(Transform& target, Getter<V> get, Setter<V> set, Offset offset, float duration) {
+Tween OffsetTween(Transform& target, Getter<V> get, Setter<V> set, Offset offset, float duration) {
     auto track = std::make_unique<OffsetTrack<V, Offset>>(target, get, set, std::move(offset));
     return TweenManager::Current().Create(std::move(track), duration, &target);
 }
@@ -107,7 +105,7 @@ public:
     void Apply(float progress) override { target_->SetRotation(Interpolate(start_, end_, progress)); }
 
 private:
-    Ref<Transform> target_;
+    Transform* target_;
     Vec3 point_;
     Quat start_, end_;
 };
@@ -125,8 +123,7 @@ public:
     }
     void Apply(float progress) override { target_->SetPosition(PointAt(DistanceAt(progress))); }
     int LastWaypointAt(float progress) const override {
-        auto after =
-            std::upper_bound(waypointDistance_.begin(), waypointDistance_.end(), DistanceAt(progress));
+        auto after = std::upper_bound(waypointDistance_.begin(), waypointDistance_.end(), DistanceAt(progress));
         return static_cast<int>(after - waypointDistance_.begin()) - 1;
     }
 
@@ -149,8 +146,8 @@ private:
         waypointDistance_.assign(1, 0.0f);
         for (int segment = 0; segment < Segments(); ++segment) {
             for (int j = 1; j <= resolution_; ++j) {
-                Vec3 p = j == resolution_ ? points_[segment + 1]
-                                          : CurvePoint(segment, static_cast<float>(j) / resolution_);
+                Vec3 p =
+                    j == resolution_ ? points_[segment + 1] : CurvePoint(segment, static_cast<float>(j) / resolution_);
                 distances_.push_back(distances_.back() + Vec3::Distance(samples_.back(), p));
                 samples_.push_back(p);
             }
@@ -166,7 +163,7 @@ private:
         return Vec3::Lerp(samples_[i], samples_[i + 1], span > 0 ? (distance - distances_[i]) / span : 0);
     }
 
-    Ref<Transform> target_;
+    Transform* target_;
     std::vector<Vec3> points_;
     int resolution_;
     std::vector<Vec3> samples_;
@@ -174,96 +171,107 @@ private:
     std::vector<float> waypointDistance_;
 };
 
-Tween& MoveAxis(Transform& target, Getter<Vec3> get, Setter<Vec3> set, float Vec3::*axis, float end,
-                float duration) {
+// The accessors are template arguments, so the track calls them directly rather than through
+// member pointers: a frame's step of a move is then little more than the store.
+template <auto Get, auto Set>
+Tween TransformTween(Transform& target, TweenedValue<Transform, decltype(Get)> end, float duration) {
     return DOProperty(
-        target, [get, axis](Transform& t) { return (t.*get)().*axis; },
-        [get, set, axis](Transform& t, float value) {
-            Vec3 p = (t.*get)();
+        target, [](Transform& t) { return (t.*Get)(); }, [](Transform& t, auto value) { (t.*Set)(value); }, end,
+        duration);
+}
+
+template <auto Get, auto Set>
+Tween MoveAxis(Transform& target, float Vec3::*axis, float end, float duration) {
+    return DOProperty(
+        target, [axis](Transform& t) { return (t.*Get)().*axis; },
+        [axis](Transform& t, float value) {
+            Vec3 p = (t.*Get)();
             p.*axis = value;
-            (t.*set)(p);
+            (t.*Set)(p);
         },
         end, duration);
 }
 
+constexpr auto kPosition = &Transform::position;
+constexpr auto kSetPosition = &Transform::SetPosition;
+constexpr auto kLocalPosition = &Transform::localPosition;
+constexpr auto kSetLocalPosition = &Transform::SetLocalPosition;
+
 }  // namespace
 
-Tween& DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
-               Object* lifetimeTarget) {
-    return TweenManager::Current().To<float>(std::move(getter), std::move(setter), end, duration,
-                                             lifetimeTarget);
+Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+              const Object* lifetimeTarget) {
+    return TweenManager::Current().To<float>(std::move(getter), std::move(setter), end, duration, lifetimeTarget);
 }
 
-Tween& DOMove(Transform& target, Vec3 end, float duration) {
-    return DOProperty(target, &Transform::position, &Transform::SetPosition, end, duration);
+int DOKill(const Object& object, std::string_view id) { return TweenManager::Current().Kill(object, id); }
+int DOKill(const Object& object, int id) { return TweenManager::Current().Kill(object, id); }
+
+Tween DOMove(Transform& target, Vec3 end, float duration) {
+    return TransformTween<kPosition, kSetPosition>(target, end, duration);
 }
-Tween& DOLocalMove(Transform& target, Vec3 end, float duration) {
-    return DOProperty(target, &Transform::localPosition, &Transform::SetLocalPosition, end, duration);
+Tween DOLocalMove(Transform& target, Vec3 end, float duration) {
+    return TransformTween<kLocalPosition, kSetLocalPosition>(target, end, duration);
 }
-Tween& DOMoveX(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::x, end, duration);
+Tween DOMoveX(Transform& target, float end, float duration) {
+    return MoveAxis<kPosition, kSetPosition>(target, &Vec3::x, end, duration);
 }
-Tween& DOMoveY(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::y, end, duration);
+Tween DOMoveY(Transform& target, float end, float duration) {
+    return MoveAxis<kPosition, kSetPosition>(target, &Vec3::y, end, duration);
 }
-Tween& DOMoveZ(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::position, &Transform::SetPosition, &Vec3::z, end, duration);
+Tween DOMoveZ(Transform& target, float end, float duration) {
+    return MoveAxis<kPosition, kSetPosition>(target, &Vec3::z, end, duration);
 }
-Tween& DOLocalMoveX(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::x, end, duration);
+Tween DOLocalMoveX(Transform& target, float end, float duration) {
+    return MoveAxis<kLocalPosition, kSetLocalPosition>(target, &Vec3::x, end, duration);
 }
-Tween& DOLocalMoveY(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::y, end, duration);
+Tween DOLocalMoveY(Transform& target, float end, float duration) {
+    return MoveAxis<kLocalPosition, kSetLocalPosition>(target, &Vec3::y, end, duration);
 }
-Tween& DOLocalMoveZ(Transform& target, float end, float duration) {
-    return MoveAxis(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vec3::z, end, duration);
+Tween DOLocalMoveZ(Transform& target, float end, float duration) {
+    return MoveAxis<kLocalPosition, kSetLocalPosition>(target, &Vec3::z, end, duration);
 }
 
-Tween& DORotate(Transform& target, Vec3 endEuler, float duration) {
+Tween DORotate(Transform& target, Vec3 endEuler, float duration) {
     return DORotateQuaternion(target, Quat::Euler(endEuler), duration);
 }
-Tween& DORotateQuaternion(Transform& target, Quat end, float duration) {
-    return DOProperty(target, &Transform::rotation, &Transform::SetRotation, end, duration);
+Tween DORotateQuaternion(Transform& target, Quat end, float duration) {
+    return TransformTween<&Transform::rotation, &Transform::SetRotation>(target, end, duration);
 }
-Tween& DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
-    return DOProperty(target, &Transform::localRotation, &Transform::SetLocalRotation, Quat::Euler(endEuler),
-                      duration);
+Tween DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
+    return TransformTween<&Transform::localRotation, &Transform::SetLocalRotation>(target, Quat::Euler(endEuler),
+                                                                                   duration);
 }
-Tween& DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
-    return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration,
-                                          &target);
-}
-
-Tween& DOScale(Transform& target, Vec3 end, float duration) {
-    return DOProperty(target, &Transform::localScale, &Transform::SetLocalScale, end, duration);
-}
-Tween& DOScale(Transform& target, float end, float duration) {
-    return DOScale(target, Vec3{end, end, end}, duration);
+Tween DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
+    return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration, &target);
 }
 
-Tween& DOPunchPosition(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
+Tween DOScale(Transform& target, Vec3 end, float duration) {
+    return TransformTween<&Transform::localScale, &Transform::SetLocalScale>(target, end, duration);
+}
+Tween DOScale(Transform& target, float end, float duration) { return DOScale(target, Vec3{end, end, end}, duration); }
+
+Tween DOPunchPosition(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
     return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
                        Punch(punch, vibrato, elasticity), duration);
 }
-Tween& DOPunchScale(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
-    return OffsetTween(target, &Transform::localScale, &Transform::SetLocalScale,
-                       Punch(punch, vibrato, elasticity), duration);
+Tween DOPunchScale(Transform& target, Vec3 punch, float duration, int vibrato, float elasticity) {
+    return OffsetTween(target, &Transform::localScale, &Transform::SetLocalScale, Punch(punch, vibrato, elasticity),
+                       duration);
 }
 
-Tween& DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
-                       bool fadeOut) {
+Tween DOShakePosition(Transform& target, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
     return OffsetTween(target, &Transform::localPosition, &Transform::SetLocalPosition,
                        Shake(duration, strength, vibrato, randomness, fadeOut), duration);
 }
-Tween& DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato, float randomness,
-                       bool fadeOut) {
+Tween DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
     return OffsetTween(target, &Transform::localRotation, &Transform::SetLocalRotation,
                        Shake(duration, strength, vibrato, randomness, fadeOut), duration);
 }
 
-Tween& DOPath(Transform& target, std::vector<Vec3> waypoints, float duration, int resolution) {
-    return TweenManager::Current().Create(
-        std::make_unique<PathTrack>(target, std::move(waypoints), resolution), duration, &target);
+Tween DOPath(Transform& target, std::vector<Vec3> waypoints, float duration, int resolution) {
+    return TweenManager::Current().Create(std::make_unique<PathTrack>(target, std::move(waypoints), resolution),
+                                          duration, &target);
 }
 
 }  // namespace engine

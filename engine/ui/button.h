@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/pending.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -9,10 +10,20 @@ class Button : public ComponentOf<Button, Selectable> {
 public:
     UiEvent<> onClick;
 
-    // Runs the listeners whatever the state; pointer presses go through UiInput, which asks
-    // IsInteractable first.
-    void Click() { onClick.Invoke(); }
+    // Runs the listeners whatever the state and answers the routines waiting for a click; pointer
+    // presses go through UiInput, which asks IsInteractable first.
+    void Click() {
+        onClick.Invoke();
+        clicked_.Fire();
+    }
     void OnPointerClick() override { Click(); }
+
+    // The next click: `Awaited<> click = co_await button.Clicked();` goes on after it; the
+    // result is false (gone) when the button was destroyed first.
+    Pending<> Clicked() { return clicked_.Next(); }
+
+private:
+    Signal<> clicked_;
 };
 
 }  // namespace engine

@@ -167,7 +167,7 @@ void Monster::GoBackToTile() {
 }
 
 void Monster::LeaveTrack() {
-    if (Tile* tile = myTile.get()) engine::TweenManager::Current().Kill(tile->tileID);
+    if (Tile* tile = myTile.get()) engine::DOKill(transform(), tile->tileID);
     engine::Text* label = levelText.get();
     if (engine::Transform* parent = label ? label->transform().parent() : nullptr) parent->gameObject().SetActive(true);
 }
@@ -179,7 +179,7 @@ void Monster::TileRepositioned() {
 
 void Monster::GlideTo(engine::Vec3 point) {
     std::string id = GlideId();
-    engine::TweenManager::Current().Kill(id);
+    engine::DOKill(transform(), id);
     engine::DOMove(transform(), point, kGlideSeconds).SetId(id);
 }
 

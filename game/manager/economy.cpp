@@ -35,7 +35,7 @@ void KelmManager::AddCoin(int amount) {
 }
 
 void KelmManager::DescraseCoin() {
-    coin = engine::Random::Range(economy.newLinePurseMin, SaturatingAdd(economy.newLinePurseMax, 1));
+    coin = engine::Random::RangeInclusive(economy.newLinePurseMin, economy.newLinePurseMax);
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
 }
@@ -82,7 +82,7 @@ void KelmManager::SpawnStarter() {
 void KelmManager::BuyStarter(Tile& tile) {
     coin -= coinPerSpawn;
     int tier = SaturatingAdd(MData::Load(kword::coinPerSpawnTier), 1);
-    int step = engine::Random::Range(economy.priceStepMin, economy.priceStepMax + 1);
+    int step = engine::Random::RangeInclusive(economy.priceStepMin, economy.priceStepMax);
     coinPerSpawn = SaturatingAdd(MData::Load(kword::lastCPS), SaturatingMul(tier, step));
     MData::Save(kword::coinPerSpawnTier, tier);
     MData::Save(kword::lastCPS, coinPerSpawn);
@@ -125,7 +125,7 @@ void KelmManager::ShowRefusal(const std::string& popupName, const std::string& h
     if (!popup) return;
     popup->gameObject().SetActive(true);
     popup->SetLocalScale({0, 0, 0});
-    engine::TweenManager::Current().Kill(hideTweenId);
+    engine::DOKill(*popup, hideTweenId);
     engine::Ref<engine::Transform> shown(popup);
     engine::DOScale(*popup, 1, 0.1f).SetEase(engine::Ease::InElastic).SetId(hideTweenId).OnComplete([shown, hideTweenId] {
         if (shown) engine::DOScale(*shown, 0, 0.1f).SetDelay(1.5f).SetId(hideTweenId);
@@ -164,7 +164,7 @@ void KelmManager::ChargeQuickBattle() {
     engine::RectTransform* button = spawn.fightButton.get();
     if (!button) return;
     const char* slideOutId = "fightButtonDissappear";
-    engine::TweenManager::Current().Kill(slideOutId);
+    engine::DOKill(button->transform(), slideOutId);
     engine::Ref<engine::Transform> slider(&button->transform());
     engine::DOLocalMoveX(button->transform(), kFightButtonShownX, kFightButtonSlideSeconds)
         .SetId(slideOutId)

@@ -356,6 +356,26 @@ TEST(Lookup, FindsObjectsChildrenAndComponents) {
     EXPECT_EQ(root->GetComponentInChildren<Probe>(true), probe);
 }
 
+// The per-type lists are made on the first look-up; later additions, copies and removals must
+// show in them, in creation order, for base classes as for the exact type.
+TEST(Lookup, ObjectsOfATypeFollowAdditionsCopiesAndRemovalsAfterTheFirstLookUp) {
+    World world;
+    auto* first = world.CreateObject("first")->AddComponent<Probe>();
+    EXPECT_EQ(world.FindObjectsOfType<Probe>(), std::vector<Probe*>{first});
+    EXPECT_EQ(world.FindObjectsOfType<Component>().size(), 2u);  // with first's transform
+
+    auto* second = world.CreateObject("second")->AddComponent<Probe>();
+    auto* copy = world.Instantiate(first->gameObject())->GetComponent<Probe>();
+    EXPECT_EQ(world.FindObjectsOfType<Probe>(), (std::vector<Probe*>{first, second, copy}));
+    EXPECT_EQ(world.FindObjectsOfType<Component>().size(), 6u);
+
+    world.Destroy(&first->gameObject());
+    EXPECT_EQ(world.FindObjectsOfType<Probe>(), (std::vector<Probe*>{second, copy}));  // marked: left out
+    RunFrames(world, 1);
+    EXPECT_EQ(world.FindFirstObjectOfType<Probe>(), second);
+    EXPECT_EQ(world.ComponentsOfType<Probe>().size(), 2u);  // and gone from the list itself
+}
+
 TEST(Transforms, ComposeThroughTheParentChain) {
     World world;
     GameObject* parent = world.CreateObject("parent");
@@ -391,17 +411,22 @@ TEST(Scenes, LoadAtTheEndOfTheFrameAndKeepPersistentObjects) {
     EXPECT_FALSE(world.LoadScene(7));
 }
 
-TEST(RandomDraws, IntegerRangesExcludeTheTopAndFloatRangesIncludeBothEnds) {
-    Random::Seed(42);
-    bool sawLow = false, sawHigh = false;
-    for (int i = 0; i < 10000; ++i) {
-        int v = Random::Range(2, 7);
-        ASSERT_GE(v, 2);
-        ASSERT_LE(v, 6);
-        sawLow |= v == 2;
-        sawHigh |= v == 6;
+TEST(RandomDraws, IntegerRangesExcludeTheTopUnlessInclusiveAndFloatRangesIncludeBothEnds) {
+    int (*const draws[])() = {[] { return Random::Range(2, 7); }, [] { return Random::RangeInclusive(2, 6); }};
+    for (auto draw : draws) {
+        Random::Seed(42);
+        bool sawLow = false, sawHigh = false;
+        for (int i = 0; i < 10000; ++i) {
+            int v = draw();
+            ASSERT_GE(v, 2);
+            ASSERT_LE(v, 6);
+            sawLow |= v == 2;
+            sawHigh |= v == 6;
+        }
+        EXPECT_TRUE(sawLow && sawHigh);
     }
-    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(Random::RangeInclusive(5, 5), 5);
+    EXPECT_EQ(Random::RangeInclusive(5, 3), 5);
     bool sawMin = false, sawMax = false;
     for (int i = 0; i < 2'000'000 && !(sawMin && sawMax); ++i) {
         float f = Random::Range(1.75f, 3.5f);

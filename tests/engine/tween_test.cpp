@@ -9,7 +9,9 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/tweens.h"
+#include "tests/engine/waiter.h"
 
 namespace engine {
 namespace {
@@ -81,8 +83,10 @@ protected:
     void Frames(int count, float timeScale = 1) {
         for (int i = 0; i < count; ++i) tweens.Advance(kFrame * timeScale, kFrame);
     }
-    Tween& TweenFloat(float& value, float end, float duration) {
-        return tweens.To<float>([&value] { return value; }, [&value](float v) { value = v; }, end, duration);
+    // Held by `holder`, so identifiers can be looked up on it.
+    Tween TweenFloat(float& value, float end, float duration, const Object* target = nullptr) {
+        return tweens.To<float>([&value] { return value; }, [&value](float v) { value = v; }, end, duration,
+                                target ? target : &holder);
     }
     Transform& NewTransform(Vec3 position = {}) {
         Transform& t = world.CreateObject("target")->transform();
@@ -92,6 +96,7 @@ protected:
 
     World world;
     TweenManager tweens;
+    GameObject& holder = *world.CreateObject("holder");
 };
 
 TEST_F(TweenTest, ScaledTweensFollowTheTimeScaleWhileRealTimeOnesKeepToTheClock) {
@@ -119,45 +124,47 @@ TEST_F(TweenTest, ScaledTweensFollowTheTimeScaleWhileRealTimeOnesKeepToTheClock)
     }
 }
 
-TEST_F(TweenTest, KillingByIdSkipsTheCompletionThatAnEndRunsOnce) {
-    float fadeA = 0, fadeB = 0, numbered = 0, other = 0, finishedEarly = 0;
-    int completions[5] = {};
+TEST_F(TweenTest, KillingByIdStopsOnlyThatObjectsTweensAndSkipsTheirCompletion) {
+    GameObject* other = world.CreateObject("other");
+    float fadeA = 0, fadeB = 0, numbered = 0, untagged = 0, finishedEarly = 0, theirs = 0;
+    int completions[6] = {};
     TweenFloat(fadeA, 1, 1).SetId("fade").OnComplete([&] { ++completions[0]; });
     TweenFloat(fadeB, 1, 1).SetId("fade").OnComplete([&] { ++completions[1]; });
-    TweenFloat(numbered, 1, 1).SetId("fade").SetId(7).OnComplete([&] {
-        ++completions[2];
-    });  // 7 replaces "fade"
-    TweenFloat(other, 1, 1).SetId("other").OnComplete([&] { ++completions[3]; });
-    Tween& early = TweenFloat(finishedEarly, 1, 1).OnComplete([&] { ++completions[4]; });
+    TweenFloat(numbered, 1, 1).SetId("fade").SetId(7).OnComplete([&] { ++completions[2]; });  // 7 replaces "fade"
+    TweenFloat(untagged, 1, 1).SetId("other").OnComplete([&] { ++completions[3]; });
+    Tween early = TweenFloat(finishedEarly, 1, 1).OnComplete([&] { ++completions[4]; });
+    TweenFloat(theirs, 1, 1, other).SetId("fade").OnComplete([&] { ++completions[5]; });
 
     Frames(16);
-    EXPECT_EQ(tweens.Kill("fade"), 2);
-    EXPECT_EQ(tweens.Kill("7"), 0);
-    EXPECT_EQ(tweens.Kill(7), 1);
-    EXPECT_EQ(tweens.Kill(7), 0);
+    EXPECT_EQ(tweens.Kill(holder, "fade"), 2);
+    EXPECT_EQ(tweens.Kill(holder, "7"), 0);
+    EXPECT_EQ(tweens.Kill(holder, 7), 1);
+    EXPECT_EQ(tweens.Kill(holder, 7), 0);
     early.Kill(true);
     EXPECT_EQ(finishedEarly, 1);
+    EXPECT_EQ(early.end(), TweenEnd::Completed);
     const float killedAt = fadeA;
     Frames(80);
 
     EXPECT_EQ(fadeA, killedAt);
     EXPECT_LT(fadeA, 1);
-    EXPECT_EQ(other, 1);
-    EXPECT_EQ(std::vector<int>(completions, completions + 5), (std::vector<int>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(untagged, 1);
+    EXPECT_EQ(theirs, 1);  // the same identifier on another object is another tween's business
+    EXPECT_EQ(std::vector<int>(completions, completions + 6), (std::vector<int>{0, 0, 0, 1, 1, 1}));
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
 TEST_F(TweenTest, CallbacksMayKillAndCreateTweensWhileTheyAdvance) {
     float selfStopping = 0, first = 0, created = 0, victim = 0;
     int firstCompletions = 0;
-    Tween& stopper = TweenFloat(selfStopping, 1, 1).SetEase(Ease::Linear);
+    Tween stopper = TweenFloat(selfStopping, 1, 1).SetEase(Ease::Linear);
     stopper.OnUpdate([&] {
         if (selfStopping >= 0.5f) stopper.Kill();
     });
     TweenFloat(first, 1, 0.5f).SetId("first").OnComplete([&] {
         ++firstCompletions;
-        EXPECT_EQ(tweens.Kill("first"), 0);  // already done
-        EXPECT_EQ(tweens.Kill("victim"), 1);
+        EXPECT_EQ(tweens.Kill(holder, "first"), 0);  // already done
+        EXPECT_EQ(tweens.Kill(holder, "victim"), 1);
         TweenFloat(created, 1, 0.5f);
     });
     TweenFloat(victim, 1, 2).SetId("victim");
@@ -207,8 +214,7 @@ TEST_F(TweenTest, IntegersRoundAndColoursBlendEveryChannel) {
     int coins = 0;
     Color color{0, 0, 0, 1};
     tweens.To<int>([&] { return coins; }, [&](int v) { coins = v; }, 10, 1).SetEase(Ease::Linear);
-    tweens.To<Color>([&] { return color; }, [&](Color c) { color = c; }, Color{1, 0.5f, 0, 0}, 1)
-        .SetEase(Ease::Linear);
+    tweens.To<Color>([&] { return color; }, [&](Color c) { color = c; }, Color{1, 0.5f, 0, 0}, 1).SetEase(Ease::Linear);
     Frames(17);  // 17/64 of the way: 2.66 coins
     EXPECT_EQ(coins, 3);
     EXPECT_FLOAT_EQ(color.r, 17 / 64.0f);
@@ -285,9 +291,7 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthRepeatsWithASeedAndEndsOnTheStart) 
         Random::Seed(seed);
         Transform& t = NewTransform(start);
         std::vector<Vec3> offsets;
-        DOShakePosition(t, 1, {0.5f, 0.5f, 0}).OnUpdate([&] {
-            offsets.push_back(t.localPosition() - start);
-        });
+        DOShakePosition(t, 1, {0.5f, 0.5f, 0}).OnUpdate([&] { offsets.push_back(t.localPosition() - start); });
         Frames(70);
         ExpectExactly(t.localPosition(), start);
         return offsets;
@@ -317,8 +321,7 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthRepeatsWithASeedAndEndsOnTheStart) 
 
 TEST_F(TweenTest, PathRunsThroughEveryWaypointAtAnEvenSpeedAndReportsThemInOrder) {
     Transform& t = NewTransform();
-    const std::vector<Vec3> points = {
-        {0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}};  // the start, then the waypoints
+    const std::vector<Vec3> points = {{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}};  // the start, then the waypoints
     std::vector<int> reported;
     std::vector<Vec3> trail;
     DOPath(t, {points.begin() + 1, points.end()}, 2)
@@ -346,6 +349,94 @@ TEST_F(TweenTest, PathRunsThroughEveryWaypointAtAnEvenSpeedAndReportsThemInOrder
         longest = std::max(longest, step);
     }
     EXPECT_LT(longest / shortest, 1.05f);
+}
+
+// Routines waiting for tweens, in the engine's frame order.
+class TweenAwaitTest : public ::testing::Test {
+protected:
+    TweenAwaitTest() { waiter.journal = &journal; }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine.Step(kFrame);
+    }
+    Transform& NewTransform(const std::string& name = "target") { return world.CreateObject(name)->transform(); }
+
+    Engine engine{Prefs::InMemory()};
+    World& world = engine.world();
+    std::vector<std::string> journal;
+    support::Waiter& waiter = *world.CreateObject("waiter")->AddComponent<support::Waiter>();
+};
+
+TEST_F(TweenAwaitTest, ARoutineGoesOnInTheFrameTheTweenEndsAndLearnsHow) {
+    Transform& killed = NewTransform();
+    Transform& removed = NewTransform();
+    waiter.StartRoutine(waiter.Await(DOMoveX(NewTransform(), 1, 0.5f)));
+    waiter.StartRoutine(waiter.Await(DOMoveX(killed, 1, 1).SetId(3)));
+    waiter.StartRoutine(waiter.Await(DOMoveX(removed, 1, 1)));
+    Frames(16);
+    EXPECT_EQ(DOKill(killed, 3), 1);
+    world.Destroy(&removed.gameObject());
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"killed"}));
+    Frames(1);  // the removed object went at the end of the last frame
+    EXPECT_EQ(journal, (std::vector<std::string>{"killed", "target gone"}));
+    Frames(13);
+    EXPECT_EQ(journal.size(), 2u);
+    Frames(1);  // the 32nd frame of 1/64 s completes the half-second move
+    EXPECT_EQ(journal, (std::vector<std::string>{"killed", "target gone", "completed"}));
+
+    // A handle that is already gone answers at once with how its tween ended.
+    Tween done = DOMoveX(NewTransform(), 1, 0.25f);
+    Frames(20);
+    waiter.StartRoutine(waiter.Await(done));
+    waiter.StartRoutine(waiter.Await(Tween()));
+    EXPECT_EQ(journal.back(), "killed");
+    EXPECT_EQ(journal.at(journal.size() - 2), "completed");
+    EXPECT_EQ(world.RoutineCount(), 0u);
+}
+
+TEST_F(TweenAwaitTest, ATweenDiesWithItsOwnerWhoseIdentifiersAreItsOwn) {
+    Transform& shared = NewTransform();
+    Component& owner = *world.CreateObject("owner")->AddComponent<support::Waiter>();
+    Tween owned = DOMoveX(shared, 1, 1).SetOwner(owner).SetId("slide");
+    Tween unowned = DOMoveY(shared, 1, 1).SetId("slide");
+    Frames(2);
+    EXPECT_EQ(DOKill(owner, "slide"), 1);
+    EXPECT_EQ(owned.end(), TweenEnd::Killed);
+    EXPECT_TRUE(unowned.IsActive());
+
+    Tween later = DOMoveZ(shared, 1, 1).SetOwner(owner);
+    waiter.StartRoutine(waiter.Await(later));
+    world.Destroy(&owner.gameObject());
+    Frames(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"target gone"}));
+    EXPECT_TRUE(unowned.IsActive());  // the object it moves is still there
+}
+
+TEST_F(TweenAwaitTest, ARoutineStoppedMidWaitIsNotResumedWhenTheTweenEnds) {
+    auto newWaiter = [&](const char* name) {
+        auto* w = world.CreateObject(name)->AddComponent<support::Waiter>();
+        w->journal = &journal;
+        return w;
+    };
+    support::Waiter* stopped = newWaiter("stopped");
+    support::Waiter* hidden = newWaiter("hidden");
+    support::Waiter* destroyed = newWaiter("destroyed");
+    Transform& target = NewTransform();
+    Tween move = DOMoveX(target, 1, 0.25f);
+    RoutineHandle handle = stopped->StartRoutine(stopped->Await(move));
+    hidden->StartRoutine(hidden->Await(move));
+    destroyed->StartRoutine(destroyed->Await(move));
+    Frames(4);
+    stopped->StopRoutine(handle);
+    hidden->gameObject().SetActive(false);
+    world.Destroy(&destroyed->gameObject());
+    Frames(20);
+    hidden->gameObject().SetActive(true);
+    Frames(2);
+    EXPECT_EQ(move.end(), TweenEnd::Completed);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(world.RoutineCount(), 0u);
 }
 
 }  // namespace

@@ -221,13 +221,12 @@ TEST_F(Board, OnlyARunnerLeavesTheTrackWhenItIsReplaced) {
     tile(1).MyMonsterToRunArea(runner.myMonsterSprite, runner.levelno);
     runner.monsterState = MonsterState::onArea;
     runner.ChangeLook(false);
-    engine::GameObject* lapTarget = world().CreateObject("lapTarget");
-    for (int id : {0, 1}) engine::DOLocalMoveX(lapTarget->transform(), 5, 100).SetId(id);
+    engine::Tween laps[2];
+    for (int id : {0, 1}) laps[id] = engine::DOLocalMoveX(monster(id)->transform(), 5, 100).SetId(id);
 
     Play("tap spawnButton\n");
-    auto& tweens = engine::TweenManager::Current();
-    EXPECT_EQ(tweens.Kill(0), 1);  // the monster at home had no lap to stop
-    EXPECT_EQ(tweens.Kill(1), 0);
+    EXPECT_NE(laps[0].end(), engine::TweenEnd::Killed);  // the monster at home had no lap to stop
+    EXPECT_EQ(laps[1].end(), engine::TweenEnd::Killed);
     for (int id : {0, 1}) {
         EXPECT_EQ(monster(id)->monsterName, MonsterName::inferno) << id;
         EXPECT_EQ(monster(id)->monsterState, MonsterState::onTile) << id;
