@@ -57,6 +57,12 @@ private:
     std::vector<AnalyticsEvent> events_;
 };
 
+// Drops every event, for a game whose analytics file cannot be written.
+class NoAnalytics final : public AnalyticsSink {
+public:
+    void Event(std::string_view, const AnalyticsParams&) override {}
+};
+
 // Appends one JSON object a line, {"event": name, "params": {name: value, ...}}, to a file,
 // written out as each event comes so that a crash loses none. Numbers are written so that they
 // read back exactly; text that is not UTF-8 has its bad bytes replaced. A parameter name given

@@ -1,7 +1,6 @@
 #include "engine/store/prefs.h"
 
 #include "engine/core/log.h"
-#include "engine/store/sqlite_backend.h"
 
 namespace engine {
 
@@ -31,10 +30,6 @@ Prefs* currentPrefs = nullptr;
 
 std::unique_ptr<Prefs> Prefs::InMemory() {
     return std::make_unique<Prefs>(std::make_unique<MemoryBackend>());
-}
-
-std::unique_ptr<Prefs> Prefs::OpenFile(const std::string& path) {
-    return std::make_unique<Prefs>(SqliteBackend::Open(path));
 }
 
 Prefs& Prefs::Current() {
@@ -102,8 +97,10 @@ void Prefs::Commit() {
     try {
         backend_->Apply(pending_);
         pending_.clear();
+        commitError_.clear();
     } catch (const StoreError& e) {
-        Log::Error(e.what());
+        if (commitError_.empty()) Log::Error(std::string(e.what()) + "; the writes are kept and retried");
+        commitError_ = e.what();
     }
 }
 

@@ -63,7 +63,8 @@ std::string DumpState(engine::Engine& engine) {
     AddComponentSections(state, engine.world());
     AddInterface(state, engine.world());
     state["store"] = StoreSection(engine.prefs());
-    return state.dump();
+    // Text from the save or the game may hold bytes that are not UTF-8; the dump shows them replaced.
+    return state.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace lapmon::session

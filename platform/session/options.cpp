@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/session/message.h"
+
 namespace lapmon {
 namespace {
 
@@ -18,7 +20,7 @@ unsigned long long ParseSeed(const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || text[0] == '-') throw UsageError("--seed needs a whole number, not '" + text + "'");
+    if (used != text.size() || text.empty() || text[0] == '-') throw UsageError("--seed needs a whole number, not " + Echo(text));
     return value;
 }
 
@@ -39,11 +41,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (arg == "--ads") options.ads = TakeValue(args, i);
         else if (arg == "--screenshot") options.screenshot = TakeValue(args, i);
         else if (arg == "--dump-at-exit") options.dumpAtExit = true;
-        else throw UsageError("unknown option '" + arg + "' (see --help)");
+        else throw UsageError("unknown option " + Echo(arg) + " (see --help)");
     }
     if (options.memory && !options.savePath.empty()) throw UsageError("--save and --memory exclude each other");
     if (options.ads != "ready" && options.ads != "never" && options.ads != "fail-load" && options.ads != "fail-display")
-        throw UsageError("--ads takes ready, never, fail-load or fail-display, not '" + options.ads + "'");
+        throw UsageError("--ads takes ready, never, fail-load or fail-display, not " + Echo(options.ads));
+    if (options.headless && !options.screenshot.empty())
+        throw UsageError("--screenshot needs a window, so it cannot go with --headless");
     return options;
 }
 

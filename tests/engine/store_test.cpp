@@ -22,10 +22,12 @@
 #include "tests/support/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::OpenStoreFile;
 using engine::Prefs;
 using engine::StoreError;
 using lapmon::testing::TempFolder;
@@ -101,7 +103,7 @@ struct MemoryStore {
 
 struct SqliteStore {
     TempFolder folder;
-    std::unique_ptr<Prefs> Open() { return Prefs::OpenFile(folder.File("save.db")); }
+    std::unique_ptr<Prefs> Open() { return OpenStoreFile(folder.File("save.db")); }
 };
 
 template <class Store>
@@ -253,7 +255,7 @@ TEST_F(SqlitePrefsTest, ValuesSurviveReopen) {
         {"text.utf8", "\xC3\xA9t\xC3\xA9 \xE2\x9C\x93"},
     };
     {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         for (const auto& [key, value] : values) {
             if (auto* i = std::get_if<int>(&value)) prefs->SetInt(key, *i);
             if (auto* f = std::get_if<float>(&value)) prefs->SetFloat(key, *f);
@@ -262,7 +264,7 @@ TEST_F(SqlitePrefsTest, ValuesSurviveReopen) {
         prefs->Commit();
     }
     std::sort(values.begin(), values.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    auto entries = Prefs::OpenFile(path)->Entries();
+    auto entries = OpenStoreFile(path)->Entries();
     ASSERT_EQ(entries.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         EXPECT_EQ(entries[i].first, values[i].first);
@@ -272,7 +274,7 @@ TEST_F(SqlitePrefsTest, ValuesSurviveReopen) {
 
 TEST_F(SqlitePrefsTest, DeletesSurviveReopen) {
     {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         prefs->SetInt("a", 1);
         prefs->SetInt("b", 2);
         prefs->Commit();
@@ -280,7 +282,7 @@ TEST_F(SqlitePrefsTest, DeletesSurviveReopen) {
         prefs->Commit();
     }
     {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         EXPECT_FALSE(prefs->HasKey("a"));
         EXPECT_EQ(prefs->GetInt("b"), 2);
         prefs->DeleteAll();
@@ -288,23 +290,23 @@ TEST_F(SqlitePrefsTest, DeletesSurviveReopen) {
         prefs->Commit();
     }
     std::vector<std::pair<std::string, Prefs::Value>> expected = {{"c", 3}};
-    EXPECT_EQ(Prefs::OpenFile(path)->Entries(), expected);
+    EXPECT_EQ(OpenStoreFile(path)->Entries(), expected);
 }
 
 TEST_F(SqlitePrefsTest, DestructorCommitsPendingWrites) {
-    Prefs::OpenFile(path)->SetInt("coin", 42);
-    EXPECT_EQ(Prefs::OpenFile(path)->GetInt("coin"), 42);
+    OpenStoreFile(path)->SetInt("coin", 42);
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 42);
 }
 
 TEST_F(SqlitePrefsTest, EmptyFileBecomesAStore) {
     WriteBytes(path, "");
-    Prefs::OpenFile(path)->SetInt("coin", 7);
-    EXPECT_EQ(Prefs::OpenFile(path)->GetInt("coin"), 7);
+    OpenStoreFile(path)->SetInt("coin", 7);
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 7);
 }
 
 TEST_F(SqlitePrefsTest, NewFilesAndFoldersArePrivate) {
     std::string nested = folder.File("data/lapmon/save.db");
-    auto prefs = Prefs::OpenFile(nested);
+    auto prefs = OpenStoreFile(nested);
     prefs->SetInt("coin", 1);
     prefs->Commit();
     EXPECT_EQ(PermissionBits(nested), 0600u);
@@ -315,7 +317,7 @@ TEST_F(SqlitePrefsTest, NewFilesAndFoldersArePrivate) {
 }
 
 TEST_F(SqlitePrefsTest, FailedCommitIsLoggedAndRetried) {
-    auto prefs = Prefs::OpenFile(path);
+    auto prefs = OpenStoreFile(path);
     RawDatabase other(path);
     other.Exec("BEGIN IMMEDIATE");  // holds the write lock
     ErrorLogCapture log;
@@ -353,7 +355,7 @@ constexpr int kCommittedFrames = 5;
 // killed.
 [[noreturn]] void WriteFramesAndWaitForKill(const std::string& path, int readyFd) {
     try {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         for (int frame = 0; frame < kCommittedFrames; ++frame) {
             WriteFrame(*prefs, frame);
             prefs->Commit();
@@ -390,13 +392,13 @@ TEST_F(SqlitePrefsTest, KillLosesOnlyTheUncommittedFrame) {
 
     auto expected = Prefs::InMemory();
     for (int frame = 0; frame < kCommittedFrames; ++frame) WriteFrame(*expected, frame);
-    EXPECT_EQ(Prefs::OpenFile(path)->Entries(), expected->Entries());
+    EXPECT_EQ(OpenStoreFile(path)->Entries(), expected->Entries());
 }
 
 // --- files that are not stores
 
 void MakeStore(const std::string& path) {
-    auto prefs = Prefs::OpenFile(path);
+    auto prefs = OpenStoreFile(path);
     for (int i = 0; i < 200; ++i) prefs->SetString("key" + std::to_string(i), std::string(100, 'v'));
 }
 
@@ -466,7 +468,7 @@ TEST_F(SqlitePrefsTest, BadFilesAreRefusedAndLeftUntouched) {
         ASSERT_FALSE(fs::exists(file + "-wal"));
         std::string before = ReadBytes(file);
         try {
-            Prefs::OpenFile(file);
+            OpenStoreFile(file);
             ADD_FAILURE() << "opened a bad file";
         } catch (const StoreError& e) {
             std::string message = e.what();
@@ -489,7 +491,7 @@ TEST_F(SqlitePrefsTest, UnusablePathsAreRefused) {
     for (const auto& [unusable, reason] : paths) {
         SCOPED_TRACE(unusable);
         try {
-            Prefs::OpenFile(unusable);
+            OpenStoreFile(unusable);
             ADD_FAILURE() << "opened an unusable path";
         } catch (const StoreError& e) {
             std::string message = e.what();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 #include "tests/support/lapmon_binary.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(CommandLine, AScriptLineThatNamesNothingStopsTheRunBeforeAnyWrite) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.out.find("line 1"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("nothingAtAll"), std::string::npos) << outcome.out;
-    EXPECT_TRUE(engine::Prefs::OpenFile(save)->Entries().empty());
+    EXPECT_TRUE(engine::OpenStoreFile(save)->Entries().empty());
 }
 
 TEST_F(CommandLine, ABrokenContentFileStopsTheProgramNamingTheFileAndField) {

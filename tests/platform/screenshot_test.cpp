@@ -142,7 +142,7 @@ TEST_F(Screenshots, APurchaseShowsAMonsterOnTheTileItFilled) {
 
 TEST_F(Screenshots, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
     std::string shot = (dir_ / "missing" / "shot.png").string();
-    BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen", "--script /dev/null --screenshot " + shot);
+    BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen", "--script " + Write("empty.txt", "") + " --screenshot " + shot);
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_NE(outcome.out.find(shot), std::string::npos) << outcome.out;
 }

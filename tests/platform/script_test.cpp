@@ -8,8 +8,7 @@ namespace lapmon::session {
 namespace {
 
 TEST(ScriptParsing, ReadsCommandsAndSkipsCommentsAndBlankLines) {
-    std::istringstream in("# start\n\nwait 0.5\ndrag tile:1 tile:2  # merge\nkey space\ndump\n");
-    auto commands = ParseScript(in);
+    auto commands = ParseScript("# start\n\nwait 0.5\ndrag tile:1 tile:2  # merge\nkey space\ndump\n");
     ASSERT_EQ(commands.size(), 4u);
     EXPECT_EQ(commands[0].verb, "wait");
     EXPECT_EQ(commands[1].args, (std::vector<std::string>{"tile:1", "tile:2"}));

@@ -28,8 +28,7 @@ public:
     }
 
     void Play(const std::string& script) {
-        std::istringstream in(script);
-        session_->driver().Run(session::ParseScript(in));
+        session_->driver().Run(session::ParseScript(script));
     }
     nlohmann::json LastDump() {
         std::istringstream lines(out_.str());
