@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/immutable.h"
 #include "tests/support/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
@@ -331,13 +332,83 @@ TEST_F(SqlitePrefsTest, FailedCommitIsLoggedAndRetried) {
     EXPECT_NE(log.errors[0].find(path), std::string::npos) << log.errors[0];
     EXPECT_TRUE(prefs->HasPendingWrites());
     EXPECT_EQ(prefs->GetInt("coin"), 5);
+    for (int frame = 0; frame < 30; ++frame) {
+        prefs->SetInt("frame", frame);
+        prefs->Commit();
+    }
+    EXPECT_EQ(log.errors.size(), 1u) << "a failure that lasts is reported once";
+    EXPECT_NE(prefs->commitError().find(path), std::string::npos) << prefs->commitError();
 
     other.Exec("ROLLBACK");
     EXPECT_EQ(other.QueryInt("SELECT count(*) FROM prefs"), 0);
     prefs->Commit();
     EXPECT_EQ(log.errors.size(), 1u);
     EXPECT_FALSE(prefs->HasPendingWrites());
+    EXPECT_EQ(prefs->commitError(), "");
+    EXPECT_EQ(other.QueryInt("SELECT value FROM prefs WHERE key = 'frame'"), 29);
     EXPECT_EQ(other.QueryInt("SELECT value FROM prefs WHERE key = 'coin'"), 5);
+}
+
+TEST_F(SqlitePrefsTest, ASecondOpeningOfAStoreInUseIsRefused) {
+    auto running = OpenStoreFile(path);
+    running->SetInt("coin", 3);
+    running->Commit();
+    try {
+        OpenStoreFile(path);
+        ADD_FAILURE() << "opened a store in use";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("is in use by another running lapmon"), std::string::npos) << e.what();
+    }
+    running.reset();
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 3);
+}
+
+TEST_F(SqlitePrefsTest, AReadOnlyStoreIsRefusedUntouched) {
+    OpenStoreFile(path)->SetInt("coin", 1);
+    std::string before = ReadBytes(path);
+    lapmon::testing::ReadOnly locked(path);
+    if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+    try {
+        OpenStoreFile(path);
+        ADD_FAILURE() << "opened a read-only store";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("is read-only"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// What a first start killed while it makes the table leaves: a rollback journal beside a file whose
+// pages SQLite had begun to write, its first page still blank.
+[[noreturn]] void StartCreatingAStoreAndDie(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA cache_size = 1; BEGIN IMMEDIATE;"
+                 " CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                 " PRAGMA application_id = 1282440497; PRAGMA user_version = 1;"
+                 " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                 " INSERT INTO prefs SELECT 'k' || i, 2, zeroblob(1000) FROM n;",
+                 nullptr, nullptr, nullptr);
+    ::raise(SIGKILL);
+    ::_exit(1);
+}
+
+TEST_F(SqlitePrefsTest, AFirstStartKilledWhileMakingTheTableLeavesAnEmptyStore) {
+    WriteBytes(path, "");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) StartCreatingAStoreAndDie(path);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(path + "-journal"));
+    ASSERT_GT(fs::file_size(path), 0u);
+
+    auto prefs = OpenStoreFile(path);
+    EXPECT_TRUE(prefs->Entries().empty());
+    prefs->SetInt("coin", 9);
+    prefs.reset();
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 9);
 }
 
 // One frame of game writes: overwrites, new keys, a delete of an older key.

@@ -59,9 +59,9 @@ protected:
 };
 
 // Waits without sleeping until the first start has created the save, so that the kill lands in
-// the making of the store.
-void WaitForFile(const std::string& path) {
-    while (!std::filesystem::exists(path)) ::sched_yield();
+// the making of the store, or until the child has ended.
+void WaitForFile(LapmonChild& child, const std::string& path) {
+    while (!std::filesystem::exists(path) && child.Running()) ::sched_yield();
 }
 
 // Each round plays from a fresh save and is killed after a random number of dumps; the kill lands
@@ -90,7 +90,7 @@ TEST_F(KilledPlay, EveryKillLeavesASaveThatStartsWithNoPurchaseTorn) {
         {
             LapmonChild child(Arguments(save));
             ASSERT_TRUE(child.started());
-            if (dumps == 0) WaitForFile(save), ++firstStarts;
+            if (dumps == 0) WaitForFile(child, save), ++firstStarts;
             for (int i = 0; i < dumps && child.ReadLine(); ++i) {
             }
             killed += child.Kill();

@@ -42,6 +42,13 @@ public:
     LapmonChild& operator=(const LapmonChild&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // True while the child has not ended; an ended child is reaped, and Kill() reports false.
+    bool Running() {
+        if (pid_ <= 0) return false;
+        if (::waitpid(pid_, &status_, WNOHANG) == 0) return true;
+        pid_ = -1;
+        return false;
+    }
     // False once the child's output has ended.
     bool ReadLine() {
         for (char c; ::read(out_, &c, 1) == 1;)
@@ -52,15 +59,15 @@ public:
     bool Kill() {
         if (pid_ <= 0) return false;
         ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        ::waitpid(pid_, &status_, 0);
         pid_ = -1;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return WIFSIGNALED(status_) && WTERMSIG(status_) == SIGKILL;
     }
 
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int status_ = 0;
 };
 
 }  // namespace lapmon::testing
