@@ -16,10 +16,10 @@ bool Within(double value, double low, double high) { return std::isfinite(value)
 
 bool NumbersFit(const ScriptCommand& command) {
     for (double number : command.numbers) {
-        bool fits = command.verb == "wait"     ? Within(number, 0, lapmon::session::kMaxWaitSeconds)
-                    : command.verb == "frames" ? Within(number, 0, lapmon::session::kMaxFrames)
-                                               : Within(number, -lapmon::session::kMaxCoordinate,
-                                                        lapmon::session::kMaxCoordinate);
+        bool fits = command.verb == "wait" ? Within(number, 0, lapmon::session::kMaxWaitSeconds)
+                    : command.verb == "frames"
+                        ? Within(number, 0, lapmon::session::kMaxFrames)
+                        : Within(number, -lapmon::session::kMaxCoordinate, lapmon::session::kMaxCoordinate);
         if (!fits) return false;
     }
     return true;

@@ -15,10 +15,8 @@ using AnalyticsValue = std::variant<std::string, double>;
 
 // A named text or number; any arithmetic value is kept as a double.
 struct AnalyticsParam {
-    AnalyticsParam(std::string paramName, std::string text)
-        : name(std::move(paramName)), value(std::move(text)) {}
-    AnalyticsParam(std::string paramName, const char* text)
-        : name(std::move(paramName)), value(std::string(text)) {}
+    AnalyticsParam(std::string paramName, std::string text) : name(std::move(paramName)), value(std::move(text)) {}
+    AnalyticsParam(std::string paramName, const char* text) : name(std::move(paramName)), value(std::string(text)) {}
     template <class Number>
     requires std::is_arithmetic_v<Number> AnalyticsParam(std::string paramName, Number number)
         : name(std::move(paramName)), value(static_cast<double>(number)) {}

@@ -82,8 +82,7 @@ void CheckHeader(const std::string& path, int fd) {
         FailOpen(path, "a SQLite database of another program, not a Lapmon store (application id " +
                            std::to_string(applicationId) + ")");
     uint32_t version = ReadBigEndian(header + kUserVersionOffset);
-    if (version > kSchemaVersion)
-        FailOpen(path, "written by a newer version (schema " + std::to_string(version) + ")");
+    if (version > kSchemaVersion) FailOpen(path, "written by a newer version (schema " + std::to_string(version) + ")");
     if (version != kSchemaVersion) FailOpen(path, "unknown schema version " + std::to_string(version));
 }
 
@@ -184,8 +183,8 @@ void CheckOrCreateSchema(sqlite3* db, const std::string& path) {
         return;
     }
     if (applicationId != std::to_string(int32_t(kApplicationId)))
-        FailOpen(path, "a SQLite database of another program, not a Lapmon store (application id " +
-                           applicationId + ")");
+        FailOpen(path,
+                 "a SQLite database of another program, not a Lapmon store (application id " + applicationId + ")");
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &statement, nullptr);
     sqlite3_finalize(statement);
@@ -198,8 +197,7 @@ Prefs::Value ReadValue(sqlite3_stmt* row, const std::string& path, const std::st
     int type = sqlite3_column_type(row, 2);
     if (kind == kIntKind && type == SQLITE_INTEGER) {
         sqlite3_int64 value = sqlite3_column_int64(row, 2);
-        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-            return int(value);
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) return int(value);
     }
     if (kind == kFloatKind && type == SQLITE_FLOAT) return float(sqlite3_column_double(row, 2));
     if (kind == kFloatKind && type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
@@ -212,9 +210,7 @@ Prefs::Value ReadValue(sqlite3_stmt* row, const std::string& path, const std::st
 SqliteBackend::FileLock::~FileLock() { ::close(fd); }
 
 void SqliteBackend::CloseDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqliteBackend::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
+void SqliteBackend::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path) {
     FileDescriptor lock = OpenForWriting(path);
@@ -298,9 +294,7 @@ void SqliteBackend::ApplyOne(const Prefs::Op& op) {
             Check(sqlite3_bind_text(delete_.get(), 1, op.key.data(), int(op.key.size()), SQLITE_STATIC));
             Run(delete_.get());
             break;
-        case Prefs::Op::Kind::DeleteAll:
-            Run(deleteAll_.get());
-            break;
+        case Prefs::Op::Kind::DeleteAll: Run(deleteAll_.get()); break;
     }
 }
 
@@ -315,8 +309,7 @@ void SqliteBackend::Run(sqlite3_stmt* statement) {
 }
 
 void SqliteBackend::Check(int resultCode) {
-    if (resultCode != SQLITE_OK)
-        throw StoreError("cannot write store '" + path_ + "': " + sqlite3_errstr(resultCode));
+    if (resultCode != SQLITE_OK) throw StoreError("cannot write store '" + path_ + "': " + sqlite3_errstr(resultCode));
 }
 
 void SqliteBackend::RollBack() {

@@ -17,8 +17,8 @@
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/gles/screenshot.h"
-#include "platform/session/dump.h"
 #include "platform/headless/runner.h"
+#include "platform/session/dump.h"
 #include "platform/session/session.h"
 
 namespace lapmon::desktop {

@@ -138,7 +138,8 @@ engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::stri
     return ProjectedPoint(command, name, object->transform().position());
 }
 
-engine::Vec2 ScriptDriver::ProjectedPoint(const ScriptCommand& command, const std::string& name, engine::Vec3 world) const {
+engine::Vec2 ScriptDriver::ProjectedPoint(const ScriptCommand& command, const std::string& name,
+                                          engine::Vec3 world) const {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) throw ScriptError(LineError(command.line, "no camera to find " + Echo(name) + " on the screen"));
     engine::Vec3 screen = camera->WorldToScreenPoint(world);

@@ -39,8 +39,10 @@ void AddInterface(json& state, const engine::World& world) {
         active[name] = object->activeInHierarchy();
         if (auto* text = object->GetComponent<engine::Text>()) texts[name] = text->text();
         if (auto* button = object->GetComponent<engine::Button>()) buttons[name] = button->IsInteractable();
-        if (auto* slider = object->GetComponent<engine::Slider>()) fills[name] = slider->value();
-        else if (auto* image = object->GetComponent<engine::Image>(); image && image->type() == engine::ImageType::Filled)
+        if (auto* slider = object->GetComponent<engine::Slider>())
+            fills[name] = slider->value();
+        else if (auto* image = object->GetComponent<engine::Image>();
+                 image && image->type() == engine::ImageType::Filled)
             fills[name] = image->fillAmount();
     }
     state["active"] = std::move(active);
@@ -54,11 +56,8 @@ void AddInterface(json& state, const engine::World& world) {
 std::string DumpState(engine::Engine& engine) {
     const engine::Time& time = engine.world().time();
     json state = {
-        {"scene", engine.world().sceneName()},
-        {"frame", time.frameCount},
-        {"time", time.time},
-        {"realtime", time.realtimeSinceStartup},
-        {"timeScale", time.timeScale},
+        {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
+        {"realtime", time.realtimeSinceStartup}, {"timeScale", time.timeScale},
     };
     AddComponentSections(state, engine.world());
     AddInterface(state, engine.world());

@@ -14,9 +14,12 @@ bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 std::string Escaped(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
         else if (IsControl(c)) {
             char hex[5];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);

@@ -50,9 +50,12 @@ std::vector<std::pair<std::string, engine::Prefs::Value>> ReadPrefsFile(const st
 
 void WritePrefs(engine::Prefs& prefs, const std::vector<std::pair<std::string, engine::Prefs::Value>>& entries) {
     for (const auto& [key, value] : entries) {
-        if (auto* i = std::get_if<int>(&value)) prefs.SetInt(key, *i);
-        else if (auto* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
-        else prefs.SetString(key, std::get<std::string>(value));
+        if (auto* i = std::get_if<int>(&value))
+            prefs.SetInt(key, *i);
+        else if (auto* f = std::get_if<float>(&value))
+            prefs.SetFloat(key, *f);
+        else
+            prefs.SetString(key, std::get<std::string>(value));
     }
 }
 

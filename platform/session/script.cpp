@@ -62,7 +62,8 @@ void CheckArgument(ScriptCommand& command, Arg kind, const std::string& value) {
     if (kind == Arg::Seconds || kind == Arg::Frames || kind == Arg::Coordinate) {
         NumberRange range = RangeOf(kind);
         std::optional<double> number = ParseNumber(value, range);
-        if (!number) throw ScriptError(LineError(command.line, command.verb + ": " + Echo(value) + " is not " + range.what));
+        if (!number)
+            throw ScriptError(LineError(command.line, command.verb + ": " + Echo(value) + " is not " + range.what));
         command.numbers.push_back(*number);
     }
     if (command.verb == "key" && value != "space")

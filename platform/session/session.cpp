@@ -19,9 +19,7 @@
 namespace lapmon::session {
 namespace {
 
-std::string SavePath(const Options& options) {
-    return options.savePath.empty() ? DefaultSavePath() : options.savePath;
-}
+std::string SavePath(const Options& options) { return options.savePath.empty() ? DefaultSavePath() : options.savePath; }
 
 // Makes the data folder when it is missing, so it comes first of all files in it.
 std::unique_ptr<engine::Prefs> OpenStore(const Options& options) {
@@ -76,8 +74,9 @@ Session::Session(const Options& options, const SessionInputs& inputs, std::ostre
       analytics_(OpenAnalytics(options)),
       analyticsScope_(*analytics_),
       engine_(std::move(store_)),
-      driver_(engine_, out, [this] { return DumpState(engine_); },
-              [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
+      driver_(
+          engine_, out, [this] { return DumpState(engine_); },
+          [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
     try {
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/immutable.h"
-#include "tests/support/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "engine/store/sqlite_backend.h"
+#include "tests/support/immutable.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -33,15 +33,12 @@ using engine::Prefs;
 using engine::StoreError;
 using lapmon::testing::TempFolder;
 
-
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 unsigned PermissionBits(const std::string& path) {
     struct stat status {};
@@ -57,13 +54,11 @@ public:
     RawDatabase(const RawDatabase&) = delete;
     RawDatabase& operator=(const RawDatabase&) = delete;
     void Exec(const std::string& sql) {
-        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db_);
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     }
     int QueryInt(const std::string& sql) {
         sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db_);
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
         EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW) << sqlite3_errmsg(db_);
         int value = sqlite3_column_int(statement, 0);
         sqlite3_finalize(statement);
@@ -91,8 +86,7 @@ private:
 // Floats compare by their bits, so -0 and NaN round trips are checked too.
 bool SameValue(const Prefs::Value& a, const Prefs::Value& b) {
     if (a.index() != b.index()) return false;
-    if (const float* fa = std::get_if<float>(&a))
-        return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
+    if (const float* fa = std::get_if<float>(&a)) return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
     return a == b;
 }
 
@@ -489,8 +483,7 @@ const std::vector<BadFile>& BadFiles() {
              WriteBytes(path, bytes);
          },
          "not a SQLite database"},
-        {"text", [](const std::string& path) { WriteBytes(path, "coin=1000\ntutorial=1\n"); },
-         "not a SQLite database"},
+        {"text", [](const std::string& path) { WriteBytes(path, "coin=1000\ntutorial=1\n"); }, "not a SQLite database"},
         {"foreign database",
          [](const std::string& path) {
              RawDatabase(path).Exec(
@@ -499,8 +492,7 @@ const std::vector<BadFile>& BadFiles() {
          "another program"},
         {"foreign database in WAL mode",
          [](const std::string& path) {
-             RawDatabase(path).Exec(
-                 "PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT, kind INTEGER, value)");
+             RawDatabase(path).Exec("PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT, kind INTEGER, value)");
          },
          "another program"},
         {"truncated store header",

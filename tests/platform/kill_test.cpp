@@ -22,8 +22,9 @@ constexpr int kRounds = 20;
 std::string PlayScript() {
     std::string script = "dump\n";
     for (int i = 0; i < 4; ++i)
-        script += "tap spawnButton\ndump\ntap spawnButton\ndump\ndrag tile:0 tile:1\ndump\n"
-                  "tap spawnButton\ndump\ndrag tile:1 tile:2\ndump\n";
+        script +=
+            "tap spawnButton\ndump\ntap spawnButton\ndump\ndrag tile:0 tile:1\ndump\n"
+            "tap spawnButton\ndump\ndrag tile:1 tile:2\ndump\n";
     return script;
 }
 

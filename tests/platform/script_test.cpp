@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
-
 #include "platform/session/script.h"
+
+#include <gtest/gtest.h>
 
 namespace lapmon::session {
 namespace {

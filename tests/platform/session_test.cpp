@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/session/session.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/sqlite_backend.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
-#include "engine/store/sqlite_backend.h"
-#include "platform/session/session.h"
-#include "tests/support/run_game.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/run_game.h"
 
 namespace lapmon::testing {
 namespace {
@@ -32,9 +32,7 @@ public:
         session_->driver().Frame();
     }
 
-    void Play(const std::string& script) {
-        session_->driver().Run(session::ParseScript(script));
-    }
+    void Play(const std::string& script) { session_->driver().Run(session::ParseScript(script)); }
     nlohmann::json LastDump() {
         std::istringstream lines(out_.str());
         std::string line, last;
@@ -103,8 +101,8 @@ TEST(Session, SmallRevenuesReachTheAnalyticsFileAsOneImpression) {
     ASSERT_EQ(impressions.size(), 1u);
     std::vector<std::string> order;
     for (const auto& [name, value] : impressions[0].items()) order.push_back(name);
-    EXPECT_EQ(order, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value",
-                                               "currency"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
     EXPECT_NEAR(impressions[0]["value"].get<double>(), 0.00012, 1e-12);
     EXPECT_EQ(impressions[0]["currency"], "USD");
 }
