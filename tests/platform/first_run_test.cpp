@@ -88,14 +88,22 @@ TEST_F(FirstRun, AReadOnlySaveIsRefusedAtStartAndKeepsWhatItHeld) {
     EXPECT_EQ(LastDump(Play("dump\n", "--headless").out)["store"]["totalSpawnCount"], 1);
 }
 
-TEST_F(FirstRun, AFolderThatCannotBeWrittenInSaysSo) {
+TEST_F(FirstRun, AFolderThatCannotBeWrittenInSaysSoWithOrWithoutASave) {
     std::filesystem::create_directories(DataFolder());
-    ReadOnly locked(DataFolder());
-    if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
-    BinaryOutcome run = Play("dump\n", "--headless");
-    EXPECT_EQ(run.status, 2) << run.out;
-    EXPECT_NE(run.out.find("is not writable"), std::string::npos) << run.out;
-    EXPECT_EQ(Lines(run.out), 1) << run.out;
+    for (bool withSave : {false, true}) {
+        SCOPED_TRACE(withSave ? "with a save" : "without a save");
+        if (withSave) {
+            ASSERT_EQ(Play("tap spawnButton\n", "--headless").status, 0);
+        }
+        ReadOnly locked(DataFolder());
+        if (!locked.ok()) {
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+        }
+        BinaryOutcome run = Play("dump\n", "--headless");
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_NE(run.out.find("is not writable"), std::string::npos) << run.out;
+        EXPECT_EQ(Lines(run.out), 1) << run.out;
+    }
 }
 
 TEST_F(FirstRun, ASaveInUseByAnotherGameIsRefused) {
