@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 seconds="${1:-30}"
+# Undefined behaviour shows where it happened, as address errors do.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 out=build/fuzz/findings
