@@ -83,7 +83,7 @@ TEST_F(KilledPlay, EveryKillLeavesASaveThatStartsWithNoPurchaseTorn) {
 
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
     std::uniform_int_distribution<int> dumpsBeforeKill(0, static_cast<int>(referenceDumps.size()) - 1);
-    int killed = 0, torn = 0, firstStarts = 0;
+    int killed = 0, torn = 0, firstStarts = 0, unfinishedTables = 0;
     for (int round = 0; round < kRounds; ++round) {
         std::string save = folder_.File("round" + std::to_string(round) + "/save.db");
         // The first rounds are killed in the first start, the others anywhere in the play.
@@ -96,6 +96,8 @@ TEST_F(KilledPlay, EveryKillLeavesASaveThatStartsWithNoPurchaseTorn) {
             }
             killed += child.Kill();
         }
+        // A rollback journal left beside the save: the kill landed while the first start made the table.
+        unfinishedTables += std::filesystem::exists(save + "-journal");
         BinaryOutcome restart = RunLapmon("--headless --save " + save + " --script -", "dump\n");
         ASSERT_EQ(restart.status, 0) << "round " << round << " killed after " << dumps << " dumps:\n" << restart.out;
         std::vector<nlohmann::json> after = Dumps(restart.out);
@@ -107,8 +109,8 @@ TEST_F(KilledPlay, EveryKillLeavesASaveThatStartsWithNoPurchaseTorn) {
         }
     }
     EXPECT_EQ(torn, 0);
-    std::cout << "kills: " << killed << " of " << kRounds << " rounds (" << firstStarts
-              << " in the first start), torn states: " << torn << '\n';
+    std::cout << "kills: " << killed << " of " << kRounds << " rounds (" << firstStarts << " in the first start, "
+              << unfinishedTables << " while it made the table), torn states: " << torn << '\n';
 }
 
 }  // namespace
