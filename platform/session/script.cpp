@@ -1,9 +1,9 @@
 #include "platform/session/script.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/session/input_file.h"
@@ -35,14 +35,20 @@ const std::map<std::string, std::vector<Arg>>& Forms() {
 struct NumberRange {
     double low, high;
     bool whole;
-    const char* what;
+    std::string what;
 };
+
+std::string Whole(double value) { return std::to_string(static_cast<long long>(value)); }
 
 NumberRange RangeOf(Arg kind) {
     switch (kind) {
-        case Arg::Seconds: return {0, kMaxWaitSeconds, false, "seconds from 0 to 86400 (a day)"};
-        case Arg::Frames: return {0, kMaxFrames, true, "a whole number of frames from 0 to 5184000 (a day)"};
-        default: return {-kMaxCoordinate, kMaxCoordinate, false, "a coordinate from -1000000 to 1000000"};
+        case Arg::Seconds:
+            return {0, kMaxWaitSeconds, false, "seconds from 0 to " + Whole(kMaxWaitSeconds) + " (a day)"};
+        case Arg::Frames:
+            return {0, kMaxFrames, true, "a whole number of frames from 0 to " + Whole(kMaxFrames) + " (a day)"};
+        default:
+            return {-kMaxCoordinate, kMaxCoordinate, false,
+                    "a coordinate from " + Whole(-kMaxCoordinate) + " to " + Whole(kMaxCoordinate)};
     }
 }
 
@@ -50,11 +56,9 @@ NumberRange RangeOf(Arg kind) {
 std::optional<double> ParseNumber(const std::string& text, const NumberRange& range) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
-    errno = 0;
     double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
     if (value < range.low || value > range.high || (range.whole && value != std::floor(value))) return std::nullopt;
-    // A value too small to hold reads as 0, which the range allows.
     return value;
 }
 
