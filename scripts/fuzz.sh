@@ -17,10 +17,12 @@ pids=()
 targets=()
 for binary in build/fuzz/fuzz/*_fuzz; do
   target="$(basename "$binary")"
+  # The fuzzer adds to its corpus folder, so it works on a copy and the sources stay as they are.
   work="build/fuzz/corpus/$target"
-  mkdir -p "$work" "fuzz/corpus/$target"
+  mkdir -p "$work"
+  cp -f fuzz/corpus/"$target"/* "$work"/
   "$binary" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/$target-" \
-    "$work" "fuzz/corpus/$target" >"$out/$target.log" 2>&1 &
+    "$work" >"$out/$target.log" 2>&1 &
   pids+=($!)
   targets+=("$target")
 done
