@@ -12,8 +12,9 @@
 namespace lapmon {
 namespace {
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& reason) {
-    throw InputFileError(Echo(path) + " " + reason);
+// `shown` is the input as the message names it.
+[[noreturn]] void Refuse(const std::string& shown, const std::string& reason) {
+    throw InputFileError(shown + " " + reason);
 }
 
 std::string TooLarge() { return "is larger than " + std::to_string(kMaxInputBytes >> 20) + " MB"; }
@@ -23,16 +24,19 @@ std::string TooLarge() { return "is larger than " + std::to_string(kMaxInputByte
 std::string ReadInputFile(const std::string& path) {
     // Non-blocking, so that naming a pipe with no writer cannot hang the start.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) Refuse(path, std::string("cannot be read: ") + std::strerror(errno));
+    if (fd < 0) {
+        std::string reason = std::string("cannot be read: ") + std::strerror(errno);
+        Refuse(Echo(path), reason);
+    }
     struct stat status;
     bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (!regular) {
         ::close(fd);
-        Refuse(path, "is not a regular file");
+        Refuse(Echo(path), "is not a regular file");
     }
     if (static_cast<size_t>(status.st_size) > kMaxInputBytes) {
         ::close(fd);
-        Refuse(path, TooLarge());
+        Refuse(Echo(path), TooLarge());
     }
     std::string text(static_cast<size_t>(status.st_size), '\0');
     size_t done = 0;
@@ -44,7 +48,7 @@ std::string ReadInputFile(const std::string& path) {
     }
     int error = errno;
     ::close(fd);
-    if (done < text.size()) Refuse(path, std::string("cannot be read: ") + std::strerror(error));
+    if (done < text.size()) Refuse(Echo(path), std::string("cannot be read: ") + std::strerror(error));
     return text;
 }
 

@@ -18,7 +18,7 @@ constexpr size_t kMaxInputBytes = 4 << 20;
 
 // The whole of a readable regular file of at most kMaxInputBytes.
 std::string ReadInputFile(const std::string& path);
-// The whole of a stream (standard input) of at most kMaxInputBytes; `name` is how errors call it.
+// The whole of a stream (standard input) of at most kMaxInputBytes; errors call it `name`.
 std::string ReadInputStream(std::istream& in, const std::string& name);
 
 }  // namespace lapmon

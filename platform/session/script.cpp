@@ -111,6 +111,6 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
     return commands;
 }
 
-std::vector<ScriptCommand> ParseScript(std::istream& in) { return ParseScript(ReadInputStream(in, "the script")); }
+std::vector<ScriptCommand> ParseScript(std::istream& in) { return ParseScript(ReadInputStream(in, "the script on standard input")); }
 
 }  // namespace lapmon::session
