@@ -111,6 +111,8 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
     return commands;
 }
 
-std::vector<ScriptCommand> ParseScript(std::istream& in) { return ParseScript(ReadInputStream(in, "the script on standard input")); }
+std::vector<ScriptCommand> ParseScript(std::istream& in) {
+    return ParseScript(ReadInputStream(in, "the script on standard input"));
+}
 
 }  // namespace lapmon::session
