@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr const char* kFrameKeys[] = {"coin", "lastCPS", "coinPerSpawnTier", "to
 
 void BM_StorePrefsFrameCommit(benchmark::State& state) {
     TempFolder folder;
-    auto prefs = engine::Prefs::OpenFile(folder.File("save.db"));
+    auto prefs = engine::OpenStoreFile(folder.File("save.db"));
     int value = 0;
     for (auto _ : state) {
         for (const char* key : kFrameKeys) prefs->SetInt(key, ++value);

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

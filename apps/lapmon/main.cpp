@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "platform/desktop/desktop_app.h"
-#include "platform/session/options.h"
 #include "platform/headless/runner.h"
+#include "platform/session/message.h"
+#include "platform/session/options.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     try {
         options = lapmon::ParseOptions(args);
     } catch (const lapmon::UsageError& e) {
-        std::cerr << "lapmon: " << e.what() << '\n';
+        std::cerr << "lapmon: " << lapmon::OneLine(e.what()) << '\n';
         return 2;
     }
     if (options.help) {

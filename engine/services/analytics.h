@@ -15,10 +15,8 @@ using AnalyticsValue = std::variant<std::string, double>;
 
 // A named text or number; any arithmetic value is kept as a double.
 struct AnalyticsParam {
-    AnalyticsParam(std::string paramName, std::string text)
-        : name(std::move(paramName)), value(std::move(text)) {}
-    AnalyticsParam(std::string paramName, const char* text)
-        : name(std::move(paramName)), value(std::string(text)) {}
+    AnalyticsParam(std::string paramName, std::string text) : name(std::move(paramName)), value(std::move(text)) {}
+    AnalyticsParam(std::string paramName, const char* text) : name(std::move(paramName)), value(std::string(text)) {}
     template <class Number>
     requires std::is_arithmetic_v<Number> AnalyticsParam(std::string paramName, Number number)
         : name(std::move(paramName)), value(static_cast<double>(number)) {}
@@ -55,6 +53,12 @@ public:
 
 private:
     std::vector<AnalyticsEvent> events_;
+};
+
+// Drops every event, for a game whose analytics file cannot be written.
+class NoAnalytics final : public AnalyticsSink {
+public:
+    void Event(std::string_view, const AnalyticsParams&) override {}
 };
 
 // Appends one JSON object a line, {"event": name, "params": {name: value, ...}}, to a file,

@@ -1,7 +1,6 @@
 #include "engine/store/prefs.h"
 
 #include "engine/core/log.h"
-#include "engine/store/sqlite_backend.h"
 
 namespace engine {
 
@@ -29,13 +28,7 @@ Prefs* currentPrefs = nullptr;
 
 }  // namespace
 
-std::unique_ptr<Prefs> Prefs::InMemory() {
-    return std::make_unique<Prefs>(std::make_unique<MemoryBackend>());
-}
-
-std::unique_ptr<Prefs> Prefs::OpenFile(const std::string& path) {
-    return std::make_unique<Prefs>(SqliteBackend::Open(path));
-}
+std::unique_ptr<Prefs> Prefs::InMemory() { return std::make_unique<Prefs>(std::make_unique<MemoryBackend>()); }
 
 Prefs& Prefs::Current() {
     if (!currentPrefs) throw std::logic_error("no store is set as the current one");
@@ -66,9 +59,7 @@ T Prefs::Get(std::string_view key, T fallback) const {
 
 int Prefs::GetInt(std::string_view key, int fallback) const { return Get(key, fallback); }
 float Prefs::GetFloat(std::string_view key, float fallback) const { return Get(key, fallback); }
-std::string Prefs::GetString(std::string_view key, std::string fallback) const {
-    return Get(key, std::move(fallback));
-}
+std::string Prefs::GetString(std::string_view key, std::string fallback) const { return Get(key, std::move(fallback)); }
 
 void Prefs::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
@@ -102,13 +93,13 @@ void Prefs::Commit() {
     try {
         backend_->Apply(pending_);
         pending_.clear();
+        commitError_.clear();
     } catch (const StoreError& e) {
-        Log::Error(e.what());
+        if (commitError_.empty()) Log::Error(std::string(e.what()) + "; the writes are kept and retried");
+        commitError_ = e.what();
     }
 }
 
-std::vector<std::pair<std::string, Prefs::Value>> Prefs::Entries() const {
-    return {values_.begin(), values_.end()};
-}
+std::vector<std::pair<std::string, Prefs::Value>> Prefs::Entries() const { return {values_.begin(), values_.end()}; }
 
 }  // namespace engine

@@ -41,10 +41,8 @@ public:
         virtual void Apply(const std::vector<Op>& ops) = 0;
     };
 
+    // The back ends for files live beside their media (see sqlite_backend.h).
     static std::unique_ptr<Prefs> InMemory();
-    // Creates the file (mode 0600, parent folder 0700) when missing; throws StoreError when it
-    // cannot be opened or is not a store, leaving it untouched.
-    static std::unique_ptr<Prefs> OpenFile(const std::string& path);
 
     // The store that game code talks to; throws std::logic_error when none is set.
     static Prefs& Current();
@@ -68,10 +66,12 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes everything since the last commit as one transaction. A failure is logged and the
-    // writes stay pending for the next commit.
+    // Writes everything since the last commit as one transaction. A failure keeps the writes
+    // pending for the next commit and is logged once, not again until a commit succeeds.
     void Commit();
     bool HasPendingWrites() const { return !pending_.empty(); }
+    // Why the last commit failed; empty when it succeeded.
+    const std::string& commitError() const { return commitError_; }
     // Forgets the writes since the last commit; reads see the committed state again.
     void DiscardPending();
 
@@ -86,6 +86,7 @@ private:
     std::unique_ptr<Backend> backend_;
     Map values_;
     std::vector<Op> pending_;
+    std::string commitError_;
 };
 
 }  // namespace engine

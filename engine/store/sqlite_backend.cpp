@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -34,12 +36,13 @@ constexpr size_t kHeaderSize = 100;
 constexpr size_t kUserVersionOffset = 60;
 constexpr size_t kApplicationIdOffset = 68;
 
+// One transaction, so that a start killed half-way leaves a file that opens as an empty store.
 std::string CreateSchemaSql() {
     std::string applicationId = std::to_string(kApplicationId);
     std::string version = std::to_string(kSchemaVersion);
-    return "BEGIN; PRAGMA application_id = " + applicationId + "; PRAGMA user_version = " + version +
-           "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-           " COMMIT;";
+    return "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+           " value) WITHOUT ROWID; PRAGMA application_id = " +
+           applicationId + "; PRAGMA user_version = " + version + "; COMMIT;";
 }
 
 [[noreturn]] void FailOpen(const std::string& path, const std::string& reason) {
@@ -52,9 +55,11 @@ public:
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -77,8 +82,7 @@ void CheckHeader(const std::string& path, int fd) {
         FailOpen(path, "a SQLite database of another program, not a Lapmon store (application id " +
                            std::to_string(applicationId) + ")");
     uint32_t version = ReadBigEndian(header + kUserVersionOffset);
-    if (version > kSchemaVersion)
-        FailOpen(path, "written by a newer version (schema " + std::to_string(version) + ")");
+    if (version > kSchemaVersion) FailOpen(path, "written by a newer version (schema " + std::to_string(version) + ")");
     if (version != kSchemaVersion) FailOpen(path, "unknown schema version " + std::to_string(version));
 }
 
@@ -91,26 +95,48 @@ void CreateParentFolders(const std::string& path) {
     }
 }
 
-void CreateEmptyFile(const std::string& path) {
-    CreateParentFolders(path);
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (file.get() < 0) FailOpen(path, std::string("cannot create: ") + std::strerror(errno));
+bool IsReadOnlyError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// SQLite writes its journal beside the file, so a folder it cannot write in loses every commit.
+void CheckFolderWritable(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        FailOpen(path, "the folder '" + folder.string() + "' is not writable: " + std::strerror(errno));
 }
 
-// Returns whether the file is new or empty and so needs a schema; refuses anything but a store.
-bool PrepareFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        if (errno != ENOENT) FailOpen(path, std::strerror(errno));
-        CreateEmptyFile(path);
-        return true;
+// Opens the file for writing, creating it (mode 0600) when missing; refuses a read-only file.
+FileDescriptor OpenForWriting(const std::string& path) {
+    CreateParentFolders(path);
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (file.get() < 0 && errno == EISDIR) FailOpen(path, "not a regular file");
+    if (file.get() < 0 && IsReadOnlyError(errno)) {
+        struct stat status;
+        int error = errno;
+        if (::stat(path.c_str(), &status) == 0)
+            throw StoreError("the store '" + path + "' is read-only: " + std::strerror(error));
+        CheckFolderWritable(path);
     }
+    if (file.get() < 0) FailOpen(path, std::strerror(errno));
+    return file;
+}
+
+// A lock on the open file: the kernel lets it go with the process, however that ends. SQLite's
+// own locks are of another kind and never meet it.
+void LockForThisProcess(const std::string& path, int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EWOULDBLOCK) throw StoreError("the store '" + path + "' is in use by another running lapmon");
+    FailOpen(path, std::string("cannot lock: ") + std::strerror(errno));
+}
+
+// Refuses anything but an empty file or a store, before SQLite opens it. A rollback journal
+// beside it is only ever left by our own first start, killed while it made the table: SQLite
+// rolls that back on opening, so the header is judged after it (see CheckOrCreateSchema).
+void CheckFile(const std::string& path, int fd) {
     struct stat status;
-    if (::fstat(file.get(), &status) != 0) FailOpen(path, std::strerror(errno));
+    if (::fstat(fd, &status) != 0) FailOpen(path, std::strerror(errno));
     if (!S_ISREG(status.st_mode)) FailOpen(path, "not a regular file");
-    if (status.st_size == 0) return true;
-    CheckHeader(path, file.get());
-    return false;
+    if (status.st_size > 0 && !std::filesystem::exists(path + "-journal")) CheckHeader(path, fd);
 }
 
 std::string ErrorText(sqlite3* db) { return sqlite3_errmsg(db); }
@@ -146,10 +172,19 @@ std::string QuickCheck(sqlite3* db) {
     return result;
 }
 
-// Runs before anything may write, so a damaged store is refused as it is.
-void CheckSchema(sqlite3* db, const std::string& path) {
+// Runs before anything may write, so a damaged store is refused as it is. A file without any
+// table is new, or was left by a first start that was killed, and gets the schema.
+void CheckOrCreateSchema(sqlite3* db, const std::string& path) {
     std::string check = QuickCheck(db);
     if (check != "ok") FailOpen(path, "damaged: " + check);
+    std::string applicationId = QueryText(db, path, "PRAGMA application_id");
+    if (applicationId == "0" && QueryText(db, path, "SELECT count(*) FROM sqlite_master") == "0") {
+        Execute(db, path, CreateSchemaSql().c_str());
+        return;
+    }
+    if (applicationId != std::to_string(int32_t(kApplicationId)))
+        FailOpen(path,
+                 "a SQLite database of another program, not a Lapmon store (application id " + applicationId + ")");
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &statement, nullptr);
     sqlite3_finalize(statement);
@@ -162,8 +197,7 @@ Prefs::Value ReadValue(sqlite3_stmt* row, const std::string& path, const std::st
     int type = sqlite3_column_type(row, 2);
     if (kind == kIntKind && type == SQLITE_INTEGER) {
         sqlite3_int64 value = sqlite3_column_int64(row, 2);
-        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-            return int(value);
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) return int(value);
     }
     if (kind == kFloatKind && type == SQLITE_FLOAT) return float(sqlite3_column_double(row, 2));
     if (kind == kFloatKind && type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
@@ -173,31 +207,36 @@ Prefs::Value ReadValue(sqlite3_stmt* row, const std::string& path, const std::st
 
 }  // namespace
 
+SqliteBackend::FileLock::~FileLock() { ::close(fd); }
+
 void SqliteBackend::CloseDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqliteBackend::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
+void SqliteBackend::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path) {
-    bool needsSchema = PrepareFile(path);
+    FileDescriptor lock = OpenForWriting(path);
+    LockForThisProcess(path, lock.get());
+    CheckFile(path, lock.get());
+    CheckFolderWritable(path);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) FailOpen(path, raw ? ErrorText(raw) : sqlite3_errstr(rc));
-    if (needsSchema)
-        Execute(db.get(), path, CreateSchemaSql().c_str());
-    else
-        CheckSchema(db.get(), path);
+    CheckOrCreateSchema(db.get(), path);
     if (QueryText(db.get(), path, "PRAGMA journal_mode = WAL") != "wal")
         FailOpen(path, "cannot switch to write-ahead logging");
     // With WAL, NORMAL loses nothing committed when the process is killed; only power loss can.
     Execute(db.get(), path, "PRAGMA synchronous = NORMAL");
-    return std::unique_ptr<SqliteBackend>(new SqliteBackend(path, std::move(db)));
+    return std::unique_ptr<SqliteBackend>(new SqliteBackend(path, lock.release(), std::move(db)));
+}
+
+std::unique_ptr<Prefs> OpenStoreFile(const std::string& path) {
+    return std::make_unique<Prefs>(SqliteBackend::Open(path));
 }
 
 // No busy timeout: a frame never waits on a lock; a commit that finds one fails and is retried.
-SqliteBackend::SqliteBackend(std::string path, Database db)
+SqliteBackend::SqliteBackend(std::string path, int lockFd, Database db)
     : path_(std::move(path)),
+      lock_{lockFd},
       db_(std::move(db)),
       begin_(Prepare("BEGIN IMMEDIATE")),
       commit_(Prepare("COMMIT")),
@@ -255,9 +294,7 @@ void SqliteBackend::ApplyOne(const Prefs::Op& op) {
             Check(sqlite3_bind_text(delete_.get(), 1, op.key.data(), int(op.key.size()), SQLITE_STATIC));
             Run(delete_.get());
             break;
-        case Prefs::Op::Kind::DeleteAll:
-            Run(deleteAll_.get());
-            break;
+        case Prefs::Op::Kind::DeleteAll: Run(deleteAll_.get()); break;
     }
 }
 
@@ -272,8 +309,7 @@ void SqliteBackend::Run(sqlite3_stmt* statement) {
 }
 
 void SqliteBackend::Check(int resultCode) {
-    if (resultCode != SQLITE_OK)
-        throw StoreError("cannot write store '" + path_ + "': " + sqlite3_errstr(resultCode));
+    if (resultCode != SQLITE_OK) throw StoreError("cannot write store '" + path_ + "': " + sqlite3_errstr(resultCode));
 }
 
 void SqliteBackend::RollBack() {

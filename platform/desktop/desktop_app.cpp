@@ -17,8 +17,8 @@
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/gles/screenshot.h"
-#include "platform/session/dump.h"
 #include "platform/headless/runner.h"
+#include "platform/session/dump.h"
 #include "platform/session/session.h"
 
 namespace lapmon::desktop {
@@ -151,7 +151,8 @@ void Play(GameWindow& window, gles::Renderer& renderer, session::Session& sessio
     }
 }
 
-int RunInWindow(GameWindow& window, const Options& options, const session::SessionInputs& inputs, std::ostream& out) {
+int RunInWindow(GameWindow& window, const Options& options, const session::SessionInputs& inputs, std::ostream& out,
+                std::ostream& err) {
     DesktopServices services(options.screenshot.empty());
     session::Session session(options, inputs, out);
     gles::Renderer renderer(inputs.data.content);
@@ -164,7 +165,7 @@ int RunInWindow(GameWindow& window, const Options& options, const session::Sessi
         Play(window, renderer, session, services);
     }
     if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
-    return 0;
+    return session.Finish(err);
 }
 
 }  // namespace
@@ -188,11 +189,11 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
         session::SessionInputs inputs = session::ReadSessionInputs(options, script);
         try {
             GameWindow window;
-            return RunInWindow(window, options, inputs, out);
+            return RunInWindow(window, options, inputs, out, err);
         } catch (const WindowError& e) {
-            err << "lapmon: " << e.what() << '\n';
+            session::ReportError(err, e);
         } catch (const gles::RenderError& e) {
-            err << "lapmon: " << e.what() << '\n';
+            session::ReportError(err, e);
         }
         return 1;
     });

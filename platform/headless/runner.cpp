@@ -13,7 +13,7 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
         session::Session session(options, inputs, out);
         session.RunScript();
         if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
-        return 0;
+        return session.Finish(err);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/session/driver.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/physics/camera.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "platform/session/message.h"
 
 namespace lapmon::session {
 namespace {
@@ -17,9 +19,12 @@ constexpr std::string_view kTilePrefix = "tile:";
 // The tile named `tile:N`, active or not; null for any other name.
 Tile* FindTile(const engine::World& world, const std::string& name) {
     if (name.rfind(kTilePrefix, 0) != 0) return nullptr;
-    std::string number = name.substr(kTilePrefix.size());
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return nullptr;
-    int id = std::stoi(number);
+    const char* first = name.data() + kTilePrefix.size();
+    const char* last = name.data() + name.size();
+    int id = 0;
+    auto [end, error] = std::from_chars(first, last, id);
+    // A number too large for an int names no tile, as does a sign or anything after the digits.
+    if (first == last || *first == '-' || error != std::errc() || end != last) return nullptr;
     for (Tile* tile : world.FindObjectsOfType<Tile>(true))
         if (tile->tileID == id) return tile;
     return nullptr;
@@ -40,7 +45,7 @@ bool ScriptDriver::quitRequested() const {
 bool ScriptDriver::SceneHas(const std::string& name) const {
     if (FindTile(engine_.world(), name)) return true;
     for (const auto& object : engine_.world().objects())
-        if (object->name() == name) return true;
+        if (!object->destroyed() && object->name() == name) return true;
     return false;
 }
 
@@ -49,7 +54,7 @@ void ScriptDriver::CheckNames(const std::vector<ScriptCommand>& commands) const 
         bool takesNames = command.verb == "tap" || command.verb == "hold" || command.verb == "drag";
         for (size_t i = 0; takesNames && i < command.args.size(); ++i)
             if (!SceneHas(command.args[i]))
-                throw ScriptError(LineError(command.line, "'" + command.args[i] + "' names nothing in the scene"));
+                throw ScriptError(LineError(command.line, Echo(command.args[i]) + " names nothing in the scene"));
     }
 }
 
@@ -67,11 +72,14 @@ void ScriptDriver::Frame() {
 
 void ScriptDriver::Execute(const ScriptCommand& command) {
     const std::string& verb = command.verb;
-    auto number = [&](size_t i) { return std::stof(command.args.at(i)); };
-    if (verb == "wait") {
-        for (int frames = static_cast<int>(std::lround(number(0) / kFrameSeconds)); frames > 0; --frames) Frame();
-    } else if (verb == "frames") {
-        for (int frames = std::stoi(command.args[0]); frames > 0; --frames) Frame();
+    // The parser checked every number against its range, so each fits what it is used as.
+    auto number = [&](size_t i) { return static_cast<float>(command.numbers.at(i)); };
+    auto frameCount = [&] {
+        double frames = verb == "wait" ? std::round(command.numbers.at(0) / kFrameSeconds) : command.numbers.at(0);
+        return static_cast<long>(frames);
+    };
+    if (verb == "wait" || verb == "frames") {
+        for (long frames = frameCount(); frames > 0; --frames) Frame();
     } else if (verb == "tap") {
         Tap(PointOf(command, command.args[0]));
     } else if (verb == "tapxy") {
@@ -95,7 +103,7 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
         out_ << dump_() << '\n';
         out_.flush();
     } else {
-        throw ScriptError(LineError(command.line, "'" + verb + "' cannot run here yet"));
+        throw ScriptError(LineError(command.line, Echo(verb) + " cannot run here yet"));
     }
 }
 
@@ -123,14 +131,17 @@ void ScriptDriver::Drag(engine::Vec2 from, engine::Vec2 to) {
 engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::string& name, bool asDropTarget) const {
     if (auto point = TilePoint(name, asDropTarget)) return ProjectedPoint(command, name, *point);
     engine::GameObject* object = engine_.world().Find(name);
-    if (!object) throw ScriptError(LineError(command.line, "'" + name + "' names nothing in the scene"));
+    if (!object && SceneHas(name))
+        throw ScriptError(LineError(command.line, command.verb + ": " + Echo(name) + " is hidden at this line"));
+    if (!object) throw ScriptError(LineError(command.line, Echo(name) + " names nothing in the scene"));
     if (auto point = WidgetPoint(*object)) return *point;
     return ProjectedPoint(command, name, object->transform().position());
 }
 
-engine::Vec2 ScriptDriver::ProjectedPoint(const ScriptCommand& command, const std::string& name, engine::Vec3 world) const {
+engine::Vec2 ScriptDriver::ProjectedPoint(const ScriptCommand& command, const std::string& name,
+                                          engine::Vec3 world) const {
     engine::Camera* camera = engine::Camera::main();
-    if (!camera) throw ScriptError(LineError(command.line, "no camera to find '" + name + "' on the screen"));
+    if (!camera) throw ScriptError(LineError(command.line, "no camera to find " + Echo(name) + " on the screen"));
     engine::Vec3 screen = camera->WorldToScreenPoint(world);
     return {screen.x, screen.y};
 }

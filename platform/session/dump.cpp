@@ -39,8 +39,10 @@ void AddInterface(json& state, const engine::World& world) {
         active[name] = object->activeInHierarchy();
         if (auto* text = object->GetComponent<engine::Text>()) texts[name] = text->text();
         if (auto* button = object->GetComponent<engine::Button>()) buttons[name] = button->IsInteractable();
-        if (auto* slider = object->GetComponent<engine::Slider>()) fills[name] = slider->value();
-        else if (auto* image = object->GetComponent<engine::Image>(); image && image->type() == engine::ImageType::Filled)
+        if (auto* slider = object->GetComponent<engine::Slider>())
+            fills[name] = slider->value();
+        else if (auto* image = object->GetComponent<engine::Image>();
+                 image && image->type() == engine::ImageType::Filled)
             fills[name] = image->fillAmount();
     }
     state["active"] = std::move(active);
@@ -54,16 +56,14 @@ void AddInterface(json& state, const engine::World& world) {
 std::string DumpState(engine::Engine& engine) {
     const engine::Time& time = engine.world().time();
     json state = {
-        {"scene", engine.world().sceneName()},
-        {"frame", time.frameCount},
-        {"time", time.time},
-        {"realtime", time.realtimeSinceStartup},
-        {"timeScale", time.timeScale},
+        {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
+        {"realtime", time.realtimeSinceStartup}, {"timeScale", time.timeScale},
     };
     AddComponentSections(state, engine.world());
     AddInterface(state, engine.world());
     state["store"] = StoreSection(engine.prefs());
-    return state.dump();
+    // Text from the save or the game may hold bytes that are not UTF-8; the dump shows them replaced.
+    return state.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace lapmon::session

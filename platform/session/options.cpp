@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/session/message.h"
+
 namespace lapmon {
 namespace {
 
@@ -18,7 +20,8 @@ unsigned long long ParseSeed(const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || text[0] == '-') throw UsageError("--seed needs a whole number, not '" + text + "'");
+    if (used != text.size() || text.empty() || text[0] == '-')
+        throw UsageError("--seed needs a whole number, not " + Echo(text));
     return value;
 }
 
@@ -28,22 +31,36 @@ Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--headless") options.headless = true;
-        else if (arg == "--help" || arg == "-h") options.help = true;
-        else if (arg == "--memory") options.memory = true;
-        else if (arg == "--save") options.savePath = TakeValue(args, i);
-        else if (arg == "--seed") options.seed = ParseSeed(TakeValue(args, i));
-        else if (arg == "--scene") options.scene = TakeValue(args, i);
-        else if (arg == "--prefs") options.prefsFile = TakeValue(args, i);
-        else if (arg == "--script") options.scriptFile = TakeValue(args, i);
-        else if (arg == "--ads") options.ads = TakeValue(args, i);
-        else if (arg == "--screenshot") options.screenshot = TakeValue(args, i);
-        else if (arg == "--dump-at-exit") options.dumpAtExit = true;
-        else throw UsageError("unknown option '" + arg + "' (see --help)");
+        if (arg == "--headless")
+            options.headless = true;
+        else if (arg == "--help" || arg == "-h")
+            options.help = true;
+        else if (arg == "--memory")
+            options.memory = true;
+        else if (arg == "--save")
+            options.savePath = TakeValue(args, i);
+        else if (arg == "--seed")
+            options.seed = ParseSeed(TakeValue(args, i));
+        else if (arg == "--scene")
+            options.scene = TakeValue(args, i);
+        else if (arg == "--prefs")
+            options.prefsFile = TakeValue(args, i);
+        else if (arg == "--script")
+            options.scriptFile = TakeValue(args, i);
+        else if (arg == "--ads")
+            options.ads = TakeValue(args, i);
+        else if (arg == "--screenshot")
+            options.screenshot = TakeValue(args, i);
+        else if (arg == "--dump-at-exit")
+            options.dumpAtExit = true;
+        else
+            throw UsageError("unknown option " + Echo(arg) + " (see --help)");
     }
     if (options.memory && !options.savePath.empty()) throw UsageError("--save and --memory exclude each other");
     if (options.ads != "ready" && options.ads != "never" && options.ads != "fail-load" && options.ads != "fail-display")
-        throw UsageError("--ads takes ready, never, fail-load or fail-display, not '" + options.ads + "'");
+        throw UsageError("--ads takes ready, never, fail-load or fail-display, not " + Echo(options.ads));
+    if (options.headless && !options.screenshot.empty())
+        throw UsageError("--screenshot needs a window, so it cannot go with --headless");
     return options;
 }
 

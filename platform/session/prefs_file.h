@@ -15,7 +15,10 @@ public:
 };
 
 // Reads a JSON object of store keys (integers, floats, texts) and checks it whole, so that a bad
-// file writes nothing.
+// file writes nothing. `name` is how errors call the text.
+std::vector<std::pair<std::string, engine::Prefs::Value>> ParsePrefsText(const std::string& text,
+                                                                         const std::string& name);
+// The same for a file, which must be a readable regular file of sane size.
 std::vector<std::pair<std::string, engine::Prefs::Value>> ReadPrefsFile(const std::string& path);
 // The writes are committed with the first frame.
 void WritePrefs(engine::Prefs& prefs, const std::vector<std::pair<std::string, engine::Prefs::Value>>& entries);

@@ -1,43 +1,79 @@
 #include "platform/session/script.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
+
+#include "platform/session/input_file.h"
+#include "platform/session/message.h"
 
 namespace lapmon::session {
 namespace {
 
-enum class Arg { Name, Number, Count, Word };
+enum class Arg { Name, Seconds, Frames, Coordinate, Word };
 
 // The forms of the script language: verb and argument kinds.
 const std::map<std::string, std::vector<Arg>>& Forms() {
     static const std::map<std::string, std::vector<Arg>> forms = {
-        {"wait", {Arg::Number}},       {"frames", {Arg::Count}},
-        {"tap", {Arg::Name}},          {"tapxy", {Arg::Number, Arg::Number}},
-        {"hold", {Arg::Name}},         {"holdxy", {Arg::Number, Arg::Number}},
-        {"release", {}},               {"drag", {Arg::Name, Arg::Name}},
-        {"key", {Arg::Word}},          {"ad", {Arg::Word}},
+        {"wait", {Arg::Seconds}},
+        {"frames", {Arg::Frames}},
+        {"tap", {Arg::Name}},
+        {"tapxy", {Arg::Coordinate, Arg::Coordinate}},
+        {"hold", {Arg::Name}},
+        {"holdxy", {Arg::Coordinate, Arg::Coordinate}},
+        {"release", {}},
+        {"drag", {Arg::Name, Arg::Name}},
+        {"key", {Arg::Word}},
+        {"ad", {Arg::Word}},
         {"dump", {}},
     };
     return forms;
 }
 
-bool IsNumber(const std::string& text, bool wholeAndPositive) {
-    std::istringstream in(text);
-    double value;
-    if (!(in >> value) || !in.eof() || !std::isfinite(value) || value < 0) return false;
-    return !wholeAndPositive || value == std::floor(value);
+struct NumberRange {
+    double low, high;
+    bool whole;
+    std::string what;
+};
+
+std::string Whole(double value) { return std::to_string(static_cast<long long>(value)); }
+
+NumberRange RangeOf(Arg kind) {
+    switch (kind) {
+        case Arg::Seconds:
+            return {0, kMaxWaitSeconds, false, "seconds from 0 to " + Whole(kMaxWaitSeconds) + " (a day)"};
+        case Arg::Frames:
+            return {0, kMaxFrames, true, "a whole number of frames from 0 to " + Whole(kMaxFrames) + " (a day)"};
+        default:
+            return {-kMaxCoordinate, kMaxCoordinate, false,
+                    "a coordinate from " + Whole(-kMaxCoordinate) + " to " + Whole(kMaxCoordinate)};
+    }
 }
 
-void CheckArgument(const ScriptCommand& command, Arg kind, const std::string& value) {
-    if ((kind == Arg::Number || kind == Arg::Count) && !IsNumber(value, kind == Arg::Count))
-        throw ScriptError(LineError(command.line, command.verb + ": '" + value + "' is not a " +
-                                                      (kind == Arg::Count ? "whole number" : "number") +
-                                                      " of zero or more"));
+// The whole word as a finite number inside the range, or nothing.
+std::optional<double> ParseNumber(const std::string& text, const NumberRange& range) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (value < range.low || value > range.high || (range.whole && value != std::floor(value))) return std::nullopt;
+    return value;
+}
+
+void CheckArgument(ScriptCommand& command, Arg kind, const std::string& value) {
+    if (kind == Arg::Seconds || kind == Arg::Frames || kind == Arg::Coordinate) {
+        NumberRange range = RangeOf(kind);
+        std::optional<double> number = ParseNumber(value, range);
+        if (!number)
+            throw ScriptError(LineError(command.line, command.verb + ": " + Echo(value) + " is not " + range.what));
+        command.numbers.push_back(*number);
+    }
     if (command.verb == "key" && value != "space")
-        throw ScriptError(LineError(command.line, "key: only 'space' is known, not '" + value + "'"));
+        throw ScriptError(LineError(command.line, "key: only 'space' is known, not " + Echo(value)));
     if (command.verb == "ad" && value != "reward" && value != "close" && value != "fail")
-        throw ScriptError(LineError(command.line, "ad: expected reward, close or fail, not '" + value + "'"));
+        throw ScriptError(LineError(command.line, "ad: expected reward, close or fail, not " + Echo(value)));
 }
 
 }  // namespace
@@ -55,7 +91,7 @@ ScriptCommand ParseLine(const std::string& text, int lineNumber) {
     if (command.verb.empty()) return command;
 
     auto form = Forms().find(command.verb);
-    if (form == Forms().end()) throw ScriptError(LineError(lineNumber, "unknown command '" + command.verb + "'"));
+    if (form == Forms().end()) throw ScriptError(LineError(lineNumber, "unknown command " + Echo(command.verb)));
     const auto& kinds = form->second;
     if (command.args.size() != kinds.size())
         throw ScriptError(LineError(lineNumber, command.verb + " takes " + std::to_string(kinds.size()) +
@@ -64,14 +100,19 @@ ScriptCommand ParseLine(const std::string& text, int lineNumber) {
     return command;
 }
 
-std::vector<ScriptCommand> ParseScript(std::istream& in) {
+std::vector<ScriptCommand> ParseScript(std::string_view text) {
     std::vector<ScriptCommand> commands;
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
-        ScriptCommand command = ParseLine(text, line);
+    std::istringstream in{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        ScriptCommand command = ParseLine(line, number);
         if (!command.verb.empty()) commands.push_back(std::move(command));
     }
     return commands;
+}
+
+std::vector<ScriptCommand> ParseScript(std::istream& in) {
+    return ParseScript(ReadInputStream(in, "the script on standard input"));
 }
 
 }  // namespace lapmon::session

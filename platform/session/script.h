@@ -3,6 +3,7 @@
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lapmon::session {
@@ -13,14 +14,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The ranges a script's numbers must lie in.
+constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+constexpr double kMaxFrames = kMaxWaitSeconds * 60;
+constexpr double kMaxCoordinate = 1e6;
+
 struct ScriptCommand {
     int line = 0;
     std::string verb;
     std::vector<std::string> args;
+    std::vector<double> numbers;  // the numeric arguments, checked and in order
 };
 
-// Reads the whole script and checks every line's form before anything runs; names are checked
-// when their line runs, because objects come and go.
+// Checks every line's form and numbers before anything runs; names are checked before the run
+// for existence and when their line runs for whether they show, because objects come and go.
+std::vector<ScriptCommand> ParseScript(std::string_view text);
+// The same for a whole stream of at most kMaxInputBytes.
 std::vector<ScriptCommand> ParseScript(std::istream& in);
 // One line; an empty or comment line gives a command with an empty verb.
 ScriptCommand ParseLine(const std::string& text, int lineNumber);

@@ -1,43 +1,47 @@
 #include "platform/session/session.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iostream>
-#include <memory>
-
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/store/sqlite_backend.h"
 #include "engine/ui/layout.h"
 #include "game/scenes/scenes.h"
 #include "game/services/qn_manager.h"
 #include "platform/session/dump.h"
+#include "platform/session/input_file.h"
+#include "platform/session/message.h"
 #include "platform/session/prefs_file.h"
 
 namespace lapmon::session {
 namespace {
 
+std::string SavePath(const Options& options) { return options.savePath.empty() ? DefaultSavePath() : options.savePath; }
+
+// Makes the data folder when it is missing, so it comes first of all files in it.
 std::unique_ptr<engine::Prefs> OpenStore(const Options& options) {
     if (options.memory) return engine::Prefs::InMemory();
-    return engine::Prefs::OpenFile(options.savePath.empty() ? DefaultSavePath() : options.savePath);
+    return engine::OpenStoreFile(SavePath(options));
 }
 
 std::vector<ScriptCommand> ReadScript(const Options& options, std::istream& in) {
     if (options.scriptFile.empty() || options.scriptFile == "-") return ParseScript(in);
-    std::ifstream file(options.scriptFile);
-    if (!file) throw ScriptError(options.scriptFile + ": cannot be read");
-    return ParseScript(file);
+    return ParseScript(ReadInputFile(options.scriptFile));
 }
 
-// Analytics go next to the save; a memory run keeps them in memory.
+// Analytics go next to the save; a memory run keeps them in memory. Analytics never stop the
+// game: a file that cannot be written means a game without them.
 std::unique_ptr<engine::AnalyticsSink> OpenAnalytics(const Options& options) {
     if (options.memory) return std::make_unique<engine::AnalyticsRecorder>();
-    std::filesystem::path save = options.savePath.empty() ? DefaultSavePath() : options.savePath;
+    std::filesystem::path save = SavePath(options);
     try {
         return std::make_unique<engine::JsonLinesAnalytics>((save.parent_path() / "analytics.jsonl").string());
     } catch (const std::runtime_error& e) {
-        throw engine::StoreError(e.what());
+        engine::Log::Warning(std::string(e.what()) + "; playing without analytics");
+        return std::make_unique<engine::NoAnalytics>();
     }
 }
 
@@ -45,7 +49,7 @@ int StartScene(const std::string& name) {
     if (name.empty()) return 0;
     auto names = SceneNames();
     auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) throw UsageError("unknown scene '" + name + "'");
+    if (found == names.end()) throw UsageError("unknown scene " + Echo(name));
     return static_cast<int>(found - names.begin());
 }
 
@@ -66,11 +70,13 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
 Session::Session(const Options& options, const SessionInputs& inputs, std::ostream& out)
     : inputs_(inputs),
       adNetwork_(inputs.adverts),
+      store_(OpenStore(options)),
       analytics_(OpenAnalytics(options)),
       analyticsScope_(*analytics_),
-      engine_(OpenStore(options)),
-      driver_(engine_, out, [this] { return DumpState(engine_); },
-              [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
+      engine_(std::move(store_)),
+      driver_(
+          engine_, out, [this] { return DumpState(engine_); },
+          [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
     try {
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
@@ -96,19 +102,31 @@ void Session::RunScript() {
     if (!driver_.quitRequested()) driver_.Run(inputs_.commands);
 }
 
+int Session::Finish(std::ostream& err) {
+    engine::Prefs& prefs = engine_.prefs();
+    prefs.Commit();
+    if (prefs.commitError().empty()) return 0;
+    err << "lapmon: " << OneLine(prefs.commitError()) << "; the last changes are lost\n";
+    return 1;
+}
+
+void ReportError(std::ostream& err, const std::exception& error) { err << "lapmon: " << OneLine(error.what()) << '\n'; }
+
 int RunReportingInputErrors(std::ostream& err, const std::function<int()>& run) {
     try {
         return run();
     } catch (const UsageError& e) {
-        err << "lapmon: " << e.what() << '\n';
+        ReportError(err, e);
     } catch (const ScriptError& e) {
-        err << "lapmon: " << e.what() << '\n';
+        ReportError(err, e);
+    } catch (const InputFileError& e) {
+        ReportError(err, e);
     } catch (const PrefsFileError& e) {
-        err << "lapmon: " << e.what() << '\n';
+        ReportError(err, e);
     } catch (const engine::StoreError& e) {
-        err << "lapmon: " << e.what() << '\n';
+        ReportError(err, e);
     } catch (const engine::DataError& e) {
-        err << "lapmon: " << e.what() << '\n';
+        ReportError(err, e);
     }
     return 2;
 }

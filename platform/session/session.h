@@ -76,18 +76,25 @@ public:
     // The first frame starts the scene's components, so the script begins on a started scene.
     void RunScript();
     bool quitRequested() const { return engine::Application::Current().quitRequested(); }
+    // Commits the last frame; a save that could not be written is reported on `err`. Returns the
+    // exit status: 0, or 1 when changes are lost.
+    int Finish(std::ostream& err);
 
 private:
     const SessionInputs& inputs_;
     HeadlessServices standIns_;
     engine::SimulatedAdNetwork adNetwork_;
     engine::AdNetwork::Scope adScope_{adNetwork_};
+    // Opened before the analytics, which live in the folder that opening the store makes.
+    std::unique_ptr<engine::Prefs> store_;
     std::unique_ptr<engine::AnalyticsSink> analytics_;
     engine::AnalyticsSink::Scope analyticsScope_;
     engine::Engine engine_;
     ScriptDriver driver_;
 };
 
+// One line on `err`, as every refusal is.
+void ReportError(std::ostream& err, const std::exception& error);
 // Runs `run`; an error the user's input caused becomes one line on `err` and status 2.
 int RunReportingInputErrors(std::ostream& err, const std::function<int()>& run);
 

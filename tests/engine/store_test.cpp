@@ -19,26 +19,26 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
+#include "tests/support/immutable.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::OpenStoreFile;
 using engine::Prefs;
 using engine::StoreError;
 using lapmon::testing::TempFolder;
-
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 unsigned PermissionBits(const std::string& path) {
     struct stat status {};
@@ -54,13 +54,11 @@ public:
     RawDatabase(const RawDatabase&) = delete;
     RawDatabase& operator=(const RawDatabase&) = delete;
     void Exec(const std::string& sql) {
-        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db_);
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     }
     int QueryInt(const std::string& sql) {
         sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db_);
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
         EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW) << sqlite3_errmsg(db_);
         int value = sqlite3_column_int(statement, 0);
         sqlite3_finalize(statement);
@@ -88,8 +86,7 @@ private:
 // Floats compare by their bits, so -0 and NaN round trips are checked too.
 bool SameValue(const Prefs::Value& a, const Prefs::Value& b) {
     if (a.index() != b.index()) return false;
-    if (const float* fa = std::get_if<float>(&a))
-        return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
+    if (const float* fa = std::get_if<float>(&a)) return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
     return a == b;
 }
 
@@ -101,7 +98,7 @@ struct MemoryStore {
 
 struct SqliteStore {
     TempFolder folder;
-    std::unique_ptr<Prefs> Open() { return Prefs::OpenFile(folder.File("save.db")); }
+    std::unique_ptr<Prefs> Open() { return OpenStoreFile(folder.File("save.db")); }
 };
 
 template <class Store>
@@ -253,7 +250,7 @@ TEST_F(SqlitePrefsTest, ValuesSurviveReopen) {
         {"text.utf8", "\xC3\xA9t\xC3\xA9 \xE2\x9C\x93"},
     };
     {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         for (const auto& [key, value] : values) {
             if (auto* i = std::get_if<int>(&value)) prefs->SetInt(key, *i);
             if (auto* f = std::get_if<float>(&value)) prefs->SetFloat(key, *f);
@@ -262,7 +259,7 @@ TEST_F(SqlitePrefsTest, ValuesSurviveReopen) {
         prefs->Commit();
     }
     std::sort(values.begin(), values.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    auto entries = Prefs::OpenFile(path)->Entries();
+    auto entries = OpenStoreFile(path)->Entries();
     ASSERT_EQ(entries.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         EXPECT_EQ(entries[i].first, values[i].first);
@@ -272,7 +269,7 @@ TEST_F(SqlitePrefsTest, ValuesSurviveReopen) {
 
 TEST_F(SqlitePrefsTest, DeletesSurviveReopen) {
     {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         prefs->SetInt("a", 1);
         prefs->SetInt("b", 2);
         prefs->Commit();
@@ -280,7 +277,7 @@ TEST_F(SqlitePrefsTest, DeletesSurviveReopen) {
         prefs->Commit();
     }
     {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         EXPECT_FALSE(prefs->HasKey("a"));
         EXPECT_EQ(prefs->GetInt("b"), 2);
         prefs->DeleteAll();
@@ -288,23 +285,23 @@ TEST_F(SqlitePrefsTest, DeletesSurviveReopen) {
         prefs->Commit();
     }
     std::vector<std::pair<std::string, Prefs::Value>> expected = {{"c", 3}};
-    EXPECT_EQ(Prefs::OpenFile(path)->Entries(), expected);
+    EXPECT_EQ(OpenStoreFile(path)->Entries(), expected);
 }
 
 TEST_F(SqlitePrefsTest, DestructorCommitsPendingWrites) {
-    Prefs::OpenFile(path)->SetInt("coin", 42);
-    EXPECT_EQ(Prefs::OpenFile(path)->GetInt("coin"), 42);
+    OpenStoreFile(path)->SetInt("coin", 42);
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 42);
 }
 
 TEST_F(SqlitePrefsTest, EmptyFileBecomesAStore) {
     WriteBytes(path, "");
-    Prefs::OpenFile(path)->SetInt("coin", 7);
-    EXPECT_EQ(Prefs::OpenFile(path)->GetInt("coin"), 7);
+    OpenStoreFile(path)->SetInt("coin", 7);
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 7);
 }
 
 TEST_F(SqlitePrefsTest, NewFilesAndFoldersArePrivate) {
     std::string nested = folder.File("data/lapmon/save.db");
-    auto prefs = Prefs::OpenFile(nested);
+    auto prefs = OpenStoreFile(nested);
     prefs->SetInt("coin", 1);
     prefs->Commit();
     EXPECT_EQ(PermissionBits(nested), 0600u);
@@ -315,7 +312,7 @@ TEST_F(SqlitePrefsTest, NewFilesAndFoldersArePrivate) {
 }
 
 TEST_F(SqlitePrefsTest, FailedCommitIsLoggedAndRetried) {
-    auto prefs = Prefs::OpenFile(path);
+    auto prefs = OpenStoreFile(path);
     RawDatabase other(path);
     other.Exec("BEGIN IMMEDIATE");  // holds the write lock
     ErrorLogCapture log;
@@ -329,13 +326,83 @@ TEST_F(SqlitePrefsTest, FailedCommitIsLoggedAndRetried) {
     EXPECT_NE(log.errors[0].find(path), std::string::npos) << log.errors[0];
     EXPECT_TRUE(prefs->HasPendingWrites());
     EXPECT_EQ(prefs->GetInt("coin"), 5);
+    for (int frame = 0; frame < 30; ++frame) {
+        prefs->SetInt("frame", frame);
+        prefs->Commit();
+    }
+    EXPECT_EQ(log.errors.size(), 1u) << "a failure that lasts is reported once";
+    EXPECT_NE(prefs->commitError().find(path), std::string::npos) << prefs->commitError();
 
     other.Exec("ROLLBACK");
     EXPECT_EQ(other.QueryInt("SELECT count(*) FROM prefs"), 0);
     prefs->Commit();
     EXPECT_EQ(log.errors.size(), 1u);
     EXPECT_FALSE(prefs->HasPendingWrites());
+    EXPECT_EQ(prefs->commitError(), "");
+    EXPECT_EQ(other.QueryInt("SELECT value FROM prefs WHERE key = 'frame'"), 29);
     EXPECT_EQ(other.QueryInt("SELECT value FROM prefs WHERE key = 'coin'"), 5);
+}
+
+TEST_F(SqlitePrefsTest, ASecondOpeningOfAStoreInUseIsRefused) {
+    auto running = OpenStoreFile(path);
+    running->SetInt("coin", 3);
+    running->Commit();
+    try {
+        OpenStoreFile(path);
+        ADD_FAILURE() << "opened a store in use";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("is in use by another running lapmon"), std::string::npos) << e.what();
+    }
+    running.reset();
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 3);
+}
+
+TEST_F(SqlitePrefsTest, AReadOnlyStoreIsRefusedUntouched) {
+    OpenStoreFile(path)->SetInt("coin", 1);
+    std::string before = ReadBytes(path);
+    lapmon::testing::ReadOnly locked(path);
+    if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+    try {
+        OpenStoreFile(path);
+        ADD_FAILURE() << "opened a read-only store";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("is read-only"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// What a first start killed while it makes the table leaves: a rollback journal beside a file whose
+// pages SQLite had begun to write, its first page still blank.
+[[noreturn]] void StartCreatingAStoreAndDie(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA cache_size = 1; BEGIN IMMEDIATE;"
+                 " CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                 " PRAGMA application_id = 1282440497; PRAGMA user_version = 1;"
+                 " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                 " INSERT INTO prefs SELECT 'k' || i, 2, zeroblob(1000) FROM n;",
+                 nullptr, nullptr, nullptr);
+    ::raise(SIGKILL);
+    ::_exit(1);
+}
+
+TEST_F(SqlitePrefsTest, AFirstStartKilledWhileMakingTheTableLeavesAnEmptyStore) {
+    WriteBytes(path, "");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) StartCreatingAStoreAndDie(path);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(path + "-journal"));
+    ASSERT_GT(fs::file_size(path), 0u);
+
+    auto prefs = OpenStoreFile(path);
+    EXPECT_TRUE(prefs->Entries().empty());
+    prefs->SetInt("coin", 9);
+    prefs.reset();
+    EXPECT_EQ(OpenStoreFile(path)->GetInt("coin"), 9);
 }
 
 // One frame of game writes: overwrites, new keys, a delete of an older key.
@@ -353,7 +420,7 @@ constexpr int kCommittedFrames = 5;
 // killed.
 [[noreturn]] void WriteFramesAndWaitForKill(const std::string& path, int readyFd) {
     try {
-        auto prefs = Prefs::OpenFile(path);
+        auto prefs = OpenStoreFile(path);
         for (int frame = 0; frame < kCommittedFrames; ++frame) {
             WriteFrame(*prefs, frame);
             prefs->Commit();
@@ -390,13 +457,13 @@ TEST_F(SqlitePrefsTest, KillLosesOnlyTheUncommittedFrame) {
 
     auto expected = Prefs::InMemory();
     for (int frame = 0; frame < kCommittedFrames; ++frame) WriteFrame(*expected, frame);
-    EXPECT_EQ(Prefs::OpenFile(path)->Entries(), expected->Entries());
+    EXPECT_EQ(OpenStoreFile(path)->Entries(), expected->Entries());
 }
 
 // --- files that are not stores
 
 void MakeStore(const std::string& path) {
-    auto prefs = Prefs::OpenFile(path);
+    auto prefs = OpenStoreFile(path);
     for (int i = 0; i < 200; ++i) prefs->SetString("key" + std::to_string(i), std::string(100, 'v'));
 }
 
@@ -416,8 +483,7 @@ const std::vector<BadFile>& BadFiles() {
              WriteBytes(path, bytes);
          },
          "not a SQLite database"},
-        {"text", [](const std::string& path) { WriteBytes(path, "coin=1000\ntutorial=1\n"); },
-         "not a SQLite database"},
+        {"text", [](const std::string& path) { WriteBytes(path, "coin=1000\ntutorial=1\n"); }, "not a SQLite database"},
         {"foreign database",
          [](const std::string& path) {
              RawDatabase(path).Exec(
@@ -426,8 +492,7 @@ const std::vector<BadFile>& BadFiles() {
          "another program"},
         {"foreign database in WAL mode",
          [](const std::string& path) {
-             RawDatabase(path).Exec(
-                 "PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT, kind INTEGER, value)");
+             RawDatabase(path).Exec("PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT, kind INTEGER, value)");
          },
          "another program"},
         {"truncated store header",
@@ -466,7 +531,7 @@ TEST_F(SqlitePrefsTest, BadFilesAreRefusedAndLeftUntouched) {
         ASSERT_FALSE(fs::exists(file + "-wal"));
         std::string before = ReadBytes(file);
         try {
-            Prefs::OpenFile(file);
+            OpenStoreFile(file);
             ADD_FAILURE() << "opened a bad file";
         } catch (const StoreError& e) {
             std::string message = e.what();
@@ -489,7 +554,7 @@ TEST_F(SqlitePrefsTest, UnusablePathsAreRefused) {
     for (const auto& [unusable, reason] : paths) {
         SCOPED_TRACE(unusable);
         try {
-            Prefs::OpenFile(unusable);
+            OpenStoreFile(unusable);
             ADD_FAILURE() << "opened an unusable path";
         } catch (const StoreError& e) {
             std::string message = e.what();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 #include "tests/support/lapmon_binary.h"
 
 namespace {
@@ -44,12 +45,27 @@ TEST_F(CommandLine, RefusesBadInputInOneLineWithStatus2AndWritesNoStore) {
         {"--scene nowhere", "", "nowhere"},
         {"--script -", "dump\nfly away\n", "line 2"},
         {"--script -", "wait soon\n", "line 1"},
+        {"--script -", "wait 1e39\n", "line 1"},
+        {"--prefs " + dir_.string(), "", "not a regular file"},
+        {"--script " + dir_.string(), "", "not a regular file"},
+        {"--script /dev/zero", "", "not a regular file"},
+        {"--prefs /dev/zero", "", "not a regular file"},
+        {"--prefs " + (dir_ / "missing.json").string(), "", "missing.json"},
+        {"--screenshot shot.png", "", "--headless"},
+        {"'--bo\x01gus'", "", "--bo\\x01gus"},
+        {"--script -", "\x1b[2Jaway\n", "'\\x1b[2Jaway'"},
+        {"--" + std::string(100000, 'x'), "", "--xxxxxxxxxx"},
     };
     for (const auto& c : cases) {
         Outcome outcome = RunLapmon("--headless --save " + save + " " + c.arguments, c.input);
         EXPECT_EQ(outcome.status, 2) << c.arguments;
         EXPECT_NE(outcome.out.find(c.mentions), std::string::npos) << outcome.out;
         EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;
+        EXPECT_LT(outcome.out.size(), 500u);
+        EXPECT_EQ(std::count_if(outcome.out.begin(), outcome.out.end(),
+                                [](char byte) { return byte != '\n' && static_cast<unsigned char>(byte) < 0x20; }),
+                  0)
+            << "control bytes are escaped";
     }
     EXPECT_FALSE(std::filesystem::exists(save));
 }
@@ -60,7 +76,7 @@ TEST_F(CommandLine, AScriptLineThatNamesNothingStopsTheRunBeforeAnyWrite) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.out.find("line 1"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("nothingAtAll"), std::string::npos) << outcome.out;
-    EXPECT_TRUE(engine::Prefs::OpenFile(save)->Entries().empty());
+    EXPECT_TRUE(engine::OpenStoreFile(save)->Entries().empty());
 }
 
 TEST_F(CommandLine, ABrokenContentFileStopsTheProgramNamingTheFileAndField) {

@@ -50,11 +50,11 @@ protected:
 
     // The binary in the starter1 scene with these arguments, its output and errors together.
     static BinaryOutcome RunWindowed(const std::string& environment, const std::string& arguments,
-                                              const std::string& input = "") {
+                                     const std::string& input = "") {
         // Mesa's drivers are unloaded at exit still holding allocations of their own, which
         // LeakSanitizer reports against a sanitized build; address errors are still caught.
         return RunLapmon("--memory --seed 3 --scene starter1 " + arguments, input,
-                                  environment + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
+                         environment + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
     }
 
     std::string Write(const std::string& name, const std::string& text) {
@@ -67,7 +67,7 @@ protected:
     Png Shoot(const std::string& name, const std::string& script) {
         std::string shot = (dir_ / (name + ".png")).string();
         BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen",
-                                      "--script " + Write(name + ".txt", script) + " --screenshot " + shot);
+                                            "--script " + Write(name + ".txt", script) + " --screenshot " + shot);
         EXPECT_EQ(outcome.status, 0) << "the windowed run failed:\n" << outcome.out;
         EXPECT_TRUE(std::filesystem::exists(shot)) << "no screenshot was written:\n" << outcome.out;
         return ReadPng(shot);
@@ -142,7 +142,8 @@ TEST_F(Screenshots, APurchaseShowsAMonsterOnTheTileItFilled) {
 
 TEST_F(Screenshots, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
     std::string shot = (dir_ / "missing" / "shot.png").string();
-    BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen", "--script /dev/null --screenshot " + shot);
+    BinaryOutcome outcome =
+        RunWindowed("SDL_VIDEODRIVER=offscreen", "--script " + Write("empty.txt", "") + " --screenshot " + shot);
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_NE(outcome.out.find(shot), std::string::npos) << outcome.out;
 }

@@ -1,16 +1,21 @@
-#include <gtest/gtest.h>
+#include "platform/session/session.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/store/sqlite_backend.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
-#include "platform/session/session.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/run_game.h"
 
 namespace lapmon::testing {
 namespace {
@@ -27,10 +32,7 @@ public:
         session_->driver().Frame();
     }
 
-    void Play(const std::string& script) {
-        std::istringstream in(script);
-        session_->driver().Run(session::ParseScript(in));
-    }
+    void Play(const std::string& script) { session_->driver().Run(session::ParseScript(script)); }
     nlohmann::json LastDump() {
         std::istringstream lines(out_.str());
         std::string line, last;
@@ -39,6 +41,7 @@ public:
         return nlohmann::json::parse(last);
     }
     bool Printed() const { return !out_.str().empty(); }
+    int Finish(std::ostream& err) { return session_->Finish(err); }
     AdsManager& ads() { return *QnManager::instance->adsManager; }
 
 private:
@@ -98,8 +101,8 @@ TEST(Session, SmallRevenuesReachTheAnalyticsFileAsOneImpression) {
     ASSERT_EQ(impressions.size(), 1u);
     std::vector<std::string> order;
     for (const auto& [name, value] : impressions[0].items()) order.push_back(name);
-    EXPECT_EQ(order, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value",
-                                               "currency"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
     EXPECT_NEAR(impressions[0]["value"].get<double>(), 0.00012, 1e-12);
     EXPECT_EQ(impressions[0]["currency"], "USD");
 }
@@ -121,6 +124,62 @@ TEST(Session, AQuitRequestEndsTheScript) {
     KelmManager::live->QuitTheApp();
     run.Play("dump\n");
     EXPECT_FALSE(run.Printed());
+}
+
+// Another writer holds the save's write lock for the rest of the run, so no commit gets through.
+TEST(Session, ASaveThatNeverTakesTheLastWritesEndsTheRunWithStatus1AndOneLine) {
+    TempFolder folder;
+    std::string save = folder.File("save.db");
+    SessionRun run(save);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    run.Play("tap spawnButton\n");
+    std::ostringstream err;
+    EXPECT_EQ(run.Finish(err), 1);
+    const std::string message = err.str();
+    EXPECT_NE(message.find(save), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::ostringstream none;
+    EXPECT_EQ(run.Finish(none), 0) << "the kept writes go through once the lock is gone";
+    EXPECT_EQ(none.str(), "");
+    sqlite3_close(other);
+}
+
+TEST(Session, AScriptThatFailsWhileRunningKeepsTheFramesItPlayed) {
+    TempFolder folder;
+    std::vector<std::string> save = {"--save", folder.File("save.db")};
+    GameRun failed = RunGame("tap spawnButton\ntap noThanksToNewTile\n", save);
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_NE(failed.errors.find("script line 2: tap: 'noThanksToNewTile' is hidden"), std::string::npos)
+        << failed.errors;
+    GameRun again = RunGame("dump\n", save);
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(again.last()["store"]["totalSpawnCount"], 1);
+}
+
+TEST(Session, ATileNumberBeyondEveryLayoutNamesNothing) {
+    GameRun run = RunGame("tap tile:99999999999\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("'tile:99999999999' names nothing"), std::string::npos) << run.errors;
+}
+
+TEST(Session, FramesWrittenWithAnExponentRunThatMany) {
+    GameRun run = RunGame("dump\nframes 1e1\ndump\nwait 2.5e-1\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.dumps[1]["frame"].get<int>() - run.dumps[0]["frame"].get<int>(), 10);
+    EXPECT_EQ(run.dumps[2]["frame"].get<int>() - run.dumps[1]["frame"].get<int>(), 15);
+}
+
+TEST(Session, TextThatIsNotUtf8ReachesTheDumpReplaced) {
+    TempFolder folder;
+    std::string save = folder.File("save.db");
+    engine::OpenStoreFile(save)->SetString("name", "bad \xff\xfe bytes");
+    GameRun run = RunGame("dump\n", {"--save", save});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.last()["store"]["name"], "bad \xEF\xBF\xBD\xEF\xBF\xBD bytes");
 }
 
 }  // namespace

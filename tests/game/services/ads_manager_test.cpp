@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/sqlite_backend.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/mmp_manager.h"
 #include "game/services/qn_data_manager.h"
@@ -414,7 +415,7 @@ TEST(AdsManager, WaitingAmountsSurviveARestartAndTheAnalyticsFileHoldsTheImpress
     TempFolder folder;
     const std::string save = folder.File("save.db");
     {
-        ServicesRun first(TestConfig(), Mode::Ready, engine::Prefs::OpenFile(save));
+        ServicesRun first(TestConfig(), Mode::Ready, engine::OpenStoreFile(save));
         first.Frame();
         PayRevenue(first, 0.00004);
         PayRevenue(first, 0.00004);
@@ -422,7 +423,7 @@ TEST(AdsManager, WaitingAmountsSurviveARestartAndTheAnalyticsFileHoldsTheImpress
     }
     const std::string analyticsPath = folder.File("analytics.jsonl");
     {
-        ServicesRun second(TestConfig(), Mode::Ready, engine::Prefs::OpenFile(save));
+        ServicesRun second(TestConfig(), Mode::Ready, engine::OpenStoreFile(save));
         engine::JsonLinesAnalytics file(analyticsPath);
         engine::AnalyticsSink::Scope fileScope(file);
         second.Frame();

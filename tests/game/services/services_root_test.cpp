@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "engine/store/sqlite_backend.h"
 #include "game/core/content.h"
 #include "game/services/ab_testing_manager.h"
 #include "game/services/analytics_manager.h"
@@ -65,12 +66,12 @@ TEST(QnServices, EachInstallMakesItsOwnDeviceKeyOnceAndKeepsIt) {
     const std::string save = folder.File("save.db");
     std::string firstKey;
     {
-        ServicesRun first(TestConfig(), Mode::Ready, engine::Prefs::OpenFile(save));
+        ServicesRun first(TestConfig(), Mode::Ready, engine::OpenStoreFile(save));
         firstKey = first.root().dataManager->DeviceKey();
         EXPECT_TRUE(std::regex_match(firstKey, kRandomId)) << firstKey;
     }
     {
-        ServicesRun again(TestConfig(), Mode::Ready, engine::Prefs::OpenFile(save));
+        ServicesRun again(TestConfig(), Mode::Ready, engine::OpenStoreFile(save));
         EXPECT_EQ(again.root().dataManager->DeviceKey(), firstKey);
         EXPECT_EQ(again.network.userId(), firstKey);
     }
@@ -212,14 +213,14 @@ TEST(AbTest, ASampleIsDrawnOnceFromControlAndTheSamplesAndKept) {
     const std::string save = folder.File("save.db");
     std::string drawn;
     {
-        ServicesRun first(WithSamples({"fast", "slow"}), Mode::Ready, engine::Prefs::OpenFile(save));
+        ServicesRun first(WithSamples({"fast", "slow"}), Mode::Ready, engine::OpenStoreFile(save));
         drawn = first.root().abTestingManager->GetPlayerSample();
         EXPECT_TRUE(drawn == "3-control" || drawn == "3-fast" || drawn == "3-slow") << drawn;
         EXPECT_EQ(first.engine.prefs().GetString(QnDataManager::kPlayerSampleKey), drawn);
     }
     for (unsigned long long seed = 1; seed <= 5; ++seed) {
         engine::Random::Seed(seed);
-        ServicesRun again(WithSamples({"fast", "slow"}), Mode::Ready, engine::Prefs::OpenFile(save));
+        ServicesRun again(WithSamples({"fast", "slow"}), Mode::Ready, engine::OpenStoreFile(save));
         EXPECT_EQ(again.root().abTestingManager->GetPlayerSample(), drawn);
     }
 }
