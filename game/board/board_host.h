@@ -11,6 +11,7 @@ namespace lapmon {
 
 class Monster;
 class Tile;
+class RunArea;
 
 // What the board asks of the game above it. The game manager implements it; the scene builder
 // hands it to the tiles, the tile manager and the monster templates.
@@ -21,7 +22,19 @@ public:
 
     virtual void PlayMergeSound() = 0;
     virtual void PlayGetBackSound() = 0;
+    virtual void PlayDropSound() = 0;
     virtual void MergeHaptic() = 0;
+    virtual void FailHaptic() = 0;
+
+    // The track, the trail a first-time runner gets, and what a payout feeds.
+    virtual RunArea* Track() const = 0;
+    virtual const engine::GameObject* TrailTemplate() const = 0;
+    virtual int PayoutMultiplier() const = 0;
+    virtual void AddCoin(int amount) = 0;
+    virtual void InitializeTopInfoUI() = 0;
+    // The runner counter and the speed-up button follow the track's count and limit.
+    virtual void SpeedUpButtonHandler(int rc, int rcmax) = 0;
+    virtual void PointOutThereIsNoRunnerSpaceLeft() = 0;
 
     // The species the spawn button buys, and the level a bought monster gets before its ceiling.
     virtual const Monster* SpawnTemplate() const = 0;

@@ -12,6 +12,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/board_host.h"
+#include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/board/tile_merge.h"
 #include "game/core/saturating.h"
@@ -64,6 +65,7 @@ void Monster::DropIn() {
 }
 
 void Monster::Update() {
+    RestStep();
     if (monsterState == MonsterState::onMove)
         if (const BoardHost* board = host.get()) FollowFinger(*board);
     ShowLevel();
@@ -115,8 +117,23 @@ void Monster::DropOnMergeTarget(TileMerge& target) {
     ControlMerge(target);
 }
 
-// The track takes runners once the run area exists; until then a monster dropped on it goes home.
-void Monster::DropOnTrack() { GoBackToTile(); }
+// A full track sends the monster home with a failure buzz and a shake of the runner counter.
+void Monster::DropOnTrack() {
+    RunArea* track = Track();
+    BoardHost* board = host.get();
+    if (!track || !track->CanAddNewRunner()) {
+        if (board) {
+            board->FailHaptic();
+            board->PointOutThereIsNoRunnerSpaceLeft();
+        }
+        return GoBackToTile();
+    }
+    engine::DOKill(transform(), GlideId());
+    if (Tile* tile = myTile.get()) tile->MyMonsterToRunArea(myMonsterSprite, levelno);
+    track->TrainMyMonster(*this);
+    monsterState = MonsterState::onArea;
+    ChangeLook(false);
+}
 
 bool Monster::CannotEvolve() const { return finalMonster || !nextEvolution; }
 
@@ -130,6 +147,7 @@ void Monster::ControlMerge(TileMerge& othersMergeTile) {
         ShowEndOfContent();
     else if (nextEvolution)
         Evolve(*target);
+    if (BoardHost* board = host.get()) board->InitializeTopInfoUI();
 }
 
 void Monster::ShowEndOfContent() {
@@ -170,6 +188,7 @@ void Monster::LeaveTrack() {
     if (Tile* tile = myTile.get()) engine::DOKill(transform(), tile->tileID);
     engine::Text* label = levelText.get();
     if (engine::Transform* parent = label ? label->transform().parent() : nullptr) parent->gameObject().SetActive(true);
+    if (RunArea* track = Track()) track->DescraseRunner();
 }
 
 void Monster::TileRepositioned() {

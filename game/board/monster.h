@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/routine.h"
 #include "engine/render/material.h"
+#include "engine/tween/tween.h"
 #include "game/core/game_types.h"
 
 namespace engine {
@@ -11,6 +14,7 @@ class Slider;
 class Text;
 class CanvasGroup;
 class Renderer;
+class Animator;
 }  // namespace engine
 
 namespace lapmon {
@@ -18,6 +22,7 @@ namespace lapmon {
 class Tile;
 class TileMerge;
 class BoardHost;
+class RunArea;
 
 // One monster on the merge board. A catalogue entry is a template of this component; copies start
 // with the template's values and their creator sets level, shiny charges and tile before Start.
@@ -54,6 +59,11 @@ public:
     engine::Material normalMat, shinyMat;
     engine::Ref<engine::Renderer> monsterRendererTile, monsterRendererRun;
     bool hasTrail = false;
+    // From the content: payouts between rests, the level whose payout the higher ones share, and
+    // the rest gained per second of game time at level 1.
+    int payoutsBeforeSleep = 5;
+    int payoutLevelCap = 7;
+    float restPerSecond = 0.1f;
 
     void Start() override;
     void Update() override;
@@ -77,7 +87,14 @@ public:
     void GoBackToTile();
     void TileRepositioned();
 
-    // Laps, payouts and sleep (monster_run.cpp) join here with the run area.
+    // Laps, payouts and sleep (monster_run.cpp).
+    void StartToRun(const std::vector<engine::Vec3>& path, float runTime);
+    void RunnerLookAt(int t);
+    void LevelUP(bool byMonster);
+    void Rested();
+    bool Asleep() const;
+    // How far round the present lap, 0 to 1; 0 off the track.
+    float LapProgress() const;
 
 private:
     void FindSleepParts();
@@ -95,6 +112,17 @@ private:
     void ReplaceByNextSpecies(int level);
     void GlideTo(engine::Vec3 point);
     std::string GlideId() const;
+
+    // monster_run.cpp
+    RunArea* Track() const;
+    engine::Routine FinishLap(engine::Tween running);
+    void GainExperience(int multiplier);
+    int Payout() const;
+    void FallAsleep();
+    void RestStep();
+    engine::Animator* TileAnimator() const;
+
+    engine::Tween lap;
 };
 
 }  // namespace lapmon

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas_group.h"
 #include "game/board/board_host.h"
 #include "game/board/monster.h"
+#include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/core/m_data.h"
 
@@ -19,9 +20,11 @@ void TileManager::Start() {
     Relayout();
 }
 
+// The track takes one runner for every tilesPerRunner tiles.
 void TileManager::Relayout() {
     OpenTilePositions();
     DistrubuteTiles();
+    if (RunArea* track = runArea.get()) track->UpdateMaxRunnerCount(tileCount / std::max(1, tilesPerRunner));
 }
 
 void TileManager::OpenTilePositions() {

@@ -8,6 +8,7 @@ namespace lapmon {
 
 class Tile;
 class BoardHost;
+class RunArea;
 
 // The board: baseTiles to maxTiles active tiles placed on the prepared layout for their number.
 class TileManager : public engine::ComponentOf<TileManager> {
@@ -15,6 +16,8 @@ public:
     engine::Ref<BoardHost> host;
     int baseTiles = 0;  // from the content, set by the scene builder
     int maxTiles = 0;
+    int tilesPerRunner = 1;
+    engine::Ref<RunArea> runArea;
     std::vector<engine::Ref<engine::Transform>> tilePositionsParents;
     std::vector<engine::Ref<Tile>> tiles;
     engine::Ref<engine::Transform> tilePositionsParent;

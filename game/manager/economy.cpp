@@ -48,6 +48,7 @@ std::string KelmManager::MoneyToText(int money) {
 
 void KelmManager::UpdateCoinVal() {
     if (auto* label = spawn.coinMainText.get()) label->SetText(MoneyToText(coin));
+    HandleSpeedUpIcons();
 }
 
 void KelmManager::UpdateCoinPerSpawnVal() {

@@ -41,6 +41,8 @@ void KelmManager::Start() {
     UpdateStarterLevelVal();
     ShowQuickBattleCharge();
     CheckBattleStats();
+    Invoke(&KelmManager::InitializeTopInfoUI, 0.1f);
+    Invoke(&KelmManager::FillCollectionBook, 0.1f);
 }
 
 // Every stored number is brought into the range the game can play with; a stored price of 0
@@ -165,9 +167,14 @@ void KelmManager::QuitTheApp() { engine::Application::Current().Quit(); }
 
 void KelmManager::PlayMergeSound() { PlaySound(&SoundManager::mergeAudioSource); }
 void KelmManager::PlayGetBackSound() { PlaySound(&SoundManager::getBackAudioSource); }
+void KelmManager::PlayDropSound() { PlaySound(&SoundManager::dropAudioSource); }
 
 void KelmManager::MergeHaptic() {
     if (auto* vibration = haptics.get()) vibration->MergeHaptic();
+}
+
+void KelmManager::FailHaptic() {
+    if (auto* vibration = haptics.get()) vibration->Fail();
 }
 
 int KelmManager::ShinyLeftMaximum(MonsterName mn) const {
@@ -187,6 +194,7 @@ void KelmManager::AddToDump(nlohmann::json& state) const {
     const Monster* starter = starterMonster.get();
     state["starterMonster"] = starter ? nlohmann::json(ToString(starter->monsterName)) : nlohmann::json(nullptr);
     state["evolutionLine"] = MData::Load(kword::evolutionLine);
+    AddColoursToDump(state);
 }
 
 }  // namespace lapmon

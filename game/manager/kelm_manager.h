@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "engine/tween/tween.h"
 #include "game/board/board_host.h"
 #include "game/core/content.h"
 #include "game/core/game_types.h"
@@ -14,6 +15,8 @@
 
 namespace engine {
 class AudioSource;
+class Button;
+class Image;
 }  // namespace engine
 
 namespace lapmon {
@@ -108,7 +111,7 @@ public:
     std::optional<EvolutionStageCall> lastEvolutionStage;
 
     // --- economy
-    void AddCoin(int amount);
+    void AddCoin(int amount) override;
     void DescraseCoin();
     static std::string MoneyToText(int money);
     void UpdateCoinVal();
@@ -121,11 +124,28 @@ public:
     // --- boosts: the offers' panels; paying for them is not built yet
     void ExtraTileHandler();
     void TheyWannaWakeThisUp(Monster& sleepyOne) override;
+    // boosts.cpp
+    void SpeedUpButtonHandler(int rc, int rcmax) override;
+    void HandleSpeedUpIcons();
+    void PointOutThereIsNoRunnerSpaceLeft() override;
+
+    // --- collection book and top bar (collection_book.cpp)
+    void InitializeTopInfoUI() override;
+    void FillCollectionBook();
+    void OpenCollectionBook();
+    void CloseCollectionBook();
+    float CollectionBookAlpha() const;
+    void SetCollectionBookAlpha(float alpha);
 
     // --- the rest of what the board asks for
     void PlayMergeSound() override;
     void PlayGetBackSound() override;
+    void PlayDropSound() override;
     void MergeHaptic() override;
+    void FailHaptic() override;
+    RunArea* Track() const override;
+    const engine::GameObject* TrailTemplate() const override { return stinkyTrail.get(); }
+    int PayoutMultiplier() const override { return PointMultiplier; }
     const Monster* SpawnTemplate() const override;
     int ShinyLeftMaximum(MonsterName mn) const override;
     void SaveShinyEvo(int shinyLeft) override;
@@ -145,6 +165,22 @@ private:
     void AdvanceSpawnSpecies();
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
     engine::Routine ShowTileDeclineLater();
+
+    // boosts.cpp
+    engine::Button* SpeedUpButton() const;
+
+    // collection_book.cpp
+    int LineIndex() const;
+    void ShowStages(int first);
+    engine::Image* BookPanel() const;
+    engine::Transform* BookPage() const;
+    bool BookShown() const;
+    void TurnBook(engine::Routine turn);
+    engine::Tween FadeBook(float alpha);
+    engine::Routine OpenBook(engine::Ref<engine::Transform> page);
+    engine::Routine CloseBook(engine::Ref<engine::Transform> page);
+    void AddColoursToDump(nlohmann::json& state) const;
+    engine::RoutineHandle bookTurn;
 };
 
 }  // namespace lapmon

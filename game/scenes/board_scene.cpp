@@ -17,6 +17,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
+#include "game/board/run_area.h"
 #include "game/board/shiny_manager.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
@@ -45,6 +46,8 @@ constexpr float kBackRowZ = -0.6f;
 constexpr float kFrontRowZ = -2.4f;
 constexpr Vec3 kTrackCentre{0, 0, 3.0f};
 constexpr Vec3 kTrackSize{6.6f, 0.1f, 2.6f};
+// The lap keeps this far inside the track's edge.
+constexpr float kPathInset = 0.4f;
 // Creature meshes are about one unit tall; the looks shrink them to the level's size.
 constexpr float kCreatureMeshScale = 10;
 // World-space widgets are laid out in pixels, a hundred to the unit.
@@ -100,7 +103,26 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning) {
 
 // ---------------------------------------------------------------- track and board
 
-void BuildTrack(World& world) {
+// A rounded loop inside the track's edge, counter-clockwise seen from above; it ends where it
+// starts, so that one lap runs on into the next.
+std::vector<Vec3> LapPoints() {
+    float x = kTrackSize.x / 2 - kPathInset;
+    float z = kTrackSize.z / 2 - kPathInset;
+    float y = kTrackSize.y;
+    float bend = x - z;
+    return {{bend, y, -z}, {x, y, 0}, {bend, y, z}, {0, y, z}, {-bend, y, z}, {-x, y, 0}, {-bend, y, -z}, {0, y, -z}};
+}
+
+GameObject* Effect(World& world, const std::string& name, Transform& parent, engine::ParticleKind kind,
+                   engine::Color colour) {
+    GameObject* object = Child(world, name, parent);
+    auto* particles = object->AddComponent<engine::ParticleSystem>();
+    particles->SetKind(kind);
+    particles->SetStartColor(colour);
+    return object;
+}
+
+RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
     GameObject* track = world.CreateObject("track");
     track->SetLayer(kGroundLayer);
     track->SetTag("RunArea");
@@ -111,6 +133,29 @@ void BuildTrack(World& world) {
     GameObject* surface = Child(world, "trackSurface", track->transform(), {0, kTrackSize.y / 2, 0});
     surface->transform().SetLocalScale(kTrackSize);
     AddMesh(*surface, engine::MeshKind::Box, Rgba(0.78f, 0.52f, 0.36f));
+
+    auto* run = track->AddComponent<RunArea>();
+    run->host = &host;
+    run->tuning = tuning;
+    for (Rgb colour : tuning.trailColors1) run->trailColors1.push_back(ToColor(colour));
+    std::vector<Vec3> points = LapPoints();
+    GameObject* path = Child(world, "runPath", track->transform());
+    for (size_t i = 0; i < points.size(); ++i)
+        Child(world, "runPoint" + std::to_string(i), path->transform(), points[i]);
+    run->pathParent = &path->transform();
+    run->initialPoint = &Child(world, "initialPoint", track->transform(), points.back())->transform();
+    GameObject* blast =
+        Effect(world, "coinBlastFX", track->transform(), engine::ParticleKind::Burst, Rgba(1, 0.8f, 0.2f));
+    blast->transform().SetLocalPosition(points.back() + Vec3{0, 0.5f, 0});
+    blast->SetActive(false);
+    run->coinBlastFX = &blast->transform();
+
+    // The trail template: its first child holds the particles; the run area tints each copy.
+    GameObject* trail = world.CreateObject("stinkyTrail");
+    Effect(world, "stinkyTrailParticles", trail->transform(), engine::ParticleKind::Trail, Rgba(1, 1, 1));
+    trail->SetActive(false);
+    host.stinkyTrail = trail;
+    return run;
 }
 
 // A world-space panel over a tile or a monster; its pixels are laid out like the interface's.
@@ -211,13 +256,15 @@ std::vector<Vec3> LayoutPositions(int count) {
 }
 
 // One layout for every tile count the content allows, and a tile for each place.
-TileManager* BuildBoard(World& world, const BoardTuning& tuning, KelmManager& host) {
+TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host) {
     GameObject* board = world.CreateObject("board");
     auto* manager = world.CreateObject("tileManager")->AddComponent<TileManager>();
     manager->host = &host;
     manager->baseTiles = tuning.baseTiles;
     manager->maxTiles = tuning.maxTiles;
     manager->tileCount = tuning.baseTiles;
+    manager->tilesPerRunner = tilesPerRunner;
+    manager->runArea = host.runArea;
     GameObject* layouts = world.CreateObject("tileLayouts");
     for (int count = tuning.baseTiles; count <= tuning.maxTiles; ++count) {
         std::string name = "tilePositions" + std::to_string(count);
@@ -308,8 +355,19 @@ void DressTemplate(World& world, Monster& monster) {
 
 // ---------------------------------------------------------------- buttons
 
-void WireButtons(KelmManager& manager) {
+// A press on the named button calls the manager's operation.
+void OnClick(World& world, const char* button, engine::Ref<KelmManager> live, void (KelmManager::*operation)()) {
+    GameObject* object = world.Find(button);
+    if (auto* control = object ? object->GetComponent<engine::Button>() : nullptr)
+        control->onClick.AddListener([live, operation] {
+            if (live) (live.get()->*operation)();
+        });
+}
+
+void WireButtons(World& world, KelmManager& manager) {
     engine::Ref<KelmManager> live(&manager);
+    OnClick(world, "collectionBookButton", live, &KelmManager::OpenCollectionBook);
+    OnClick(world, "collectionBookClose", live, &KelmManager::CloseCollectionBook);
     const engine::Ref<engine::Image>& picture = manager.spawn.starterImg;
     if (Transform* spawn = picture ? picture->transform().parent() : nullptr)
         if (auto* button = spawn->gameObject().GetComponent<engine::Button>())
@@ -331,15 +389,18 @@ void WireButtons(KelmManager& manager) {
 
 }  // namespace
 
+engine::Color ToColor(Rgb c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}; }
+
 void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.sounds = KeptOrNewSoundManager(world);
     manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
     manager.shinyManager = BuildShinyManager(world, data.content.tuning.shiny);
-    BuildTrack(world);
-    manager.tileManager = BuildBoard(world, data.content.tuning.board, manager);
+    const Tuning& tuning = data.content.tuning;
+    manager.runArea = BuildTrack(world, tuning.run, manager);
+    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager);
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster);
-    WireButtons(manager);
+    WireButtons(world, manager);
 }
 
 }  // namespace lapmon

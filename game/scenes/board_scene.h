@@ -12,4 +12,6 @@ class KelmManager;
 // buttons, all wired to the game manager.
 void BuildBoardScene(engine::World& world, const GameData& data, KelmManager& manager);
 
+engine::Color ToColor(Rgb c);
+
 }  // namespace lapmon

@@ -18,8 +18,6 @@
 namespace lapmon {
 namespace {
 
-engine::Color ToColor(Rgb c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}; }
-
 engine::GameObject* Viewpoint(engine::World& world, const char* name, engine::Vec3 position, engine::Vec3 euler) {
     engine::GameObject* point = world.CreateObject(name);
     point->transform().SetPosition(position);
@@ -78,6 +76,9 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
         monster->initialScale = tuning.initialScale;
         monster->scalePerLevel = tuning.scalePerLevel;
         monster->exhaustRemaining = tuning.payoutsBeforeSleep;
+        monster->payoutsBeforeSleep = tuning.payoutsBeforeSleep;
+        monster->payoutLevelCap = tuning.payoutLevelCap;
+        monster->restPerSecond = tuning.restPerSecond;
         list.emplace_back(monster);
     }
     for (size_t i = 0; i < list.size(); ++i)

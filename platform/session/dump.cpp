@@ -5,6 +5,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -30,13 +31,26 @@ void AddComponentSections(json& state, const engine::World& world) {
     }
 }
 
+// What a player sees: active, not shrunk to nothing, and not fully transparent (a graphic of its
+// own that is switched off or clear, or a fade over it that hides it).
+bool Visible(const engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    engine::Vec3 scale = object.transform().lossyScale();
+    if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
+    if (const auto* graphic = object.GetComponent<engine::Graphic>())
+        return graphic->enabled() && graphic->EffectiveColor().a > 0;
+    return engine::CanvasGroup::EffectiveAlpha(object) > 0;
+}
+
 // Every interface object by name: whether it shows, and what its widgets hold.
 void AddInterface(json& state, const engine::World& world) {
-    json active = json::object(), texts = json::object(), buttons = json::object(), fills = json::object();
+    json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
+         fills = json::object();
     for (const auto& object : world.objects()) {
         if (object->destroyed() || !object->GetComponent<engine::RectTransform>()) continue;
         const std::string& name = object->name();
         active[name] = object->activeInHierarchy();
+        visible[name] = Visible(*object);
         if (auto* text = object->GetComponent<engine::Text>()) texts[name] = text->text();
         if (auto* button = object->GetComponent<engine::Button>()) buttons[name] = button->IsInteractable();
         if (auto* slider = object->GetComponent<engine::Slider>())
@@ -46,6 +60,7 @@ void AddInterface(json& state, const engine::World& world) {
             fills[name] = image->fillAmount();
     }
     state["active"] = std::move(active);
+    state["visible"] = std::move(visible);
     state["texts"] = std::move(texts);
     state["buttons"] = std::move(buttons);
     state["fills"] = std::move(fills);

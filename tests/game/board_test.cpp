@@ -56,7 +56,7 @@ TEST_F(Board, ADropAnywhereElseGlidesHomeAndStoresNothing) {
     Record(2, MonsterName::wolpupy, 1);
     Load();
     auto store = prefs().Entries();
-    for (const char* target : {"tile:1", "tile:2", "tile:0", "tile:3", "track"}) {
+    for (const char* target : {"tile:1", "tile:2", "tile:0", "tile:3"}) {
         Play(std::string("drag tile:0 ") + target + "\nwait 0.2\n");
         Monster* m = monster(0);
         ASSERT_NE(m, nullptr) << target;
