@@ -70,9 +70,11 @@ void ReadLevels(const JsonValue& node, int value, SpeciesData& s) {
     s.levelno = node["levelno"].Int(0, kMaxLevel - 1);
     s.evolutionLevel = node["evolutionLevel"].Int(1, kMaxLevel);
     s.startingLevel = node["startingLevel"].Int(1, kMaxLevel);
-    if (s.startingLevel > s.evolutionLevel)
-        node["startingLevel"].Fail("must not be above evolutionLevel (" + std::to_string(s.startingLevel) + " > " +
-                                   std::to_string(s.evolutionLevel) + ")");
+    // A stage spans at least two levels: the top bar divides by the difference.
+    bool flat = value != kPlaceholder && s.startingLevel == s.evolutionLevel;
+    if (s.startingLevel > s.evolutionLevel || flat)
+        node["startingLevel"].Fail("must be below evolutionLevel (" + std::to_string(s.startingLevel) +
+                                   " >= " + std::to_string(s.evolutionLevel) + ")");
     // A monster bought at spawn level 1 arrives at the species' first level.
     if (value != kPlaceholder && s.levelno != s.startingLevel - 1)
         node["levelno"].Fail("must be startingLevel - 1 = " + std::to_string(s.startingLevel - 1) + " (found " +

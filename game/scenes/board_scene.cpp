@@ -355,10 +355,9 @@ void DressTemplate(World& world, Monster& monster) {
 
 // ---------------------------------------------------------------- buttons
 
-// A press on the named button calls the manager's operation.
-void OnClick(World& world, const char* button, engine::Ref<KelmManager> live, void (KelmManager::*operation)()) {
-    GameObject* object = world.Find(button);
-    if (auto* control = object ? object->GetComponent<engine::Button>() : nullptr)
+// A press on the button calls the manager's operation.
+void OnClick(Transform* button, engine::Ref<KelmManager> live, void (KelmManager::*operation)()) {
+    if (auto* control = button ? button->gameObject().GetComponent<engine::Button>() : nullptr)
         control->onClick.AddListener([live, operation] {
             if (live) (live.get()->*operation)();
         });
@@ -366,8 +365,10 @@ void OnClick(World& world, const char* button, engine::Ref<KelmManager> live, vo
 
 void WireButtons(World& world, KelmManager& manager) {
     engine::Ref<KelmManager> live(&manager);
-    OnClick(world, "collectionBookButton", live, &KelmManager::OpenCollectionBook);
-    OnClick(world, "collectionBookClose", live, &KelmManager::CloseCollectionBook);
+    GameObject* bookButton = world.Find("collectionBookButton");
+    OnClick(bookButton ? &bookButton->transform() : nullptr, live, &KelmManager::OpenCollectionBook);
+    Transform* book = manager.collection.collectionBook.get();
+    OnClick(book ? book->Find("collectionBookClose") : nullptr, live, &KelmManager::CloseCollectionBook);
     const engine::Ref<engine::Image>& picture = manager.spawn.starterImg;
     if (Transform* spawn = picture ? picture->transform().parent() : nullptr)
         if (auto* button = spawn->gameObject().GetComponent<engine::Button>())

@@ -124,7 +124,9 @@ const BrokenCase kBrokenCases[] = {
     {"BadColour", "monsters.json", [](json& d) { Species(d, 6)["art"]["body"] = "#12345G"; }, "species[6].art.body",
      "#RRGGBB"},
     {"StartAboveTop", "monsters.json", [](json& d) { Species(d, 0)["startingLevel"] = 11; }, "species[0].startingLevel",
-     "must not be above evolutionLevel"},
+     "must be below evolutionLevel (11 >= 10)"},
+    {"StartAtTop", "monsters.json", [](json& d) { Species(d, 1)["startingLevel"] = 20; }, "species[1].startingLevel",
+     "must be below evolutionLevel (20 >= 20)"},
     {"LevelsBreakWithinLine", "monsters.json",
      [](json& d) {
          Species(d, 1)["startingLevel"] = 12;
