@@ -89,6 +89,14 @@ bool AdsManager::ShowRewarded(RewardedCallback callback) {
     return true;
 }
 
+// A request that is never answered (a failed display drops it, this service going away drops it)
+// settles as gone, which reads as false.
+engine::Pending<bool> AdsManager::ShowRewarded() {
+    engine::Resolver<bool> reward;
+    ShowRewarded([reward](bool rewarded) { reward.Resolve(rewarded); });
+    return reward.pending();
+}
+
 void AdsManager::LoadRewardedAd() {
     if (isEnableRewarded_) Network().Load(GetRewardedKey());
 }
@@ -134,12 +142,12 @@ void AdsManager::OnHidden(const std::string&, const engine::AdInfo&) {
 
 void AdsManager::OnLoadFailed(const std::string&, int) { Invoke(&AdsManager::LoadRewardedAd, kLoadRetrySeconds); }
 
-// The requester is not called back. A display that fails after it began still gives the game
-// its time back.
+// The requester is not called back, and its request is dropped only once the game has its time
+// back (a display that fails after it began) and the next advert is asked for.
 void AdsManager::OnDisplayFailed(const std::string&, int, const engine::AdInfo&) {
-    aRewarded_ = nullptr;
     EndDisplay();
     LoadRewardedAd();
+    aRewarded_ = nullptr;
 }
 
 void AdsManager::OnRevenuePaid(const std::string&, const engine::AdInfo& info) {
