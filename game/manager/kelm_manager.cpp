@@ -113,18 +113,18 @@ void KelmManager::CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform&
     MoveCamera(FocusOnVictor(movePoint, &lookPoint));
 }
 
-// The camera's tweens belong to the manager as well, so that the next sequence finds them on the
-// rig and on the lens alike.
-void KelmManager::MoveCamera(engine::Routine sequence) { Restart(cameraMove_, *this, kCameraMoveId, std::move(sequence)); }
+// The rig's moves belong to the manager as well, so that the next sequence finds them. A lens
+// change runs to its end: a later one, made later, is applied after it and wins.
+void KelmManager::MoveCamera(engine::Routine sequence) {
+    Restart(cameraMove_, *this, kCameraMoveId, std::move(sequence));
+}
 
 // The rig takes the target's rotation on every step of its move; the lens changes alongside.
 engine::Routine KelmManager::MoveCameraTo(engine::Ref<engine::Transform> target, float fieldOfView) {
     engine::Ref<engine::Transform> rig = kameraObject;
     if (engine::Camera* camera = engine::Camera::main())
         engine::DOProperty(*camera, &engine::Camera::fieldOfView, &engine::Camera::SetFieldOfView, fieldOfView,
-                           kCameraMoveSeconds)
-            .SetOwner(*this)
-            .SetId(kCameraMoveId);
+                           kCameraMoveSeconds);
     co_await engine::DOMove(*rig, target->position(), kCameraMoveSeconds)
         .SetOwner(*this)
         .SetId(kCameraMoveId)

@@ -1,7 +1,6 @@
 #include "game/services/ads_manager.h"
 
 #include <nlohmann/json.hpp>
-
 #include <utility>
 
 #include "engine/core/log.h"
@@ -48,8 +47,7 @@ void AdsManager::InitialiseSdk() {
     engine::AdCallbacks callbacks;
     callbacks.onInitialised = Handler(&AdsManager::OnSdkInitialised);
     Network().SetCallbacks(std::move(callbacks));
-    Network().Initialise(Root().dataManager->DeviceKey(), verbose,
-                         {{"disable_all_logs", verbose ? "false" : "true"}});
+    Network().Initialise(Root().dataManager->DeviceKey(), verbose, {{"disable_all_logs", verbose ? "false" : "true"}});
 }
 
 void AdsManager::OnSdkInitialised(const engine::AdSdkConfiguration& configuration) {

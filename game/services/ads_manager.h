@@ -77,5 +77,4 @@ private:
     int shownThisRun_ = 0;
 };
 
-
 }  // namespace lapmon
