@@ -354,6 +354,11 @@ TEST_F(SpawnTable, APurchaseDuringTheButtonsStayStartsItOver) {
     EXPECT_FLOAT_EQ(button.localPosition().x, 300) << "the short stay before the purchase is over, not the new one";
     Play("wait 3.6\n");
     EXPECT_FLOAT_EQ(button.localPosition().x, 1400);
+
+    // Two purchases while it slides in leave one tween on it, under the slide-out's identifier.
+    Buy();
+    Buy();
+    EXPECT_EQ(engine::DOKill(button, "fightButtonDissappear"), 1);
 }
 
 TEST_F(SpawnTable, ASpawnLevelAtTheTopMovesOnWithTheNextPurchase) {
