@@ -111,7 +111,7 @@ private:
     void LevelUpOn(Tile& target);
     void ReplaceByNextSpecies(int level);
     void GlideTo(engine::Vec3 point);
-    std::string GlideId() const;
+    engine::Routine PunchThenResize(engine::Ref<engine::Transform> look, float size);
 
     // monster_run.cpp
     RunArea* Track() const;
