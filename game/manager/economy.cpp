@@ -28,7 +28,6 @@ constexpr float kFightButtonShownSeconds = 1;
 constexpr const char* kFightButtonSlideOutId = "fightButtonDissappear";
 constexpr float kRefusalPopSeconds = 0.1f;
 constexpr float kRefusalShownSeconds = 1.5f;
-constexpr float kTileDeclineDelay = 0.75f;
 }  // namespace
 
 // Coins never wrap and never go below nothing.
@@ -197,27 +196,6 @@ void KelmManager::AdvanceSpawnSpecies() {
     MData::Save(kword::starterNo, next);
     starterMonster = entry;
     UpdateStarterLevelVal();
-}
-
-void KelmManager::ExtraTileHandler() {
-    int price = SaturatingMul(boostTuning.extraTilePriceFactor, coinPerSpawn);
-    if (auto* label = boosts.coinForTileText.get()) {
-        label->SetText(std::to_string(price));
-        if (engine::Transform* buyButton = label->transform().parent())
-            buyButton->gameObject().SetActive(coin >= price);
-    }
-    if (auto* decline = boosts.noThanksToNewTile.get()) decline->SetActive(false);
-    if (auto* panel = boosts.lackOfSpacePanel.get()) panel->SetActive(true);
-    StartRoutine(ShowTileDeclineLater());
-}
-
-engine::Routine KelmManager::ShowTileDeclineLater() {
-    co_await engine::Wait(kTileDeclineDelay);
-    if (auto* decline = boosts.noThanksToNewTile.get()) decline->SetActive(true);
-}
-
-void KelmManager::TheyWannaWakeThisUp(Monster&) {
-    if (auto* panel = boosts.sleepyUI.get()) panel->SetActive(true);
 }
 
 void KelmManager::PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source) {

@@ -170,6 +170,7 @@ void KelmManager::SpawnSavedMonster(Tile& tile) {
 
 void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
                                      const std::string& nextname, MonsterName evoName) {
+    if (world().time().timeScale != 1) EndSpeedUp();
     lastEvolutionStage = EvolutionStageCall{pre, next, prename, nextname, evoName};
     engine::Log::Info("evolution from " + prename + " to " + nextname + " (" + std::string(ToString(evoName)) + ")");
 }

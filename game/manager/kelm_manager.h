@@ -30,6 +30,7 @@ class StarterIntroManager;
 class ShinyManager;
 class SoundManager;
 class HapticController;
+class AdsManager;
 
 // The arguments of the last request for the evolution sequence.
 struct EvolutionStageCall {
@@ -121,13 +122,17 @@ public:
     void StartersSpawnLevelUp();
     int PurchaseLevel() const override;
 
-    // --- boosts: the offers' panels; paying for them is not built yet
-    void ExtraTileHandler();
-    void TheyWannaWakeThisUp(Monster& sleepyOne) override;
-    // boosts.cpp
+    // --- boosts (boosts.cpp)
+    void SpeedUp();
+    // Stops a running speed-up at once: normal speed, label back, countdown hidden.
+    void EndSpeedUp();
     void SpeedUpButtonHandler(int rc, int rcmax) override;
     void HandleSpeedUpIcons();
     void PointOutThereIsNoRunnerSpaceLeft() override;
+    void ExtraTileHandler();
+    void TileUp(bool byMoney);
+    void TheyWannaWakeThisUp(Monster& sleepyOne) override;
+    void HelpMeToRest();
 
     // --- collection book and top bar (collection_book.cpp)
     void InitializeTopInfoUI() override;
@@ -180,10 +185,23 @@ private:
     bool ShowQuickBattleCharge();
     void AdvanceSpawnSpecies();
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
-    engine::Routine ShowTileDeclineLater();
 
     // boosts.cpp
     engine::Button* SpeedUpButton() const;
+    AdsManager* Ads() const;
+    int SpeedUpPrice() const;
+    int ExtraTilePrice() const;
+    void SetGameSpeed(float scale);
+    void ShowSpeedUpRunning(bool running);
+    engine::Routine SpeedUpSequence();
+    engine::Routine NewTileSequence(bool byAd);
+    engine::Routine ShowTileDeclineLater();
+    engine::Routine WakeUpSession(engine::Ref<Monster> sleepy);
+    engine::Routine WaitForAd(AdType adType);
+    void Reward(AdType adType);
+    bool Withdrawn(AdType adType) const;
+    engine::RoutineHandle speedUpRun_;
+    engine::RoutineHandle wakeUpSession_;
 
     // collection_book.cpp
     int LineIndex() const;

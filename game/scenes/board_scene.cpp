@@ -363,12 +363,31 @@ void OnClick(Transform* button, engine::Ref<KelmManager> live, void (KelmManager
         });
 }
 
+// The object of that name inside `root`, hidden or not.
+Transform* Inside(Transform* root, const std::string& name) {
+    if (!root || root->gameObject().name() == name) return root;
+    for (Transform* child : root->children())
+        if (Transform* found = Inside(child, name)) return found;
+    return nullptr;
+}
+
 void WireButtons(World& world, KelmManager& manager) {
     engine::Ref<KelmManager> live(&manager);
-    GameObject* bookButton = world.Find("collectionBookButton");
-    OnClick(bookButton ? &bookButton->transform() : nullptr, live, &KelmManager::OpenCollectionBook);
-    Transform* book = manager.collection.collectionBook.get();
-    OnClick(book ? book->Find("collectionBookClose") : nullptr, live, &KelmManager::CloseCollectionBook);
+    const BoostsView& boosts = manager.boosts;
+    auto named = [&world](const char* name) -> Transform* {
+        for (GameObject* root : world.RootObjects())
+            if (Transform* found = Inside(&root->transform(), name)) return found;
+        return nullptr;
+    };
+    OnClick(named("collectionBookButton"), live, &KelmManager::OpenCollectionBook);
+    OnClick(named("collectionBookClose"), live, &KelmManager::CloseCollectionBook);
+    OnClick(named("speedUpButton"), live, &KelmManager::SpeedUp);
+    OnClick(named("sleepyAdButton"), live, &KelmManager::HelpMeToRest);
+    for (bool byMoney : {true, false})
+        if (auto* tileButton = named(byMoney ? "tileByCoinButton" : "tileByAdButton"))
+            tileButton->gameObject().GetComponent<engine::Button>()->onClick.AddListener([live, byMoney] {
+                if (live) live->TileUp(byMoney);
+            });
     const engine::Ref<engine::Image>& picture = manager.spawn.starterImg;
     if (Transform* spawn = picture ? picture->transform().parent() : nullptr)
         if (auto* button = spawn->gameObject().GetComponent<engine::Button>())
@@ -381,7 +400,6 @@ void WireButtons(World& world, KelmManager& manager) {
                 if (panel) panel->SetActive(false);
             });
     };
-    const BoostsView& boosts = manager.boosts;
     hides(boosts.noThanksToNewTile, boosts.lackOfSpacePanel);
     if (Transform* close =
             boosts.sleepyUI ? boosts.sleepyUI->transform().Find("sleepyCard/sleepyCloseButton") : nullptr)

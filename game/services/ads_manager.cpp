@@ -106,6 +106,13 @@ void AdsManager::TimeScaleOff() {
 
 void AdsManager::TimeScaleOn() { world().SetTimeScale(onDisplayTimeScale_); }
 
+void AdsManager::SetGameTimeScale(float scale) {
+    if (rewardedVisible_)
+        onDisplayTimeScale_ = scale;
+    else
+        world().SetTimeScale(scale);
+}
+
 void AdsManager::DisplayGDPR() {
     if (sdkConfiguration_.consentGeography == engine::ConsentGeography::Gdpr) return Network().ShowConsentForm();
     if (!engine::Browser::HasCurrent()) {

@@ -39,6 +39,9 @@ public:
     bool rewardedVisible() const { return rewardedVisible_; }
     void TimeScaleOff();
     void TimeScaleOn();
+    // Sets the game's speed; while an advert is on screen the game stays still and takes this
+    // speed when the advert closes.
+    void SetGameTimeScale(float scale);
     // The settings panel's privacy entry: the consent form in the consent region, else the
     // privacy-policy page.
     void DisplayGDPR();
