@@ -208,6 +208,26 @@ TEST_F(Track, GrowingToEightTilesRaisesTheLimitAndKeepsTheCount) {
     EXPECT_EQ(monster(0)->monsterState, MonsterState::onArea);
 }
 
+// A purchase that moves the species on replaces the older stage; only the one that ran leaves the
+// track's count.
+TEST_F(Track, OnlyAReplacedRunnerLowersTheCount) {
+    prefs().SetInt("starterNo", 1);
+    prefs().SetInt("coin", 100000);
+    Record(0, MonsterName::spark, 9);
+    Record(1, MonsterName::spark, 9);
+    Record(2, MonsterName::inferno, 12);
+    Load();
+    Play("drag tile:1 track\ndrag tile:2 track\n");
+    ASSERT_EQ(track().RunnerCount(), 2);
+    Play("tap spawnButton\nframes 2\n");
+    EXPECT_EQ(monster(1)->monsterName, MonsterName::inferno);
+    EXPECT_EQ(monster(1)->monsterState, MonsterState::onTile);
+    auto d = Dump();
+    EXPECT_EQ(d["runners"]["count"], 1);
+    EXPECT_EQ(d["runners"]["list"].size(), 1u);
+    EXPECT_EQ(d["texts"]["runnerCountText"], "1/2");
+}
+
 // Whatever takes a runner away mid-glide or mid-lap, the track's sequences leave it alone.
 TEST_F(Track, ARunnerDestroyedMidGlideOrMidLapIsLeftAlone) {
     for (int framesOnTrack : {2, 60}) {
