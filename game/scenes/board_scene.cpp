@@ -113,13 +113,13 @@ std::vector<Vec3> LapPoints() {
     return {{bend, y, -z}, {x, y, 0}, {bend, y, z}, {0, y, z}, {-bend, y, z}, {-x, y, 0}, {-bend, y, -z}, {0, y, -z}};
 }
 
-GameObject* Effect(World& world, const std::string& name, Transform& parent, engine::ParticleKind kind,
-                   engine::Color colour) {
-    GameObject* object = Child(world, name, parent);
-    auto* particles = object->AddComponent<engine::ParticleSystem>();
+engine::ParticleSystem* Effect(World& world, const std::string& name, Transform& parent, engine::ParticleKind kind,
+                               engine::Color colour, float size) {
+    auto* particles = Child(world, name, parent)->AddComponent<engine::ParticleSystem>();
     particles->SetKind(kind);
     particles->SetStartColor(colour);
-    return object;
+    particles->SetStartSize(size);
+    return particles;
 }
 
 RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
@@ -144,15 +144,23 @@ RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
         Child(world, "runPoint" + std::to_string(i), path->transform(), points[i]);
     run->pathParent = &path->transform();
     run->initialPoint = &Child(world, "initialPoint", track->transform(), points.back())->transform();
-    GameObject* blast =
-        Effect(world, "coinBlastFX", track->transform(), engine::ParticleKind::Burst, Rgba(1, 0.8f, 0.2f));
-    blast->transform().SetLocalPosition(points.back() + Vec3{0, 0.5f, 0});
-    blast->SetActive(false);
-    run->coinBlastFX = &blast->transform();
+    // A burst of coins where the lap ends.
+    engine::ParticleSystem* coins =
+        Effect(world, "coinBlastFX", track->transform(), engine::ParticleKind::Burst, Rgba(1, 0.8f, 0.2f), 0.3f);
+    coins->SetBurstCount(16);
+    coins->SetEmissionRate(0);
+    coins->SetStartLifetime(0.9f);
+    GameObject& blast = coins->gameObject();
+    blast.transform().SetLocalPosition(points.back() + Vec3{0, 0.5f, 0});
+    blast.SetActive(false);
+    run->coinBlastFX = &blast.transform();
 
     // The trail template: its first child holds the particles; the run area tints each copy.
     GameObject* trail = world.CreateObject("stinkyTrail");
-    Effect(world, "stinkyTrailParticles", trail->transform(), engine::ParticleKind::Trail, Rgba(1, 1, 1));
+    engine::ParticleSystem* puffs =
+        Effect(world, "stinkyTrailParticles", trail->transform(), engine::ParticleKind::Trail, Rgba(1, 1, 1), 0.45f);
+    puffs->SetStartLifetime(0.6f);
+    puffs->SetLoop(true);
     trail->SetActive(false);
     host.stinkyTrail = trail;
     return run;
