@@ -353,6 +353,7 @@ void DressTemplate(World& world, Monster& monster) {
     animator->Play("Idle");
     monster.monsterForTile = tileLook;
     GameObject* areaLook = BuildLook(world, monster, "monsterForArea", materials.normal, monster.monsterRendererRun);
+    areaLook->AddComponent<engine::Animator>()->Play("Run");
     auto* gate = areaLook->AddComponent<engine::SphereCollider>();
     gate->isTrigger = true;
     areaLook->SetTag("MonsterGateDumb");

@@ -156,6 +156,8 @@ int RunInWindow(GameWindow& window, const Options& options, const session::Sessi
     DesktopServices services(options.screenshot.empty());
     session::Session session(options, inputs, out);
     gles::Renderer renderer(inputs.data.content);
+    // The screenshot shows the trails that the script's frames left.
+    if (!options.screenshot.empty()) session.SetAfterFrame([&] { renderer.RememberTrails(session.engine().world()); });
     if (!options.scriptFile.empty() || !options.screenshot.empty()) session.RunScript();
     if (!options.screenshot.empty()) {
         Draw(window, renderer, session);

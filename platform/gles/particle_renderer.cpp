@@ -149,16 +149,21 @@ void ParticleRenderer::Remember(ParticleSystem& s) {
     while (!trail.points.empty() && s.time() - trail.points.front().first > s.startLifetime()) trail.points.pop_front();
 }
 
+void ParticleRenderer::RememberTrails(const engine::World& world) {
+    for (auto it = trails_.begin(); it != trails_.end();) it = it->second.system ? std::next(it) : trails_.erase(it);
+    for (ParticleSystem* s : world.FindObjectsOfType<ParticleSystem>())
+        if (s->enabled() && s->isPlaying() && s->kind() == ParticleKind::Trail) Remember(*s);
+}
+
 void ParticleRenderer::Draw(const engine::World& world, const engine::Camera& camera,
                             const engine::Mat4& viewProjection) {
-    for (auto it = trails_.begin(); it != trails_.end();) it = it->second.system ? std::next(it) : trails_.erase(it);
+    RememberTrails(world);
     engine::Quat facing = camera.transform().rotation();
     Vec3 right = facing * Vec3{1, 0, 0}, up = facing * Vec3{0, 1, 0};
     static const std::deque<std::pair<float, Vec3>> kNoTrail;
     batch_.Begin(viewProjection);
     for (ParticleSystem* s : world.FindObjectsOfType<ParticleSystem>()) {
         if (!s->enabled() || !s->isPlaying()) continue;
-        if (s->kind() == ParticleKind::Trail) Remember(*s);
         auto found = trails_.find(s);
         for (const ParticleSprite& p : ParticlesOf(*s, found != trails_.end() ? found->second.points : kNoTrail)) {
             if (p.color.a <= 0.002f) continue;

@@ -34,6 +34,8 @@ public:
     explicit ParticleRenderer(SpriteBatch& batch) : batch_(batch) {}
 
     void Draw(const engine::World& world, const engine::Camera& camera, const engine::Mat4& viewProjection);
+    // Notes where every trail is now; a frame that is not drawn still leaves its part of the trail.
+    void RememberTrails(const engine::World& world);
 
 private:
     struct Trail {

@@ -35,6 +35,8 @@ public:
     explicit Renderer(const Content& content, const std::string& fontPath = FontAtlas::DefaultPath());
 
     void Render(const engine::World& world, engine::Vec2 drawable, Viewport game, const Overlay& overlay = {});
+    // For frames that are stepped but not drawn, such as a script's before its screenshot.
+    void RememberTrails(const engine::World& world) { particles_.RememberTrails(world); }
 
     CanvasRenderer& canvas() { return canvas_; }
 

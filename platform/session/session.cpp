@@ -95,6 +95,7 @@ void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {
     adNetwork_.DeliverEvents();
     // A full-screen advert takes every touch, as it would on the phone.
     engine_.Step(realDeltaSeconds, adNetwork_.IsShowing() ? engine::RawInput{} : raw);
+    if (afterFrame_) afterFrame_();
 }
 
 void Session::RunScript() {

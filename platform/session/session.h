@@ -73,6 +73,8 @@ public:
     // One frame: the advert network runs on real time and hands over its events, then the engine
     // steps, with no pointer while an advert covers the screen.
     void Frame(float realDeltaSeconds, const engine::RawInput& raw);
+    // Called after every frame that Frame steps.
+    void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
     // The first frame starts the scene's components, so the script begins on a started scene.
     void RunScript();
     bool quitRequested() const { return engine::Application::Current().quitRequested(); }
@@ -91,6 +93,7 @@ private:
     engine::AnalyticsSink::Scope analyticsScope_;
     engine::Engine engine_;
     ScriptDriver driver_;
+    std::function<void()> afterFrame_;
 };
 
 // One line on `err`, as every refusal is.
