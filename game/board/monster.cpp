@@ -129,7 +129,6 @@ void Monster::DropOnTrack() {
         }
         return GoBackToTile();
     }
-    engine::DOKill(transform(), kGlideId);
     if (Tile* tile = myTile.get()) tile->MyMonsterToRunArea(myMonsterSprite, levelno);
     track->TrainMyMonster(*this);
     monsterState = MonsterState::onArea;
@@ -197,9 +196,9 @@ void Monster::TileRepositioned() {
     if (engine::Transform* anchor = tile ? tile->monsterParent.get() : nullptr) GlideTo(anchor->position());
 }
 
-void Monster::GlideTo(engine::Vec3 point) {
+engine::Tween Monster::GlideTo(engine::Vec3 point) {
     engine::DOKill(transform(), kGlideId);
-    engine::DOMove(transform(), point, kGlideSeconds).SetId(kGlideId);
+    return engine::DOMove(transform(), point, kGlideSeconds).SetId(kGlideId);
 }
 
 void Monster::ShinyCheck(int change) {

@@ -86,6 +86,8 @@ public:
     engine::Transform* AreaMonster() const;
     void GoBackToTile();
     void TileRepositioned();
+    // Every glide of the monster: a new one, or going home, replaces the one under way.
+    engine::Tween GlideTo(engine::Vec3 point);
 
     // Laps, payouts and sleep (monster_run.cpp).
     void StartToRun(const std::vector<engine::Vec3>& path, float runTime);
@@ -110,7 +112,6 @@ private:
     void Evolve(Tile& target);
     void LevelUpOn(Tile& target);
     void ReplaceByNextSpecies(int level);
-    void GlideTo(engine::Vec3 point);
     engine::Routine PunchThenResize(engine::Ref<engine::Transform> look, float size);
 
     // monster_run.cpp

@@ -13,7 +13,6 @@
 
 namespace lapmon {
 namespace {
-constexpr float kGlideToStartSeconds = 0.1f;
 constexpr float kCoinBlastSeconds = 2;
 }  // namespace
 
@@ -57,8 +56,8 @@ void RunArea::TrainMyMonster(Monster& monster) {
 // A monster gone or called home during the glide is left alone.
 engine::Routine RunArea::GlideToStart(engine::Ref<Monster> monster) {
     engine::Vec3 start = initialPoint ? initialPoint->position() : transform().position();
-    co_await engine::DOMove(monster->transform(), start, kGlideToStartSeconds);
-    if (!monster) co_return;
+    engine::TweenEnd glided = co_await monster->GlideTo(start);
+    if (glided != engine::TweenEnd::Completed || !monster) co_return;
     GiveTrail(*monster);
     Run(*monster);
 }
@@ -107,14 +106,16 @@ engine::Routine RunArea::RemoveLater(engine::Ref<engine::GameObject> copy) {
 
 // The runners in board order: tile, how far round the lap, payouts left before sleep.
 void RunArea::AddToDump(nlohmann::json& state) const {
+    std::vector<const Monster*> runners;
+    for (const Monster* monster : world().FindObjectsOfType<Monster>())
+        if (monster->monsterState == MonsterState::onArea && monster->myTile) runners.push_back(monster);
+    std::sort(runners.begin(), runners.end(),
+              [](const Monster* a, const Monster* b) { return a->myTile->tileID < b->myTile->tileID; });
     nlohmann::json list = nlohmann::json::array();
-    for (Monster* monster : world().FindObjectsOfType<Monster>()) {
-        if (monster->monsterState != MonsterState::onArea) continue;
-        const Tile* tile = monster->myTile.get();
-        list.push_back({{"tile", tile ? tile->tileID : -1},
+    for (const Monster* monster : runners)
+        list.push_back({{"tile", monster->myTile->tileID},
                         {"lapProgress", monster->LapProgress()},
                         {"exhaustRemaining", monster->exhaustRemaining}});
-    }
     state["runners"] = {{"count", currentRunnerCount}, {"max", runnerCountMax}, {"list", std::move(list)}};
 }
 

@@ -139,12 +139,18 @@ TEST_F(Track, ASleeperWakesByItselfAfterTenSecondsALevel) {
     EXPECT_EQ(m.monsterState, MonsterState::onArea);
 }
 
-// Called home mid-lap, the lap is lost; dropped again it starts from the start point and keeps
+// Called home mid-glide or mid-lap, the lap is lost; dropped again it starts from the start point and keeps
 // the trail it got the first time.
 TEST_F(Track, ARunnerCalledHomeLosesItsLapAndStartsAgainFromTheStart) {
     Record(0, MonsterName::spark, 10);
     Load();
     Monster& m = *monster(0);
+    Play("drag tile:0 track\n");
+    CallHome(0);  // still on its way to the start
+    EXPECT_EQ(NextPayout(4), 0);
+    EXPECT_LT(engine::Vec3::Distance(m.transform().position(), tile(0).monsterParent->position()), 1e-3f);
+    EXPECT_EQ(Trails(m), 0);
+
     Play("drag tile:0 track\nwait 1\n");
     EXPECT_EQ(Trails(m), 1);
     float progress = Dump()["runners"]["list"][0]["lapProgress"];
@@ -185,7 +191,9 @@ TEST_F(Track, AFullTrackRefusesTheNextRunner) {
     Play("drag tile:0 track\ndrag tile:1 track\ndrag tile:2 track\nframes 2\n");
     auto d = Dump();
     EXPECT_EQ(d["runners"]["count"], 2);
-    EXPECT_EQ(d["runners"]["list"].size(), 2u);
+    ASSERT_EQ(d["runners"]["list"].size(), 2u);
+    EXPECT_EQ(d["runners"]["list"][0]["tile"], 0);
+    EXPECT_EQ(d["runners"]["list"][1]["tile"], 1);
     EXPECT_EQ(d["texts"]["runnerCountText"], "2/2");
     EXPECT_EQ(monster(2)->monsterState, MonsterState::onTile);
     EXPECT_EQ(haptics_.calls(), std::vector<engine::HapticKind>{engine::HapticKind::Failure});
