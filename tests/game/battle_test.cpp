@@ -41,20 +41,28 @@ protected:
     }
     void Wait(float seconds) { Play("wait " + std::to_string(seconds) + "\n"); }
     json State() { return Dump()["battle"]; }
-    // Aimed taps until the battle is decided: to win, at the zone that hurts the rival (a monster
-    // whose high attack heals takes the low one); to lose, at the red edge.
-    json PlayOut(bool toWin) {
+    // Taps until the battle is decided. Aimed to win: at the zone that hurts the rival (a monster
+    // whose high attack heals takes the low one); aimed to lose: at the red edge; careless: at a
+    // random moment.
+    json PlayOut(bool toWin, bool careless = false) {
         const bool highHeals = battle().playerMonster->healAttackNo == 2;
+        playerTurns_ = 0;
         for (int frame = 0; frame < 60 * 180 && !battle().battleEnded; ++frame) {
             float angle = std::fabs(gauge().currentAngle);
-            bool aimed = !toWin ? angle > 38 : highHeals ? angle > 20 && angle < 33 : angle < 5;
-            if (battle().playersTurn && gauge().isMoving && aimed)
+            bool aimed = careless    ? engine::Random::Value() < 0.03f
+                         : !toWin    ? angle > 38
+                         : highHeals ? angle > 20 && angle < 33
+                                     : angle < 5;
+            if (battle().playersTurn && gauge().isMoving && aimed) {
+                ++playerTurns_;
                 Play("tap hitBtn\n");
-            else
+            } else {
                 Frames(1);
+            }
         }
         return State();
     }
+    int playerTurns_ = 0;
 };
 
 TEST_F(Battle, TheGaugesZonesDecideTheHit) {
@@ -363,6 +371,28 @@ TEST_F(Battle, AFullBattleByAimedTapsInEveryScene) {
         Wait(3.6f);
         EXPECT_EQ(State()["player"]["health"], 1.0);  // the rematch
         EXPECT_EQ(State()["running"], true);
+    }
+}
+
+// The shipped numbers: an attentive player wins every evolution battle within a few turns, a
+// careless one (taps at random moments) loses some.
+TEST_F(Battle, TheShippedNumbersRewardAttention) {
+    constexpr int kBattles = 20;
+    for (const char* species : {"spark", "inferizard", "traking"}) {
+        SCOPED_TRACE(species);
+        int attentiveWins = 0, carelessWins = 0, mostTurns = 0;
+        for (int i = 0; i < kBattles; ++i) {
+            engine::Random::Seed(100 + i);
+            Begin(species, "quick");
+            attentiveWins += PlayOut(true)["winner"] == "player";
+            mostTurns = std::max(mostTurns, playerTurns_);
+            Begin(species, "quick");
+            carelessWins += PlayOut(true, true)["winner"] == "player";
+        }
+        EXPECT_EQ(attentiveWins, kBattles);
+        EXPECT_LE(mostTurns, 8);
+        EXPECT_LT(carelessWins, kBattles);
+        EXPECT_GT(carelessWins, 0);
     }
 }
 
