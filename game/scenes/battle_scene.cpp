@@ -21,18 +21,20 @@ using engine::Transform;
 using engine::Vec3;
 using engine::World;
 
-// The battle is fought on the track, in front of the battle viewpoint.
-constexpr Vec3 kPlayerPoint{-2.2f, 0.1f, 2.2f};
-constexpr Vec3 kRivalPoint{2.2f, 0.1f, 3.6f};
-// Each faces the other, turned a little towards the camera.
-constexpr float kPlayerYaw = 110;
-constexpr float kRivalYaw = -110;
-// Close-ups: in front of the winner, a little above its head.
-constexpr Vec3 kLookOffset{0, 2.2f, -7.5f};
-constexpr float kConfettiHeight = 4;
+// The battle is fought on the track, in front of the battle viewpoint. A battle monster's own
+// point is the middle of its body, so that attacks strike it there and the close-up centres it.
+constexpr float kBodyMiddle = 0.9f;
+constexpr Vec3 kPlayerPoint{-2.2f, 0.1f + kBodyMiddle, 2.2f};
+constexpr Vec3 kRivalPoint{2.2f, 0.1f + kBodyMiddle, 3.6f};
+// Creatures face their -z. Each faces the other, turned a little towards the camera.
+constexpr float kPlayerYaw = -60;
+constexpr float kRivalYaw = 60;
+// Close-ups: in front of the winner, a little above it; the confetti bursts up from the ground.
+constexpr Vec3 kLookOffset{0, 1.5f, -11};
+constexpr float kConfettiHeight = 0.3f;
 // Creature meshes are about one unit tall.
 constexpr float kBattleMonsterScale = 1.6f;
-constexpr Vec3 kLaunchPoint{0, 0.8f, 0.6f};
+constexpr Vec3 kLaunchPoint{0, 0.8f, -0.6f};
 
 GameObject* Point(World& world, const char* name, Vec3 position, float yaw = 0) {
     GameObject* point = world.CreateObject(name);
@@ -85,6 +87,7 @@ BattleMonster* BuildBattleMonster(World& world, Transform& root, const Content& 
     monster->monsterSprite = "monster/" + looks.name + "/full";
 
     GameObject* body = world.CreateObject(name + "Body", &object->transform());
+    body->transform().SetLocalPosition({0, -kBodyMiddle, 0});
     body->transform().SetLocalScale({kBattleMonsterScale, kBattleMonsterScale, kBattleMonsterScale});
     auto* mesh = body->AddComponent<engine::MeshRenderer>();
     mesh->SetMesh(engine::MeshKind::Creature);
@@ -103,11 +106,11 @@ BattleMonster* BuildBattleMonster(World& world, Transform& root, const Content& 
     monster->anim = animator;
 
     GameObject* launch = world.CreateObject(name + "Launch", &object->transform());
-    launch->transform().SetLocalPosition(kLaunchPoint * kBattleMonsterScale);
+    launch->transform().SetLocalPosition(kLaunchPoint * kBattleMonsterScale + Vec3{0, -kBodyMiddle, 0});
     monster->attackGeneratePoint = &launch->transform();
     GameObject* selfHit = world.CreateObject(name + "SelfHit", &object->transform());
-    selfHit->transform().SetLocalPosition({0, kBattleMonsterScale * 0.6f, 0});
-    AddParticles(*selfHit, engine::ParticleKind::Burst, {1, 0.3f, 0.25f, 1});
+    selfHit->transform().SetLocalPosition({0, kBattleMonsterScale * 0.6f - kBodyMiddle, 0});
+    AddParticles(*selfHit, engine::ParticleKind::Burst, {1, 0.3f, 0.25f, 1})->SetBurstCount(24);
     selfHit->SetActive(false);
     monster->selfAttackFX = selfHit;
 
@@ -169,7 +172,12 @@ void BuildBattleScene(World& world, const GameData& data, const SceneCatalogue& 
     battle->playerLookPoint = &Point(world, "playerLookPoint", kPlayerPoint + kLookOffset)->transform();
     battle->rivalLookPoint = &Point(world, "rivalLookPoint", kRivalPoint + kLookOffset)->transform();
     GameObject* confetti = Point(world, "confettiFX", {0, kConfettiHeight, 0});
-    AddParticles(*confetti, engine::ParticleKind::Confetti, {1, 0.85f, 0.3f, 1})->SetLoop(true);
+    auto* slips = AddParticles(*confetti, engine::ParticleKind::Confetti, {1, 0.85f, 0.3f, 1});
+    slips->SetBurstCount(70);
+    slips->SetStartSize(0.12f);
+    slips->SetStartLifetime(3);
+    slips->SetDuration(1.2f);
+    slips->SetLoop(true);
     confetti->SetActive(false);
     battle->confettiFX = &confetti->transform();
     auto* sound = world.CreateObject("selfHitSFX")->AddComponent<engine::AudioSource>();
