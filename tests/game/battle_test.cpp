@@ -9,6 +9,7 @@
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "tests/game/board_fixture.h"
+#include "tests/support/run_game.h"
 #include "tests/support/temp_folder.h"
 
 namespace lapmon {
@@ -393,6 +394,28 @@ TEST_F(Battle, TheShippedNumbersRewardAttention) {
         EXPECT_LE(mostTurns, 8);
         EXPECT_LT(carelessWins, kBattles);
         EXPECT_GT(carelessWins, 0);
+    }
+}
+
+TEST(BattleCommand, StartsABattleOrRefusesTheLineBeforeAnyFrame) {
+    auto run = testing::RunGame("battle wolph quick\nwait 0.6\ndump\n", {"--memory", "--scene", "starter2"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const json& b = run.last()["battle"];
+    EXPECT_TRUE(b["running"]);
+    EXPECT_TRUE(b["quick"]);
+    EXPECT_EQ(b["player"]["species"], "wolph");
+    EXPECT_EQ(b["turn"], "player");
+    EXPECT_TRUE(b["gaugeSwinging"]);
+    EXPECT_TRUE(run.last()["active"]["battleUI"]);
+    EXPECT_FALSE(run.last()["active"]["levelUI"]);
+    for (auto [script, message] :
+         {std::pair{"dump\nbattle dragon quick\n", "script line 2: battle: 'dragon' is no species"},
+          {"battle spark fast\n", "script line 1: battle: expected quick or evolution, not 'fast'"},
+          {"battle spark\n", "script line 1: battle takes 2 argument(s), got 1"}}) {
+        auto refused = testing::RunGame(script, {"--memory", "--scene", "starter1"});
+        EXPECT_EQ(refused.status, 2) << script;
+        EXPECT_TRUE(refused.dumps.empty()) << script;
+        EXPECT_NE(refused.errors.find(message), std::string::npos) << refused.errors;
     }
 }
 
