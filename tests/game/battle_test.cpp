@@ -3,11 +3,14 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "engine/core/random.h"
+#include "game/battle/attack.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
+#include "game/core/m_data.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_folder.h"
@@ -355,6 +358,62 @@ TEST_F(Battle, TheReturnReportsTheSpeciesOwnFinality) {
     }
 }
 
+TEST_F(Battle, OnlyAnEvolutionBattleAfterTheFirstRecordsTheVictory) {
+    for (auto [hasFought, kind, recorded] :
+         {std::tuple{0, "evolution", false}, {1, "quick", false}, {1, "evolution", true}}) {
+        SCOPED_TRACE(std::string(kind) + " " + std::to_string(hasFought));
+        prefs().SetInt("hasFought", hasFought);
+        prefs().DeleteKey("infernovictory");
+        Begin("inferno", kind);
+        numbers().greenDamageMin = numbers().greenDamageMax = 1;
+        TapAt(0);
+        ASSERT_EQ(State()["winner"], "player");
+        EXPECT_EQ(MData::HasVictory(MonsterName::inferno), recorded);
+    }
+}
+
+TEST_F(Battle, ThePlayersMonsterWearsItsShinyLookAfterAShinyEvolution) {
+    for (auto [charges, shiny] : {std::pair{0, false}, {2, true}}) {
+        prefs().SetInt("shinyEvo", charges);
+        Begin("inferno");
+        EXPECT_EQ(battle().playerMonster->monsterRenderer->materials().front().name(),
+                  shiny ? "monster/inferno/shiny" : "monster/inferno/normal");
+        EXPECT_EQ(battle().rivalMonster->monsterRenderer->materials().front().name(), "monster/fleeck/normal");
+    }
+}
+
+TEST_F(Battle, AttackEffectsFlyToTheOpponentOrRiseFromAHealer) {
+    Begin("spark");
+    engine::Vec3 rival = battle().rivalMonster->transform().position();
+    engine::Vec3 player = battle().playerMonster->transform().position();
+    auto effects = [this] { return world().FindObjectsOfType<Attack>(); };
+    TapAt(0);
+    ASSERT_EQ(effects().size(), 1u);
+    Wait(0.55f);
+    ASSERT_EQ(effects().size(), 1u);
+    EXPECT_LT(engine::Vec3::Distance(effects().front()->transform().position(), rival), 0.5f);
+    Wait(0.2f);
+    EXPECT_TRUE(effects().empty());
+
+    Begin("cheefly");  // its high attack heals it
+    ASSERT_EQ(battle().playerMonster->healAttackNo, 2);
+    rival = battle().rivalMonster->transform().position();
+    player = battle().playerMonster->transform().position();
+    TapAt(0);
+    ASSERT_EQ(effects().size(), 1u);
+    Attack& heal = *effects().front();
+    EXPECT_LT(engine::Vec3::Distance(heal.transform().position(), player), 1e-3f);
+    Wait(0.15f);
+    // Turned about the vertical axis towards the rival, and still where it rose.
+    engine::Vec3 forward = heal.transform().forward(), towards = rival - player;
+    towards.y = 0;
+    EXPECT_NEAR(forward.y, 0, 1e-3);
+    EXPECT_GT(forward.x * towards.x + forward.z * towards.z, 0.99f * towards.Length());
+    EXPECT_LT(engine::Vec3::Distance(heal.transform().position(), player), 1e-3f);
+    Wait(heal.dissolveTime);
+    EXPECT_TRUE(effects().empty());
+}
+
 TEST_F(Battle, AFullBattleByAimedTapsInEveryScene) {
     for (auto [scene, species] : {std::pair{"starter1", "inferno"}, {"starter2", "wolpupy"}, {"starter3", "cheefly"}}) {
         SCOPED_TRACE(scene);
@@ -366,12 +425,19 @@ TEST_F(Battle, AFullBattleByAimedTapsInEveryScene) {
         Wait(2.6f);
         ASSERT_TRUE(manager().lastReturn);
 
+        // Lost, the evolution battle comes back until it is won.
         Begin(species, "evolution", scene);
-        json lost = PlayOut(false);
-        EXPECT_EQ(lost["winner"], "rival");
-        Wait(3.6f);
-        EXPECT_EQ(State()["player"]["health"], 1.0);  // the rematch
-        EXPECT_EQ(State()["running"], true);
+        for (int defeat = 0; defeat < 2; ++defeat) {
+            json lost = PlayOut(false);
+            EXPECT_EQ(lost["winner"], "rival");
+            Wait(3.6f);
+            EXPECT_EQ(State()["player"]["health"], 1.0);
+            EXPECT_EQ(State()["player"]["species"], species);
+            EXPECT_FALSE(manager().lastReturn);
+        }
+        EXPECT_EQ(PlayOut(true)["winner"], "player");
+        Wait(2.6f);
+        EXPECT_TRUE(manager().lastReturn);
     }
 }
 
