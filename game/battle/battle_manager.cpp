@@ -41,6 +41,17 @@ HapticController* Haptics() {
 
 bool InBand(float d, float min, float max) { return min <= d && d < max; }
 
+enum class RivalBand { green, red, yellow, none };
+constexpr const char* kBandNames[] = {"green", "red", "yellow", "none"};
+
+// Bands may overlap: green is tested first, then red, then yellow.
+RivalBand BandOf(float d, const BattleTuning& n) {
+    if (InBand(d, n.greenMin, n.greenMax)) return RivalBand::green;
+    if (InBand(d, n.redMin, n.redMax)) return RivalBand::red;
+    if (InBand(d, n.yellowMin, n.yellowMax)) return RivalBand::yellow;
+    return RivalBand::none;
+}
+
 const char* HitName(HitVal hit) {
     switch (hit) {
         case HitVal::red: return "red";
@@ -180,25 +191,26 @@ void BattleManager::RivalsHit() {
     UpdateTurnUI(false);
     SetInfo("Rival's Turn");
     const BattleTuning& n = numbers;
-    float d = engine::Random::Range(n.needleMin, n.needleMax);
-    if (InBand(d, n.redMin, n.redMax) && !InBand(d, n.greenMin, n.greenMax)) {
+    RivalBand band = BandOf(engine::Random::Range(n.needleMin, n.needleMax), n);
+    if (band == RivalBand::red) {
         float amount = engine::Random::Range(n.redDamageMin, n.redDamageMax);
-        lastHit_ = {"rival", "red", amount};
+        lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
         SetInfo("Rival hit itself accidentally");
         SelfHit(*rivalMonster, *rivalFill, amount, &BattleManager::PlayerVictory);
     } else {
+        // A draw in no band is a low attack that takes nothing; the info line stays as it is.
         int attackNo = kNoBand;
         float amount = 0;
-        if (InBand(d, n.greenMin, n.greenMax)) {
+        if (band == RivalBand::green) {
             attackNo = 2;
             amount = engine::Random::Range(n.greenDamageMin, n.greenDamageMax);
             SetInfo(rivalMonster->highAttackStr);
-        } else if (InBand(d, n.yellowMin, n.yellowMax)) {
+        } else if (band == RivalBand::yellow) {
             attackNo = 1;
             amount = engine::Random::Range(n.yellowDamageMin, n.yellowDamageMax);
             SetInfo(rivalMonster->lowAttackStr);
         }
-        lastHit_ = {"rival", attackNo == 2 ? "green" : attackNo == 1 ? "yellow" : "none", amount};
+        lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
         LandAttack(*rivalMonster, *playerMonster, *rivalFill, *playerFill, amount, attackNo, attackNo == 2,
                    &BattleManager::PlayerFailure);
     }
