@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
@@ -15,9 +16,12 @@ void KelmManager::CheckBattleStats() {
 }
 
 void KelmManager::BattleAdjust() {
+    // Runners come home; a monster at home has nothing to come back from.
     if (auto* board = tileManager.get())
         for (const auto& tile : board->tiles)
-            if (tile && tile->isFilled) tile->CallMonsterBack();
+            if (Monster* monster = tile ? tile->GetMonsterData() : nullptr;
+                monster && monster->monsterState == MonsterState::onArea)
+                tile->CallMonsterBack();
     auto show = [](const engine::Ref<engine::GameObject>& panel, bool shown) {
         if (auto* p = panel.get()) p->SetActive(shown);
     };

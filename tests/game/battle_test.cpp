@@ -358,6 +358,23 @@ TEST_F(Battle, TheReturnReportsTheSpeciesOwnFinality) {
     }
 }
 
+TEST_F(Battle, ABattleCallsTheRunnersHome) {
+    Record(0, MonsterName::spark, 3);
+    Record(1, MonsterName::spark, 2);
+    Load();
+    Monster& runner = *monster(0);
+    tile(0).MyMonsterToRunArea(runner.myMonsterSprite, runner.levelno);
+    runner.monsterState = MonsterState::onArea;
+    runner.ChangeLook(false);
+    int getBacks = ClipsPlayed("getBack");
+    Play("battle spark evolution\nwait 0.5\n");
+    json d = Dump();
+    EXPECT_EQ(d["tiles"][0]["monster"]["state"], 0);
+    EXPECT_EQ(d["tiles"][1]["monster"]["state"], 0);
+    EXPECT_EQ(ClipsPlayed("getBack"), getBacks + 1);  // only the runner's
+    EXPECT_EQ(d["battle"]["player"]["level"], 3);
+}
+
 TEST_F(Battle, OnlyAnEvolutionBattleAfterTheFirstRecordsTheVictory) {
     for (auto [hasFought, kind, recorded] :
          {std::tuple{0, "evolution", false}, {1, "quick", false}, {1, "evolution", true}}) {
