@@ -19,6 +19,7 @@
 namespace lapmon {
 namespace {
 constexpr float kGlideSeconds = 0.1f;
+constexpr const char* kGlideId = "glide";
 constexpr float kDropHeight = 10;
 constexpr float kDropSeconds = 0.05f;
 constexpr float kPunch = 0.3f;
@@ -178,12 +179,9 @@ void Monster::TileRepositioned() {
 }
 
 void Monster::GlideTo(engine::Vec3 point) {
-    std::string id = GlideId();
-    engine::DOKill(transform(), id);
-    engine::DOMove(transform(), point, kGlideSeconds).SetId(id);
+    engine::DOKill(transform(), kGlideId);
+    engine::DOMove(transform(), point, kGlideSeconds).SetId(kGlideId);
 }
-
-std::string Monster::GlideId() const { return "monsterGlide" + std::to_string(gameObject().id().index); }
 
 void Monster::ShinyCheck(int change) {
     SetShinyCharges(SaturatingAdd(shinyLeft, change));
@@ -209,15 +207,15 @@ void Monster::MakeItShiny(int shinyBreedMax) {
 
 void Monster::AdjustScale() {
     float size = initialScale + scalePerLevel * static_cast<float>(levelno - startingLevel);
-    for (const auto& look : {monsterForTile, monsterForArea}) {
-        engine::GameObject* object = look.get();
-        if (!object) continue;
-        engine::Ref<engine::Transform> scaled(&object->transform());
-        engine::DOPunchScale(object->transform(), {kPunch, kPunch, kPunch}, kPunchSeconds, 10, 1)
-            .OnComplete([scaled, size] {
-                if (scaled) engine::DOScale(*scaled, size, kRescaleSeconds);
-            });
-    }
+    for (const auto& look : {monsterForTile, monsterForArea})
+        if (engine::GameObject* object = look.get()) StartRoutine(PunchThenResize(&object->transform(), size));
+}
+
+// A look that goes mid-punch, or its monster, ends the sequence quietly.
+engine::Routine Monster::PunchThenResize(engine::Ref<engine::Transform> look, float size) {
+    engine::TweenEnd punched = co_await engine::DOPunchScale(*look, {kPunch, kPunch, kPunch}, kPunchSeconds, 10, 1);
+    if (punched != engine::TweenEnd::Completed || !look) co_return;
+    co_await engine::DOScale(*look, size, kRescaleSeconds);
 }
 
 void Monster::SetLevel(int l) { levelno = std::clamp(levelno + l, 1, std::max(1, evolutionLevel)); }

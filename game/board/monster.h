@@ -94,7 +94,7 @@ private:
     void LevelUpOn(Tile& target);
     void ReplaceByNextSpecies(int level);
     void GlideTo(engine::Vec3 point);
-    std::string GlideId() const;
+    engine::Routine PunchThenResize(engine::Ref<engine::Transform> look, float size);
 };
 
 }  // namespace lapmon

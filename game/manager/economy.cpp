@@ -23,6 +23,11 @@ namespace {
 constexpr float kFightButtonShownX = 300;
 constexpr float kFightButtonHiddenX = 1400;
 constexpr float kFightButtonSlideSeconds = 0.25f;
+constexpr float kFullFightButtonShownSeconds = 5;
+constexpr float kFightButtonShownSeconds = 1;
+constexpr const char* kFightButtonSlideOutId = "fightButtonDissappear";
+constexpr float kRefusalPopSeconds = 0.1f;
+constexpr float kRefusalShownSeconds = 1.5f;
 constexpr float kTileDeclineDelay = 0.75f;
 }  // namespace
 
@@ -68,12 +73,12 @@ void KelmManager::SpawnStarter() {
     if (!board || !starterMonster) return;
     if (!ForSale(*starterMonster)) return WaitForUpdates();
     if (Tile* tile = board->FirstEmptyTile()) {
-        if (coin < coinPerSpawn) return ShowRefusal("nomoney", "noMoneyDisseppear");
+        if (coin < coinPerSpawn) return ShowRefusal(noMoney_);
         BuyStarter(*tile);
     } else if (board->tileCount < board->maxTiles) {
         ExtraTileHandler();
     } else {
-        ShowRefusal("nospace", "noSpaceDisseppear");
+        ShowRefusal(noSpace_);
     }
 }
 
@@ -115,21 +120,25 @@ void KelmManager::DismissWeakerMonsters() {
             monster->DismissThisMonster();
 }
 
-// The popup grows in, stays 1.5 s and shrinks away; it stays active at scale 0. The growing
-// tween carries the hide's id too, so that a press cancels the whole earlier sequence and an
-// earlier popup cannot shrink this one early.
-void KelmManager::ShowRefusal(const std::string& popupName, const std::string& hideTweenId) {
+// A repeated press starts the popup over; the earlier sequence cannot shrink it early.
+void KelmManager::ShowRefusal(RefusalPopup& refusal) {
     engine::Image* picture = spawn.starterImg.get();
     engine::Transform* button = picture ? picture->transform().parent() : nullptr;
-    engine::Transform* popup = button ? button->Find(popupName) : nullptr;
-    if (!popup) return;
+    engine::Transform* popup = button ? button->Find(refusal.name) : nullptr;
+    if (popup) Restart(refusal.sequence, *popup, refusal.hideTweenId, PopRefusal(popup, refusal.hideTweenId));
+}
+
+// The popup grows in, stays and shrinks away; it stays active at scale 0. The growing tween
+// carries the hide's id too, so that a press kills the whole earlier sequence.
+engine::Routine KelmManager::PopRefusal(engine::Ref<engine::Transform> popup, const char* hideTweenId) {
     popup->gameObject().SetActive(true);
     popup->SetLocalScale({0, 0, 0});
-    engine::DOKill(*popup, hideTweenId);
-    engine::Ref<engine::Transform> shown(popup);
-    engine::DOScale(*popup, 1, 0.1f).SetEase(engine::Ease::InElastic).SetId(hideTweenId).OnComplete([shown, hideTweenId] {
-        if (shown) engine::DOScale(*shown, 0, 0.1f).SetDelay(1.5f).SetId(hideTweenId);
-    });
+    engine::TweenEnd grown =
+        co_await engine::DOScale(*popup, 1, kRefusalPopSeconds).SetEase(engine::Ease::InElastic).SetId(hideTweenId);
+    if (grown != engine::TweenEnd::Completed) co_return;
+    co_await engine::Wait(kRefusalShownSeconds);
+    if (!popup) co_return;
+    co_await engine::DOScale(*popup, 0, kRefusalPopSeconds).SetId(hideTweenId);
 }
 
 void KelmManager::StartersSpawnLevelUp() {
@@ -158,22 +167,21 @@ bool KelmManager::ShowQuickBattleCharge() {
 }
 
 // Every tenth purchase fills the quick-battle button; it slides in, and out again a little later.
-// The slide-in carries the slide-out's id, so that a purchase cancels the earlier sequence whole.
 void KelmManager::ChargeQuickBattle() {
     bool full = ShowQuickBattleCharge();
-    engine::RectTransform* button = spawn.fightButton.get();
-    if (!button) return;
-    const char* slideOutId = "fightButtonDissappear";
-    engine::DOKill(button->transform(), slideOutId);
-    engine::Ref<engine::Transform> slider(&button->transform());
-    engine::DOLocalMoveX(button->transform(), kFightButtonShownX, kFightButtonSlideSeconds)
-        .SetId(slideOutId)
-        .OnComplete([slider, full, slideOutId] {
-            if (!slider) return;
-            engine::DOLocalMoveX(*slider, kFightButtonHiddenX, kFightButtonSlideSeconds)
-                .SetDelay(full ? 5.0f : 1.0f)
-                .SetId(slideOutId);
-        });
+    if (engine::RectTransform* button = spawn.fightButton.get())
+        Restart(quickBattleSlide_, button->transform(), kFightButtonSlideOutId,
+                SlideQuickBattleButton(&button->transform(), full));
+}
+
+// The slide-in carries the slide-out's id, so that a purchase kills the earlier sequence whole.
+engine::Routine KelmManager::SlideQuickBattleButton(engine::Ref<engine::Transform> button, bool full) {
+    engine::TweenEnd shown = co_await engine::DOLocalMoveX(*button, kFightButtonShownX, kFightButtonSlideSeconds)
+                                 .SetId(kFightButtonSlideOutId);
+    if (shown != engine::TweenEnd::Completed) co_return;
+    co_await engine::Wait(full ? kFullFightButtonShownSeconds : kFightButtonShownSeconds);
+    if (!button) co_return;
+    co_await engine::DOLocalMoveX(*button, kFightButtonHiddenX, kFightButtonSlideSeconds).SetId(kFightButtonSlideOutId);
 }
 
 void KelmManager::AdvanceSpawnSpecies() {

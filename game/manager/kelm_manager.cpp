@@ -27,6 +27,8 @@ namespace {
 constexpr float kCameraMoveSeconds = 0.5f;
 constexpr float kBattleFieldOfView = 20;
 constexpr float kBoardFieldOfView = 5.5f;
+constexpr float kVictorFocusDelay = 1;
+constexpr const char* kCameraMoveId = "cameraMove";
 }  // namespace
 
 void KelmManager::Start() {
@@ -104,31 +106,52 @@ std::optional<engine::RaycastHit> KelmManager::PointerGroundHit() const {
 
 void KelmManager::SwitchKameraMode(bool toBattle) {
     engine::Transform* target = (toBattle ? battleCamPoint : areaCamPoint).get();
-    engine::Transform* rig = kameraObject.get();
-    if (!target || !rig) return;
-    engine::Ref<engine::Transform> targetRef(target);
-    engine::Ref<engine::Transform> rigRef(rig);
-    engine::DOMove(*rig, target->position(), kCameraMoveSeconds).OnUpdate([rigRef, targetRef] {
-        if (rigRef && targetRef) rigRef->SetEulerAngles(targetRef->eulerAngles());
-    });
-    if (engine::Camera* camera = engine::Camera::main())
-        engine::DOProperty(*camera, &engine::Camera::fieldOfView, &engine::Camera::SetFieldOfView,
-                           toBattle ? kBattleFieldOfView : kBoardFieldOfView, kCameraMoveSeconds);
+    if (target && kameraObject) MoveCamera(MoveCameraTo(target, toBattle ? kBattleFieldOfView : kBoardFieldOfView));
 }
 
 void KelmManager::CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform& lookPoint) {
-    StartRoutine(FocusOnVictor(movePoint, &lookPoint));
+    MoveCamera(FocusOnVictor(movePoint, &lookPoint));
 }
 
+// The rig's moves belong to the manager as well, so that the next sequence finds them. A lens
+// change runs to its end: a later one, made later, is applied after it and wins.
+void KelmManager::MoveCamera(engine::Routine sequence) {
+    Restart(cameraMove_, *this, kCameraMoveId, std::move(sequence));
+}
+
+// The rig takes the target's rotation on every step of its move; the lens changes alongside.
+engine::Routine KelmManager::MoveCameraTo(engine::Ref<engine::Transform> target, float fieldOfView) {
+    engine::Ref<engine::Transform> rig = kameraObject;
+    if (engine::Camera* camera = engine::Camera::main())
+        engine::DOProperty(*camera, &engine::Camera::fieldOfView, &engine::Camera::SetFieldOfView, fieldOfView,
+                           kCameraMoveSeconds);
+    co_await engine::DOMove(*rig, target->position(), kCameraMoveSeconds)
+        .SetOwner(*this)
+        .SetId(kCameraMoveId)
+        .OnUpdate([rig, target] {
+            if (rig && target) rig->SetEulerAngles(target->eulerAngles());
+        });
+}
+
+// The battle interface goes as the rig sets off, turning on every step to look at the victor.
 engine::Routine KelmManager::FocusOnVictor(engine::Vec3 movePoint, engine::Ref<engine::Transform> lookPoint) {
-    co_await engine::Wait(1);
+    co_await engine::Wait(kVictorFocusDelay);
     if (auto* ui = screens.battleUI.get()) ui->SetActive(false);
-    engine::Transform* rig = kameraObject.get();
+    engine::Ref<engine::Transform> rig = kameraObject;
     if (!rig) co_return;
-    engine::Ref<engine::Transform> rigRef(rig);
-    engine::DOMove(*rig, movePoint, kCameraMoveSeconds).OnUpdate([rigRef, lookPoint] {
-        if (rigRef && lookPoint) rigRef->LookAt(lookPoint->position());
-    });
+    co_await engine::DOMove(*rig, movePoint, kCameraMoveSeconds)
+        .SetOwner(*this)
+        .SetId(kCameraMoveId)
+        .OnUpdate([rig, lookPoint] {
+            if (rig && lookPoint) rig->LookAt(lookPoint->position());
+        });
+}
+
+void KelmManager::Restart(engine::RoutineHandle& running, const engine::Object& tweensOf, const char* tweenId,
+                          engine::Routine sequence) {
+    StopRoutine(running);
+    engine::DOKill(tweensOf, tweenId);
+    running = StartRoutine(std::move(sequence));
 }
 
 // A damaged record comes back within its species' levels and charges.

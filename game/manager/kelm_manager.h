@@ -139,20 +139,41 @@ public:
     void SaveShinyEvo(int shinyLeft) override;
 
 private:
+    // A refusal popup under the spawn button, and its sequence that a repeated press replaces.
+    struct RefusalPopup {
+        const char* name;
+        const char* hideTweenId;
+        engine::RoutineHandle sequence;
+    };
+
     Monster* CatalogueEntry(int index) const;
+    // Stops the running sequence and the tweens it made on `tweensOf` with `tweenId`, then starts
+    // `sequence` in its place.
+    void Restart(engine::RoutineHandle& running, const engine::Object& tweensOf, const char* tweenId,
+                 engine::Routine sequence);
+    // One camera sequence at a time: a new one takes over from where the rig is.
+    void MoveCamera(engine::Routine sequence);
+    engine::Routine MoveCameraTo(engine::Ref<engine::Transform> target, float fieldOfView);
     engine::Routine FocusOnVictor(engine::Vec3 movePoint, engine::Ref<engine::Transform> lookPoint);
 
     // economy.cpp
     void BuyStarter(Tile& tile);
     bool ForSale(const Monster& entry) const;
     void DismissWeakerMonsters();
-    void ShowRefusal(const std::string& popupName, const std::string& hideTweenId);
+    void ShowRefusal(RefusalPopup& refusal);
+    engine::Routine PopRefusal(engine::Ref<engine::Transform> popup, const char* hideTweenId);
     void ChargeQuickBattle();
+    engine::Routine SlideQuickBattleButton(engine::Ref<engine::Transform> button, bool full);
     // The fill follows the purchase count; the button answers exactly when the fill is full.
     bool ShowQuickBattleCharge();
     void AdvanceSpawnSpecies();
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
     engine::Routine ShowTileDeclineLater();
+
+    RefusalPopup noMoney_{"nomoney", "noMoneyDisseppear", {}};
+    RefusalPopup noSpace_{"nospace", "noSpaceDisseppear", {}};
+    engine::RoutineHandle quickBattleSlide_;
+    engine::RoutineHandle cameraMove_;
 };
 
 }  // namespace lapmon

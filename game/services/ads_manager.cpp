@@ -1,7 +1,6 @@
 #include "game/services/ads_manager.h"
 
 #include <nlohmann/json.hpp>
-
 #include <utility>
 
 #include "engine/core/log.h"
@@ -48,8 +47,7 @@ void AdsManager::InitialiseSdk() {
     engine::AdCallbacks callbacks;
     callbacks.onInitialised = Handler(&AdsManager::OnSdkInitialised);
     Network().SetCallbacks(std::move(callbacks));
-    Network().Initialise(Root().dataManager->DeviceKey(), verbose,
-                         {{"disable_all_logs", verbose ? "false" : "true"}});
+    Network().Initialise(Root().dataManager->DeviceKey(), verbose, {{"disable_all_logs", verbose ? "false" : "true"}});
 }
 
 void AdsManager::OnSdkInitialised(const engine::AdSdkConfiguration& configuration) {
@@ -87,6 +85,14 @@ bool AdsManager::ShowRewarded(RewardedCallback callback) {
     finishRewarded_ = false;
     Network().Show(GetRewardedKey());
     return true;
+}
+
+// A request that is never answered (a failed display drops it, this service going away drops it)
+// settles as gone, which reads as false.
+engine::Pending<bool> AdsManager::ShowRewarded() {
+    engine::Resolver<bool> reward;
+    ShowRewarded([reward](bool rewarded) { reward.Resolve(rewarded); });
+    return reward.pending();
 }
 
 void AdsManager::LoadRewardedAd() {
@@ -134,12 +140,12 @@ void AdsManager::OnHidden(const std::string&, const engine::AdInfo&) {
 
 void AdsManager::OnLoadFailed(const std::string&, int) { Invoke(&AdsManager::LoadRewardedAd, kLoadRetrySeconds); }
 
-// The requester is not called back. A display that fails after it began still gives the game
-// its time back.
+// The requester is not called back, and its request is dropped only once the game has its time
+// back (a display that fails after it began) and the next advert is asked for.
 void AdsManager::OnDisplayFailed(const std::string&, int, const engine::AdInfo&) {
-    aRewarded_ = nullptr;
     EndDisplay();
     LoadRewardedAd();
+    aRewarded_ = nullptr;
 }
 
 void AdsManager::OnRevenuePaid(const std::string&, const engine::AdInfo& info) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/pending.h"
 #include "engine/services/ad_network.h"
 #include "game/services/base_manager.h"
 
@@ -30,6 +31,10 @@ public:
     // earned, unless the display fails. Without a ready advert, or while one is on screen,
     // calls `callback(false)` at once and returns false.
     bool ShowRewarded(RewardedCallback callback);
+    // The same for a routine: `bool rewarded = co_await ads.ShowRewarded();` is true only when the
+    // reward was earned; false at once without a ready advert, and false when the advert closed
+    // early, failed to display or this service went away. The game's time is back when it resumes.
+    engine::Pending<bool> ShowRewarded();
     void LoadRewardedAd();
     bool rewardedVisible() const { return rewardedVisible_; }
     void TimeScaleOff();
@@ -71,6 +76,5 @@ private:
     RevenueMap tooSmallRevenuesRR_;
     int shownThisRun_ = 0;
 };
-
 
 }  // namespace lapmon

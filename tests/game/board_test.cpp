@@ -400,6 +400,24 @@ TEST_F(Board, AMonsterGoneMidDragOrMidGrowthLeavesNothingBehind) {
     EXPECT_NE(monster(0), nullptr);
 }
 
+// A monster, or one of its looks, gone mid-punch ends that sequence quietly; the others grow on.
+TEST_F(Board, AMonsterOrALookGoneMidPunchEndsItsSequence) {
+    Record(0, MonsterName::spark, 1);
+    Record(1, MonsterName::spark, 10);
+    Load();
+    const size_t before = world().RoutineCount();
+    Frames(1);  // both start punching, each look in its own sequence
+    ASSERT_EQ(world().RoutineCount(), before + 4);
+    Monster& kept = *monster(1);
+    world().Destroy(&monster(0)->gameObject());
+    world().Destroy(kept.monsterForArea.get());
+    Frames(2);  // removed at the end of the first
+    EXPECT_EQ(world().RoutineCount(), before + 1);
+    Play("wait 0.3\n");
+    EXPECT_EQ(world().RoutineCount(), before);
+    EXPECT_NEAR(kept.monsterForTile->transform().localScale().x, 0.1f + 0.009f, 1e-5);
+}
+
 // ---------------------------------------------------------------- the monster itself
 
 TEST_F(Board, ANewMonsterDropsInGrowsToItsSizeAndShowsItsLevel) {

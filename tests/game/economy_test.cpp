@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "engine/tween/tweens.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/shipped_tuning.h"
@@ -107,6 +109,25 @@ TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
     Play("wait 1.8\n");
     EXPECT_FLOAT_EQ(popup.localScale().x, 0);
     EXPECT_TRUE(popup.gameObject().activeSelf());
+}
+
+// A second press while the popup stays starts it over: the first sequence cannot shrink it early.
+TEST_F(Economy, ARepeatedRefusalStartsThePopupOver) {
+    prefs().SetInt("coin", 0);
+    Load();
+    Play("tap spawnButton\nwait 1\n");
+    engine::Transform& popup = world().Find("nomoney")->transform();
+    ASSERT_FLOAT_EQ(popup.localScale().x, 1);
+    Play("tap spawnButton\n");
+    EXPECT_LT(std::abs(popup.localScale().x), 0.5f) << "grows in anew";
+    Play("wait 0.8\n");  // past the first press's shrink
+    EXPECT_FLOAT_EQ(popup.localScale().x, 1);
+    Play("wait 1\n");
+    EXPECT_FLOAT_EQ(popup.localScale().x, 0);
+
+    // Pressed twice while it grows, it carries one tween, under the hide's identifier.
+    Play("tap spawnButton\ntap spawnButton\n");
+    EXPECT_EQ(engine::DOKill(popup, "noMoneyDisseppear"), 1);
 }
 
 TEST_F(Economy, AFullBoardOfEightTilesShowsNoSpace) {
@@ -319,6 +340,25 @@ TEST_F(SpawnTable, TheQuickBattleButtonSlidesInAndOut) {
     EXPECT_FLOAT_EQ(button.localPosition().x, 300);
     Play("wait 1.4\n");
     EXPECT_FLOAT_EQ(button.localPosition().x, 1400);  // one that is not full leaves after 1 s
+}
+
+// A purchase while the button waits to leave starts its stay over, as long as the new charge says.
+TEST_F(SpawnTable, APurchaseDuringTheButtonsStayStartsItOver) {
+    engine::Transform& button = manager().spawn.fightButton->transform();
+    for (int purchase = 2; purchase < tuning().economy.quickBattleChargeEvery; ++purchase) Buy();
+    Play("wait 0.5\n");  // in, and staying 1 s
+    ASSERT_FLOAT_EQ(button.localPosition().x, 300);
+    Buy();
+    ASSERT_TRUE(QuickBattleReady());
+    Play("wait 2\n");
+    EXPECT_FLOAT_EQ(button.localPosition().x, 300) << "the short stay before the purchase is over, not the new one";
+    Play("wait 3.6\n");
+    EXPECT_FLOAT_EQ(button.localPosition().x, 1400);
+
+    // Two purchases while it slides in leave one tween on it, under the slide-out's identifier.
+    Buy();
+    Buy();
+    EXPECT_EQ(engine::DOKill(button, "fightButtonDissappear"), 1);
 }
 
 TEST_F(SpawnTable, ASpawnLevelAtTheTopMovesOnWithTheNextPurchase) {

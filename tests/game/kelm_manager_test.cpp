@@ -149,5 +149,26 @@ TEST_F(GameScene, CameraFocusToVictorWaitsASecondThenHidesTheBattleInterface) {
     EXPECT_NEAR(engine::Vec3::Distance(m.kameraObject->position(), {3, 4, 5}), 0, 1e-3);
 }
 
+// A camera request takes over from the one before: a focus on the victor that is still waiting
+// never sets off once the camera was sent elsewhere.
+TEST_F(GameScene, ALaterCameraRequestTakesOverFromAnEarlierOne) {
+    Load();
+    KelmManager& m = manager();
+    m.screens.battleUI->SetActive(true);
+    m.CameraFocusToVictor({3, 4, 5}, m.battleCamPoint->gameObject().transform());
+    Frames(30);
+    m.SwitchKameraMode(true);
+    Frames(90);
+    EXPECT_NEAR(engine::Vec3::Distance(m.kameraObject->position(), m.battleCamPoint->position()), 0, 1e-3);
+    EXPECT_TRUE(m.screens.battleUI->activeSelf());
+
+    m.SwitchKameraMode(false);
+    Frames(15);
+    m.CameraFocusToVictor({3, 4, 5}, m.battleCamPoint->gameObject().transform());
+    Frames(92);
+    EXPECT_NEAR(engine::Vec3::Distance(m.kameraObject->position(), {3, 4, 5}), 0, 1e-3);
+    EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), 5.5f) << "the focus leaves the lens alone";
+}
+
 }  // namespace
 }  // namespace lapmon

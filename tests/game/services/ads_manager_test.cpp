@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -284,6 +285,114 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdsManagerNeverReady,
                          ::testing::Values(NotReadyCase{"NoRewardedUnit", "", Mode::Ready},
                                            NotReadyCase{"NetworkWithoutAdverts", "test-rewarded", Mode::Never}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// ---- a routine that waits for the advert
+
+// A feature's routine: asks for an advert and writes down what it saw when it went on.
+class AdvertRequest : public engine::ComponentOf<AdvertRequest> {
+public:
+    ServicesRun* run = nullptr;
+    std::vector<Heard>* heard = nullptr;
+
+    engine::Routine Watch() {
+        bool rewarded = co_await run->ads().ShowRewarded();
+        // The services root may be gone by now.
+        AdsManager* ads = QnManager::instance ? QnManager::instance->adsManager.get() : nullptr;
+        heard->push_back(
+            {rewarded, run->timeScale(), ads && ads->rewardedVisible(), run->network.IsLoading(kTestUnit)});
+    }
+};
+
+AdvertRequest& StartRequest(ServicesRun& run, std::vector<Heard>& heard) {
+    auto* request = run.world().CreateObject("feature")->AddComponent<AdvertRequest>();
+    request->run = &run;
+    request->heard = &heard;
+    request->StartRoutine(request->Watch());
+    return *request;
+}
+
+struct AwaitedCase {
+    const char* name;
+    Mode mode;
+    std::optional<Outcome> onScreen;  // what the script does once the advert is up
+    bool rewarded;
+};
+
+class AdsManagerAwaited : public ::testing::TestWithParam<AwaitedCase> {};
+
+TEST_P(AdsManagerAwaited, TheRoutineGoesOnOnceWithTheResultAndTheGamesTimeBack) {
+    const AwaitedCase& c = GetParam();
+    ServicesRun run(TestConfig(), c.mode);
+    ASSERT_EQ(run.WaitUntilReady(), c.mode != Mode::Never);
+    run.world().SetTimeScale(3);
+    std::vector<Heard> heard;
+    StartRequest(run, heard);
+    if (c.mode == Mode::Never) {
+        ASSERT_EQ(heard.size(), 1u) << "without an advert the routine goes on at once";
+    } else {
+        EXPECT_TRUE(heard.empty());
+        run.Frame();
+    }
+    if (c.onScreen) {
+        EXPECT_EQ(run.timeScale(), 0);
+        run.network.SetNextOutcome(*c.onScreen);
+    }
+    run.Frame();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].rewarded, c.rewarded);
+    EXPECT_EQ(heard[0].timeScale, 3);
+    EXPECT_FALSE(heard[0].visible);
+    EXPECT_EQ(heard[0].nextLoadRequested, c.mode != Mode::Never);
+    run.RunFor(6);
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AdsManagerAwaited,
+                         ::testing::Values(AwaitedCase{"Rewarded", Mode::Ready, Outcome::Reward, true},
+                                           AwaitedCase{"ClosedEarly", Mode::Ready, Outcome::Close, false},
+                                           AwaitedCase{"FailedOnScreen", Mode::Ready, Outcome::Fail, false},
+                                           AwaitedCase{"FailedToDisplay", Mode::FailDisplay, std::nullopt, false},
+                                           AwaitedCase{"NotReady", Mode::Never, std::nullopt, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(AdsManager, ARoutineStoppedMidAdvertIsNotResumedAndTheNextAdvertWorks) {
+    ServicesRun run;
+    ASSERT_TRUE(run.WaitUntilReady());
+    std::vector<Heard> heard;
+    AdvertRequest& gone = StartRequest(run, heard);
+    run.Frame();
+    ASSERT_TRUE(run.ads().rewardedVisible());
+    run.world().Destroy(&gone.gameObject());
+    run.Frame();
+    run.network.SetNextOutcome(Outcome::Reward);
+    run.RunFor(2);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(run.ads().rewardedVisible());
+    EXPECT_EQ(run.timeScale(), 1);
+
+    ASSERT_TRUE(run.WaitUntilReady());
+    StartRequest(run, heard);
+    run.Frame();
+    run.network.SetNextOutcome(Outcome::Reward);
+    run.Frame();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].rewarded);
+    EXPECT_EQ(heard[0].timeScale, 1);
+}
+
+TEST(AdsManager, AWaitingRoutineHearsNoRewardWhenTheServicesRootGoes) {
+    ServicesRun run;
+    ASSERT_TRUE(run.WaitUntilReady());
+    std::vector<Heard> heard;
+    StartRequest(run, heard);
+    run.Frame();
+    run.world().Destroy(&run.root().gameObject());
+    run.Frame();
+    EXPECT_FALSE(QnManager::instance);
+    run.Frame();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FALSE(heard[0].rewarded);
+}
 
 // ---- start-up
 
