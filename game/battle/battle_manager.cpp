@@ -90,15 +90,13 @@ engine::Routine BattleManager::RotateNeedle() {
 void BattleManager::UpdateTurnUI(bool isPlayer) {
     Show(playersTurnUI, isPlayer);
     Show(rivalsTurnUI, !isPlayer);
-    if (isPlayer) StartRoutine(GrowGauge());
-}
-
-engine::Routine BattleManager::GrowGauge() {
     engine::Transform* bar = gaugeBar.get();
-    if (!bar) co_return;
-    engine::TweenEnd grown = co_await engine::DOScale(*bar, 1, kGaugeGrowSeconds);
-    if (grown != engine::TweenEnd::Completed || !gaugeBar || gaugeBar->childCount() == 0) co_return;
-    if (auto* gauge = gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>()) gauge->StartToMove();
+    if (!isPlayer || !bar || bar->childCount() == 0) return;
+    // The gauge swings once the bar has grown to full size.
+    engine::Ref<GaugeBarController> gauge = bar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+    engine::DOScale(*bar, 1, kGaugeGrowSeconds).OnComplete([gauge] {
+        if (gauge) gauge->StartToMove();
+    });
 }
 
 void BattleManager::BattleTime(MonsterName pMonster, bool wasQuickie) {

@@ -67,7 +67,6 @@ private:
     using Step = void (BattleManager::*)();
 
     engine::Routine RotateNeedle();
-    engine::Routine GrowGauge();
     engine::Routine ContinueTime();
     engine::Routine ReplayTime();
     // Runs `step` after `seconds`, unless by then this battle is decided or another has begun.
