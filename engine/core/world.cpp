@@ -410,6 +410,12 @@ size_t World::RoutineCount() const {
     return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return !e.stopped; }));
 }
 
+size_t World::RoutineCount(const Component& owner) const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [&owner](auto& e) {
+        return !e.stopped && e.owner.get() == &owner;
+    }));
+}
+
 void World::DestroyRoutine(RoutineEntry& entry) {
     if (entry.root) entry.root.destroy();
     entry.root = {};

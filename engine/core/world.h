@@ -123,6 +123,8 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(const Component& owner);
     size_t RoutineCount() const;
+    // The routines `owner` runs now.
+    size_t RoutineCount(const Component& owner) const;
     size_t PendingInvokeCount() const { return invokes_.size(); }
 
     // Called when an object's live state may have changed (activation, enabling, re-parenting).

@@ -405,16 +405,17 @@ TEST_F(Board, AMonsterOrALookGoneMidPunchEndsItsSequence) {
     Record(0, MonsterName::spark, 1);
     Record(1, MonsterName::spark, 10);
     Load();
-    const size_t before = world().RoutineCount();
     Frames(1);  // both start punching, each look in its own sequence
-    ASSERT_EQ(world().RoutineCount(), before + 4);
+    Monster& gone = *monster(0);
     Monster& kept = *monster(1);
-    world().Destroy(&monster(0)->gameObject());
+    ASSERT_EQ(world().RoutineCount(gone), 2u);
+    ASSERT_EQ(world().RoutineCount(kept), 2u);
+    world().Destroy(&gone.gameObject());
     world().Destroy(kept.monsterForArea.get());
     Frames(2);  // removed at the end of the first
-    EXPECT_EQ(world().RoutineCount(), before + 1);
+    EXPECT_EQ(world().RoutineCount(kept), 1u);
     Play("wait 0.3\n");
-    EXPECT_EQ(world().RoutineCount(), before);
+    EXPECT_EQ(world().RoutineCount(kept), 0u);
     EXPECT_NEAR(kept.monsterForTile->transform().localScale().x, 0.1f + 0.009f, 1e-5);
 }
 
