@@ -415,6 +415,9 @@ Content LoadContent(const std::string& folder) {
     const JsonDocument scenes = JsonDocument::Read((dir / "scenes.json").string());
     for (std::size_t i = 0; i < kStarterSceneNames.size(); ++i)
         content.scenes[i] = ReadScene(scenes.root()[kStarterSceneNames[i]], kStarterSceneNames[i], kStarterSpecies[i]);
+
+    const JsonDocument battles = JsonDocument::Read((dir / "battles.json").string());
+    content.battles = ReadBattleTemplates(battles.root());
     return content;
 }
 

@@ -105,6 +105,14 @@ public:
 
     // --- progression
     void CheckBattleStats();
+    void BattleAdjust();
+    // Brings the board back after a battle; what follows a battle (the reward screen, the next
+    // line) is not built yet: the call is kept in lastReturn.
+    void ReturnToMergeGame(bool wasFinalEvo, bool wasAQuickie);
+    struct ReturnCall {
+        bool wasFinalEvo = false, wasAQuickie = false;
+    };
+    std::optional<ReturnCall> lastReturn;
     // The evolution sequence is not built yet: the request is kept in lastEvolutionStage and
     // logged.
     void NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,

@@ -1,7 +1,6 @@
 #include "game/scenes/game_scene.h"
 
 #include <initializer_list>
-#include <map>
 #include <type_traits>
 #include <utility>
 
@@ -13,7 +12,9 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/manager/kelm_manager.h"
+#include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
+#include "game/scenes/widget_index.h"
 
 namespace lapmon {
 namespace {
@@ -24,31 +25,6 @@ engine::GameObject* Viewpoint(engine::World& world, const char* name, engine::Ve
     point->transform().SetEulerAngles(euler);
     return point;
 }
-
-// Every object of the interface by name, inactive ones included; layout names are unique.
-class WidgetIndex {
-public:
-    explicit WidgetIndex(engine::GameObject& root) { Add(root); }
-
-    engine::GameObject* Object(const std::string& name) const {
-        auto found = objects_.find(name);
-        if (found == objects_.end()) throw std::logic_error("the game layout has no widget named " + name);
-        return found->second;
-    }
-    template <class T>
-    T* Get(const std::string& name) const {
-        T* component = Object(name)->GetComponent<T>();
-        if (!component) throw std::logic_error("the widget " + name + " has the wrong kind");
-        return component;
-    }
-
-private:
-    void Add(engine::GameObject& object) {
-        objects_.emplace(object.name(), &object);
-        for (engine::Transform* child : object.transform().children()) Add(child->gameObject());
-    }
-    std::map<std::string, engine::GameObject*> objects_;
-};
 
 std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const GameData& data,
                                                  const SceneCatalogue& scene, BoardHost& host) {
@@ -225,6 +201,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
+    BuildBattleScene(world, data, *scene, ui, *manager);
 }
 
 }  // namespace lapmon

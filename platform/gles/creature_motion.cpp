@@ -50,6 +50,11 @@ CreatureMotion MotionFor(const engine::Animator* animator, double time, float ph
         float fade = std::max(0.0f, 1 - static_cast<float>(inState) / 0.5f);
         m.offset = {0.08f * fade * Wave(inState, 0.1f), 0, 0.05f * fade};
         m.pitch = -10 * fade;
+    } else if (Contains(state, "die") || Contains(state, "dead")) {
+        // Topples over backwards and stays down.
+        float fall = std::clamp(static_cast<float>(inState) / 0.4f, 0.0f, 1.0f);
+        m.offset = {0, -0.1f * fall, 0.2f * fall};
+        m.pitch = -75 * fall;
     } else if (Contains(state, "victory") || Contains(state, "win") || Contains(state, "happy") ||
                Contains(state, "jump")) {
         float hop = std::fabs(Wave(inState, 0.7f));

@@ -7,8 +7,10 @@
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/manager/kelm_manager.h"
 #include "platform/session/message.h"
 
 namespace lapmon::session {
@@ -99,12 +101,24 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
     } else if (verb == "ad") {
         if (!adverts_) throw ScriptError(LineError(command.line, "'ad' needs the advert network"));
         adverts_->SetNextOutcome(*engine::SimulatedAdNetwork::OutcomeFromText(command.args[0]));
+    } else if (verb == "battle") {
+        StartBattle(command);
     } else if (verb == "dump") {
         out_ << dump_() << '\n';
         out_.flush();
     } else {
         throw ScriptError(LineError(command.line, Echo(verb) + " cannot run here yet"));
     }
+}
+
+// As the game manager starts one: the scene in battle mode, then the battle.
+void ScriptDriver::StartBattle(const ScriptCommand& command) {
+    KelmManager* manager = KelmManager::live.get();
+    BattleManager* battle = manager ? manager->battleManager.get() : nullptr;
+    if (!battle) throw ScriptError(LineError(command.line, "battle: this scene has no battle"));
+    manager->BattleAdjust();
+    battle->BattleTime(*MonsterNameFromText(command.args[0]), command.args[1] == "quick");
+    Frame();
 }
 
 void ScriptDriver::Tap(engine::Vec2 at) {

@@ -44,6 +44,7 @@ private:
     std::optional<engine::Vec3> TilePoint(const std::string& name, bool asDropTarget) const;
     std::optional<engine::Vec2> WidgetPoint(const engine::GameObject& object) const;
     bool SceneHas(const std::string& name) const;
+    void StartBattle(const ScriptCommand& command);
     void Tap(engine::Vec2 at);
     void Drag(engine::Vec2 from, engine::Vec2 to);
 

@@ -82,7 +82,9 @@ std::string UsageText() {
            "  --dump-at-exit   print the state as JSON when the run ends\n"
            "\n"
            "script commands: wait S | frames N | tap NAME | tapxy X Y | hold NAME | holdxy X Y |\n"
-           "                 release | drag FROM TO | key space | ad reward|close|fail | dump\n"
+           "                 release | drag FROM TO | key space | ad reward|close|fail | dump |\n"
+           "                 battle SPECIES quick|evolution (in a starter scene: starts a battle of\n"
+           "                 that species, e.g. 'battle spark evolution')\n"
            "coordinates are reference-canvas pixels (1080 x 1920), origin bottom-left\n";
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "game/core/game_types.h"
 #include "platform/session/input_file.h"
 #include "platform/session/message.h"
 
@@ -28,6 +29,7 @@ const std::map<std::string, std::vector<Arg>>& Forms() {
         {"key", {Arg::Word}},
         {"ad", {Arg::Word}},
         {"dump", {}},
+        {"battle", {Arg::Word, Arg::Word}},
     };
     return forms;
 }
@@ -72,6 +74,10 @@ void CheckArgument(ScriptCommand& command, Arg kind, const std::string& value) {
     }
     if (command.verb == "key" && value != "space")
         throw ScriptError(LineError(command.line, "key: only 'space' is known, not " + Echo(value)));
+    if (command.verb == "battle" && command.args.front() == value && !MonsterNameFromText(value))
+        throw ScriptError(LineError(command.line, "battle: " + Echo(value) + " is no species"));
+    if (command.verb == "battle" && command.args.back() == value && value != "quick" && value != "evolution")
+        throw ScriptError(LineError(command.line, "battle: expected quick or evolution, not " + Echo(value)));
     if (command.verb == "ad" && value != "reward" && value != "close" && value != "fail")
         throw ScriptError(LineError(command.line, "ad: expected reward, close or fail, not " + Echo(value)));
 }

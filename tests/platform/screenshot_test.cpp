@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "engine/physics/camera.h"
 #include "game/board/monster.h"
@@ -155,6 +156,25 @@ TEST_F(Screenshots, WithoutADisplayTheGamePlaysHeadlessAfterANote) {
         << outcome.out;
     // The commands came from standard input, as in any headless run.
     EXPECT_NE(outcome.out.find(R"("scene":"starter1")"), std::string::npos) << outcome.out;
+}
+
+// The battle's interface as drawn: the turn banner, both health bars and the gauge's zones.
+TEST_F(Screenshots, ABattleShowsItsBannerBarsAndTheGaugesZones) {
+    Png shot = Shoot("battle", "battle spark evolution\nwait 0.6\n");
+    ASSERT_EQ(shot.width, kWidth);
+    auto near = [&shot](float canvasX, float canvasY, int r, int g, int b) {
+        const unsigned char* p =
+            shot.at(static_cast<int>(canvasX * kToWindow), kHeight - 1 - static_cast<int>(canvasY * kToWindow));
+        return std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40;
+    };
+    EXPECT_TRUE(near(540 - 200, 1920 - 400, 0x4D, 0x7C, 0xFE)) << "the player's turn banner";
+    EXPECT_TRUE(near(280 + 20, 1920 - 190 - 60, 0x7C, 0xE0, 0x8A)) << "the player's full health bar";
+    EXPECT_TRUE(near(1080 - 280 - 120, 1920 - 190 - 60, 0xE6, 0x39, 0x46)) << "the rival's full health bar";
+    // The zones lie side by side under the handle; on one side or the other, each shows.
+    for (auto [offset, r, g, b, zone] : {std::tuple{100, 0x7C, 0xE0, 0x8A, "green"},
+                                         {215, 0xFF, 0xD2, 0x3F, "yellow"},
+                                         {380, 0xE6, 0x39, 0x46, "red"}})
+        EXPECT_TRUE(near(540 - offset, 270, r, g, b) || near(540 + offset, 270, r, g, b)) << zone;
 }
 
 }  // namespace

@@ -1,0 +1,364 @@
+#include "game/battle/battle_manager.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/tween/tweens.h"
+#include "game/battle/battle_monster.h"
+#include "game/battle/gauge_bar_controller.h"
+#include "game/core/m_data.h"
+#include "game/manager/haptic_controller.h"
+#include "game/manager/kelm_manager.h"
+
+namespace lapmon {
+namespace {
+
+constexpr float kNeedleSwingSeconds = 1.5f;
+constexpr float kGaugeGrowSeconds = 0.1f;
+constexpr float kLevelsDelay = 0.5f;
+constexpr float kBarDelay = 0.5f;
+constexpr float kBarSeconds = 0.2f;
+constexpr float kHitReactionDelay = 0.5f;
+constexpr float kHealShareMin = 0.5f;
+constexpr float kPlayersTurnDelay = 2.5f;
+constexpr float kConfettiDelay = 1.5f;
+constexpr float kEndSeconds = 2.5f;
+constexpr float kRematchIntroSeconds = 1;
+// Shown when no monster stands on the board.
+constexpr int kLevelWithoutBoard = 26;
+constexpr int kRivalLevelOffsetMin = -3;
+constexpr int kRivalLevelOffsetEnd = 3;  // exclusive
+constexpr int kNoBand = -1;              // no healing attack has this number
+
+KelmManager* Manager() { return KelmManager::live.get(); }
+
+HapticController* Haptics() {
+    KelmManager* manager = Manager();
+    return manager ? manager->haptics.get() : nullptr;
+}
+
+bool InBand(float d, float min, float max) { return min <= d && d < max; }
+
+enum class RivalBand { green, red, yellow, none };
+constexpr const char* kBandNames[] = {"green", "red", "yellow", "none"};
+
+// Bands may overlap: green is tested first, then red, then yellow.
+RivalBand BandOf(float d, const BattleTuning& n) {
+    if (InBand(d, n.greenMin, n.greenMax)) return RivalBand::green;
+    if (InBand(d, n.redMin, n.redMax)) return RivalBand::red;
+    if (InBand(d, n.yellowMin, n.yellowMax)) return RivalBand::yellow;
+    return RivalBand::none;
+}
+
+const char* HitName(HitVal hit) {
+    switch (hit) {
+        case HitVal::red: return "red";
+        case HitVal::yellow: return "yellow";
+        default: return "green";
+    }
+}
+
+nlohmann::json SideDump(const BattleMonster* monster, int level, const engine::Slider* bar) {
+    if (!monster) return nullptr;
+    return {{"species", ToString(monster->species)},
+            {"name", monster->monsterName},
+            {"level", level},
+            {"health", bar ? bar->value() : 0.0f}};
+}
+
+}  // namespace
+
+void BattleManager::Start() {
+    StartRoutine(RotateNeedle());
+    UpdateTurnUI(true);
+}
+
+engine::Routine BattleManager::RotateNeedle() {
+    for (;;) {
+        engine::Transform* needle = needlePivot.get();
+        if (!needle) co_return;
+        engine::TweenEnd down = co_await engine::DOLocalRotate(*needle, {0, 0, numbers.needleMin}, kNeedleSwingSeconds);
+        if (down != engine::TweenEnd::Completed || !needlePivot) co_return;
+        engine::TweenEnd up =
+            co_await engine::DOLocalRotate(*needlePivot, {0, 0, numbers.needleMax}, kNeedleSwingSeconds);
+        if (up != engine::TweenEnd::Completed) co_return;
+    }
+}
+
+void BattleManager::UpdateTurnUI(bool isPlayer) {
+    Show(playersTurnUI, isPlayer);
+    Show(rivalsTurnUI, !isPlayer);
+    engine::Transform* bar = gaugeBar.get();
+    if (!isPlayer || !bar || bar->childCount() == 0) return;
+    // The gauge swings once the bar has grown to full size.
+    engine::Ref<GaugeBarController> gauge = bar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+    engine::DOScale(*bar, 1, kGaugeGrowSeconds).OnComplete([gauge] {
+        if (gauge) gauge->StartToMove();
+    });
+}
+
+void BattleManager::BattleTime(MonsterName pMonster, bool wasQuickie) {
+    myMonster = pMonster;
+    wasAQuickie = wasQuickie;
+    ++battleNumber_;
+    running_ = true;
+    winner_.clear();
+    lastHit_ = {};
+    playerLevel_ = rivalLevel_ = 0;
+    KelmManager* manager = Manager();
+    int index = manager ? manager->FindIndexOfName(pMonster) : static_cast<int>(pMonster);
+    Invoke(&BattleManager::FetchLevels, kLevelsDelay);
+    SetUpMonsters(index);
+    ShowNames();
+    if (auto* bar = playerFill.get()) bar->SetValue(1);
+    if (auto* bar = rivalFill.get()) bar->SetValue(1);
+    battleEnded = false;
+    if (auto* confetti = confettiFX.get()) confetti->gameObject().SetActive(false);
+    Show(hitBtn, true);
+    Show(infoUI, false);
+    UpdateTurnUI(true);
+}
+
+void BattleManager::SetUpMonsters(int index) {
+    for (engine::Ref<BattleMonster>* old : {&playerMonster, &rivalMonster})
+        if (BattleMonster* monster = old->get()) world().Destroy(&monster->gameObject());
+    auto copy = [this, index](const std::vector<engine::Ref<BattleMonster>>& templates,
+                              const engine::Ref<engine::Transform>& point) -> BattleMonster* {
+        if (index < 0 || index >= static_cast<int>(templates.size()) || !templates[index] || !point) return nullptr;
+        engine::GameObject* object =
+            world().Instantiate(templates[index]->gameObject(), point->position(), point->rotation());
+        object->SetActive(true);
+        return object->GetComponent<BattleMonster>();
+    };
+    playerMonster = copy(playerMonsterObjects, playerPoint);
+    rivalMonster = copy(rivalMonsters, rivalPoint);
+    if (!playerMonster || !rivalMonster) return;
+    playerMonster->SetOtherOne(rivalMonster->transform());
+    rivalMonster->SetOtherOne(playerMonster->transform());
+    playerMonster->SetShinyData(MData::Load(kword::shinyEvo) > 0);
+}
+
+void BattleManager::ShowNames() {
+    auto show = [](const BattleMonster* monster, engine::Image* picture, engine::Text* name) {
+        if (!monster) return;
+        if (picture) picture->SetSprite(monster->monsterSprite);
+        if (name) name->SetText(monster->monsterName);
+    };
+    show(playerMonster.get(), playerSpriteImg.get(), playerMNameText.get());
+    show(rivalMonster.get(), rivalSpriteImg.get(), rivalMNameText.get());
+}
+
+void BattleManager::FetchLevels() {
+    KelmManager* manager = Manager();
+    int highest = manager ? manager->FindHighestLevelMonster() : 0;
+    playerLevel_ = highest == 0 ? kLevelWithoutBoard : highest;
+    // The rival may be weaker, but never below the first level.
+    rivalLevel_ = std::max(1, playerLevel_ + engine::Random::Range(kRivalLevelOffsetMin, kRivalLevelOffsetEnd));
+    if (auto* label = playerLvlText.get()) label->SetText(std::to_string(playerLevel_));
+    if (auto* label = rivalLvlText.get()) label->SetText(std::to_string(rivalLevel_));
+}
+
+void BattleManager::Hit(HitVal hitVal) {
+    if (battleEnded || !playersTurn || !playerMonster || !rivalMonster || !playerFill || !rivalFill) return;
+    playersTurn = false;
+    if (auto* haptics = Haptics()) haptics->FightHaptic();
+    Show(hitBtn, false);
+    Show(infoUI, true);
+    SetInfo("...");
+    if (hitVal == HitVal::red) {
+        float amount = engine::Random::Range(numbers.redDamageMin, numbers.redDamageMax);
+        lastHit_ = {"player", HitName(hitVal), amount};
+        SetInfo("Player hit itself accidentally");
+        SelfHit(*playerMonster, *playerFill, amount, &BattleManager::PlayerFailure);
+    } else {
+        bool isGood = hitVal == HitVal::green;
+        float amount = isGood ? engine::Random::Range(numbers.greenDamageMin, numbers.greenDamageMax)
+                              : engine::Random::Range(numbers.yellowDamageMin, numbers.yellowDamageMax);
+        lastHit_ = {"player", HitName(hitVal), amount};
+        SetInfo(isGood ? playerMonster->highAttackStr : playerMonster->lowAttackStr);
+        LandAttack(*playerMonster, *rivalMonster, *playerFill, *rivalFill, amount, isGood ? 2 : 1, isGood,
+                   &BattleManager::PlayerVictory);
+    }
+    StartRoutine(Later(engine::Random::Range(numbers.rivalDelayMin, numbers.rivalDelayMax), &BattleManager::RivalsHit));
+}
+
+void BattleManager::RivalsHit() {
+    if (battleEnded || !playerMonster || !rivalMonster || !playerFill || !rivalFill) return;
+    UpdateTurnUI(false);
+    SetInfo("Rival's Turn");
+    const BattleTuning& n = numbers;
+    RivalBand band = BandOf(engine::Random::Range(n.needleMin, n.needleMax), n);
+    if (band == RivalBand::red) {
+        float amount = engine::Random::Range(n.redDamageMin, n.redDamageMax);
+        lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
+        SetInfo("Rival hit itself accidentally");
+        SelfHit(*rivalMonster, *rivalFill, amount, &BattleManager::PlayerVictory);
+    } else {
+        // A draw in no band is a low attack that takes nothing; the info line stays as it is.
+        int attackNo = kNoBand;
+        float amount = 0;
+        if (band == RivalBand::green) {
+            attackNo = 2;
+            amount = engine::Random::Range(n.greenDamageMin, n.greenDamageMax);
+            SetInfo(rivalMonster->highAttackStr);
+        } else if (band == RivalBand::yellow) {
+            attackNo = 1;
+            amount = engine::Random::Range(n.yellowDamageMin, n.yellowDamageMax);
+            SetInfo(rivalMonster->lowAttackStr);
+        }
+        lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
+        LandAttack(*rivalMonster, *playerMonster, *rivalFill, *playerFill, amount, attackNo, attackNo == 2,
+                   &BattleManager::PlayerFailure);
+    }
+    StartRoutine(Later(kPlayersTurnDelay, &BattleManager::PlayersTurn));
+}
+
+void BattleManager::PlayersTurn() {
+    UpdateTurnUI(true);
+    playersTurn = true;
+    Show(infoUI, false);
+    Show(hitBtn, true);
+}
+
+engine::Routine BattleManager::Later(float seconds, Step step) {
+    const int battle = battleNumber_;
+    co_await engine::Wait(seconds);
+    if (battle == battleNumber_ && !battleEnded) (this->*step)();
+}
+
+bool BattleManager::ApplyAmount(engine::Slider& bar, float amount) {
+    float left = bar.value() - amount;
+    engine::DOProperty(bar, &engine::Slider::value, &engine::Slider::SetValue, left, kBarSeconds).SetDelay(kBarDelay);
+    return left > 0;
+}
+
+// The heal may aim above full; the bar's range keeps it there.
+void BattleManager::Heal(engine::Slider& bar, float amount) {
+    float healed = amount * engine::Random::Range(kHealShareMin, 1.0f);
+    lastHit_.amount = healed;
+    lastHit_.kind += " heal";
+    engine::DOProperty(bar, &engine::Slider::value, &engine::Slider::SetValue, bar.value() + healed, kBarSeconds)
+        .SetDelay(kBarDelay);
+}
+
+void BattleManager::SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten) {
+    if (ApplyAmount(bar, amount)) {
+        if (auto* sound = selfHitSFX.get()) sound->Play();
+        self.SelfAttack();
+        return;
+    }
+    (this->*beaten)();
+    self.TimeToDie();
+}
+
+void BattleManager::LandAttack(BattleMonster& attacker, BattleMonster& defender, engine::Slider& own,
+                               engine::Slider& other, float amount, int attackNo, bool isGood, Step beaten) {
+    if (attacker.healAttackNo == attackNo) {
+        Heal(own, amount);
+    } else if (ApplyAmount(other, amount)) {
+        defender.GotHit(kHitReactionDelay);
+    } else {
+        (this->*beaten)();
+        defender.TimeToDie();
+    }
+    attacker.Attack(isGood);
+}
+
+void BattleManager::PlayerVictory() {
+    if (battleEnded) return;
+    battleEnded = true;
+    winner_ = "player";
+    if (auto* haptics = Haptics()) haptics->Evolve();
+    if (MData::Load(kword::hasFought) == 1 && !wasAQuickie) MData::VictoryCame(myMonster);
+    EndOn(playerLookPoint, playerMonster.get(), playerPoint);
+    StartRoutine(ContinueTime());
+}
+
+void BattleManager::PlayerFailure() {
+    if (battleEnded) return;
+    battleEnded = true;
+    winner_ = "rival";
+    if (auto* haptics = Haptics()) haptics->Fail();
+    EndOn(rivalLookPoint, rivalMonster.get(), rivalPoint);
+    StartRoutine(wasAQuickie ? ContinueTime() : ReplayTime());
+}
+
+// The close-up finds the winner, and the confetti falls where the winner stands.
+void BattleManager::EndOn(const engine::Ref<engine::Transform>& lookPoint, const BattleMonster* winner,
+                          const engine::Ref<engine::Transform>& winnersPoint) {
+    KelmManager* manager = Manager();
+    if (manager && lookPoint && winner) manager->CameraFocusToVictor(lookPoint->position(), winner->transform());
+    if (engine::Transform* confetti = confettiFX.get(); confetti && winnersPoint) {
+        engine::Vec3 at = winnersPoint->position();
+        confetti->SetPosition({at.x, confetti->position().y, at.z});
+    }
+    Invoke(&BattleManager::OpenConfetti, kConfettiDelay);
+}
+
+void BattleManager::OpenConfetti() {
+    if (auto* confetti = confettiFX.get()) confetti->gameObject().SetActive(true);
+}
+
+engine::Routine BattleManager::ContinueTime() {
+    co_await engine::Wait(kEndSeconds);
+    playersTurn = true;
+    running_ = false;
+    // Looked up by species: the catalogue index picked the battle's templates.
+    KelmManager* manager = Manager();
+    if (!manager) co_return;
+    int index = manager->FindIndexOfName(myMonster);
+    bool final = index >= 0 && index < static_cast<int>(playerMonsterObjects.size()) && playerMonsterObjects[index] &&
+                 playerMonsterObjects[index]->isFinalEvolution;
+    manager->ReturnToMergeGame(final, wasAQuickie);
+}
+
+engine::Routine BattleManager::ReplayTime() {
+    co_await engine::Wait(kEndSeconds);
+    if (auto* confetti = confettiFX.get()) confetti->gameObject().SetActive(false);
+    if (KelmManager* manager = Manager()) manager->BattleAdjust();
+    Show(infoUI, true);
+    SetInfo("REMATCH");
+    Show(hitBtn, false);
+    co_await engine::Wait(kRematchIntroSeconds);
+    BattleTime(myMonster, false);
+    battleEnded = false;
+    playersTurn = true;
+}
+
+void BattleManager::SetInfo(const std::string& text) {
+    if (auto* label = infoText.get()) label->SetText(text);
+}
+
+void BattleManager::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (auto* o = object.get()) o->SetActive(shown);
+}
+
+// Scripts aim their taps from the gauge's angle and read the outcome here.
+void BattleManager::AddToDump(nlohmann::json& state) const {
+    const GaugeBarController* gauge = nullptr;
+    if (gaugeBar && gaugeBar->childCount() > 0)
+        gauge = gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+    nlohmann::json lastHit = nullptr;
+    if (!lastHit_.by.empty()) lastHit = {{"by", lastHit_.by}, {"kind", lastHit_.kind}, {"amount", lastHit_.amount}};
+    const bool rivalsTurn = rivalsTurnUI && rivalsTurnUI->activeSelf();
+    state["battle"] = {
+        {"running", running_},
+        {"quick", wasAQuickie},
+        {"player", SideDump(playerMonster.get(), playerLevel_, playerFill.get())},
+        {"rival", SideDump(rivalMonster.get(), rivalLevel_, rivalFill.get())},
+        {"turn", battleEnded   ? "none"
+                 : playersTurn ? "player"
+                 : rivalsTurn  ? "rival"
+                               : "hit"},
+        {"gaugeAngle", gauge ? gauge->currentAngle : 0.0f},
+        {"gaugeSwinging", gauge && gauge->isMoving},
+        {"lastHit", lastHit},
+        {"info", infoText ? infoText->text() : std::string()},
+        {"ended", battleEnded},
+        {"winner", winner_.empty() ? nlohmann::json(nullptr) : nlohmann::json(winner_)},
+    };
+}
+
+}  // namespace lapmon
