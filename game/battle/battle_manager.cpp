@@ -21,16 +21,11 @@ constexpr float kLevelsDelay = 0.5f;
 constexpr float kBarDelay = 0.5f;
 constexpr float kBarSeconds = 0.2f;
 constexpr float kHitReactionDelay = 0.5f;
-constexpr float kHealShareMin = 0.5f;
 constexpr float kPlayersTurnDelay = 2.5f;
 constexpr float kConfettiDelay = 1.5f;
 constexpr float kEndSeconds = 2.5f;
 constexpr float kRematchIntroSeconds = 1;
-// Shown when no monster stands on the board.
-constexpr int kLevelWithoutBoard = 26;
-constexpr int kRivalLevelOffsetMin = -3;
-constexpr int kRivalLevelOffsetEnd = 3;  // exclusive
-constexpr int kNoBand = -1;              // no healing attack has this number
+constexpr int kNoBand = -1;  // no healing attack has this number
 
 KelmManager* Manager() { return KelmManager::live.get(); }
 
@@ -153,9 +148,10 @@ void BattleManager::ShowNames() {
 void BattleManager::FetchLevels() {
     KelmManager* manager = Manager();
     int highest = manager ? manager->FindHighestLevelMonster() : 0;
-    playerLevel_ = highest == 0 ? kLevelWithoutBoard : highest;
+    playerLevel_ = highest == 0 ? numbers.levelWithoutBoard : highest;
     // The rival may be weaker, but never below the first level.
-    rivalLevel_ = std::max(1, playerLevel_ + engine::Random::Range(kRivalLevelOffsetMin, kRivalLevelOffsetEnd));
+    rivalLevel_ = std::max(
+        1, playerLevel_ + engine::Random::RangeInclusive(numbers.rivalLevelOffsetMin, numbers.rivalLevelOffsetMax));
     if (auto* label = playerLvlText.get()) label->SetText(std::to_string(playerLevel_));
     if (auto* label = rivalLvlText.get()) label->SetText(std::to_string(rivalLevel_));
 }
@@ -236,7 +232,7 @@ bool BattleManager::ApplyAmount(engine::Slider& bar, float amount) {
 
 // The heal may aim above full; the bar's range keeps it there.
 void BattleManager::Heal(engine::Slider& bar, float amount) {
-    float healed = amount * engine::Random::Range(kHealShareMin, 1.0f);
+    float healed = amount * engine::Random::Range(numbers.healShareMin, 1.0f);
     lastHit_.amount = healed;
     lastHit_.kind += " heal";
     engine::DOProperty(bar, &engine::Slider::value, &engine::Slider::SetValue, bar.value() + healed, kBarSeconds)

@@ -347,6 +347,11 @@ BattleTuning ReadBattle(const JsonValue& n) {
     b.rivalDelayMin = n["rivalDelayMin"].Float(0, 60);
     b.rivalDelayMax = n["rivalDelayMax"].Float(0, 60);
     CheckNotBelow(n, "rivalDelayMin", b.rivalDelayMin, "rivalDelayMax", b.rivalDelayMax);
+    b.rivalLevelOffsetMin = n["rivalLevelOffsetMin"].Int(-100, 100);
+    b.rivalLevelOffsetMax = n["rivalLevelOffsetMax"].Int(-100, 100);
+    CheckNotBelow(n, "rivalLevelOffsetMin", b.rivalLevelOffsetMin, "rivalLevelOffsetMax", b.rivalLevelOffsetMax);
+    b.levelWithoutBoard = n["levelWithoutBoard"].Int(1, 1000);
+    b.healShareMin = n["healShareMin"].Float(0, 1);
     return b;
 }
 

@@ -133,6 +133,9 @@ struct BattleTuning {
     float yellowMin = 0, yellowMax = 0;
     float gaugeSpeed = 0;
     float rivalDelayMin = 0, rivalDelayMax = 0;
+    int rivalLevelOffsetMin = 0, rivalLevelOffsetMax = 0;  // both inclusive
+    int levelWithoutBoard = 0;                             // the player's level shown with an empty board
+    float healShareMin = 0;                                // a heal restores this share of its amount or more
 };
 
 struct StandaloneBattleTuning {

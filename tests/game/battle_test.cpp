@@ -267,8 +267,9 @@ TEST_F(Battle, TapsDuringAHitTheRivalsTurnOrAfterTheEndChangeNothing) {
 TEST_F(Battle, TheShownLevelsFollowTheBoardAndTheRivalsIsAtLeastOne) {
     Begin("spark");
     Wait(0.5f);
-    EXPECT_EQ(State()["player"]["level"], 26);
-    EXPECT_EQ(Dump()["texts"]["playerLvlText"], "26");
+    const BattleTuning& numbers = tuning().battle;
+    EXPECT_EQ(State()["player"]["level"], numbers.levelWithoutBoard);
+    EXPECT_EQ(Dump()["texts"]["playerLvlText"], std::to_string(numbers.levelWithoutBoard));
 
     Record(0, MonsterName::spark, 1);
     bool sawLowest = false;
@@ -280,7 +281,7 @@ TEST_F(Battle, TheShownLevelsFollowTheBoardAndTheRivalsIsAtLeastOne) {
         EXPECT_EQ(b["player"]["level"], 1);
         int rival = b["rival"]["level"];
         EXPECT_GE(rival, 1);
-        EXPECT_LE(rival, 3);
+        EXPECT_LE(rival, 1 + numbers.rivalLevelOffsetMax);
         sawLowest |= rival == 1;
         EXPECT_EQ(Dump()["texts"]["rivalLvlText"], std::to_string(rival));
     }
