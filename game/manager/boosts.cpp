@@ -37,6 +37,16 @@ AdsManager* KelmManager::Ads() const {
     return root ? root->adsManager.get() : nullptr;
 }
 
+bool KelmManager::RewardedAdReady() const {
+    AdsManager* ads = Ads();
+    return ads && ads->IsRewardBasedVideo();
+}
+
+engine::Pending<bool> KelmManager::ShowRewarded() {
+    AdsManager* ads = Ads();
+    return ads ? ads->ShowRewarded() : engine::Pending<bool>();
+}
+
 int KelmManager::SpeedUpPrice() const { return SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn); }
 int KelmManager::ExtraTilePrice() const { return SaturatingMul(boostTuning.extraTilePriceFactor, coinPerSpawn); }
 
