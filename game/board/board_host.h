@@ -47,6 +47,7 @@ public:
     virtual int Coins() const = 0;
     virtual int SpawnPrice() const = 0;
     virtual int FindIndexOfName(MonsterName mn) const = 0;
+    virtual bool IsPlayerSample(const std::string& name) const = 0;
     virtual bool RewardedAdReady() const = 0;
     // True only when the reward was earned; gone at once without an advert service.
     virtual engine::Pending<bool> ShowRewarded() = 0;

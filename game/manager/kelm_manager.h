@@ -164,6 +164,7 @@ public:
     void SaveShinyEvo(int shinyLeft) override;
     int Coins() const override { return coin; }
     int SpawnPrice() const override { return coinPerSpawn; }
+    bool IsPlayerSample(const std::string& name) const override;
     bool RewardedAdReady() const override;
     engine::Pending<bool> ShowRewarded() override;
 

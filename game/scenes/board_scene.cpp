@@ -19,6 +19,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/board/gate_collision.h"
+#include "game/board/gates_ab.h"
 #include "game/board/monster.h"
 #include "game/board/run_area.h"
 #include "game/board/shiny_manager.h"
@@ -474,6 +476,76 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmMan
     return shiny;
 }
 
+// ---------------------------------------------------------------- extra doors
+
+// An arch over the lap at one side of the track; it pops up by its height.
+Transform* BuildArch(World& world, const std::string& name, Transform& door, engine::Color colour) {
+    GameObject* vis = Child(world, name + "Vis", door);
+    for (float side : {-0.65f, 0.65f}) {
+        GameObject* post = Child(world, name + "Post", vis->transform(), {0, 0.45f, side});
+        post->transform().SetLocalScale({0.18f, 0.9f, 0.18f});
+        AddMesh(*post, engine::MeshKind::Box, colour);
+    }
+    GameObject* lintel = Child(world, name + "Lintel", vis->transform(), {0, 0.95f, 0});
+    lintel->transform().SetLocalScale({0.22f, 0.2f, 1.5f});
+    AddMesh(*lintel, engine::MeshKind::Box, colour);
+    return &vis->transform();
+}
+
+// The unlock button floats over its door: pressed through its collider like any scene button.
+GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates) {
+    GameObject* button = Child(world, name, door, {0, 1.5f, 0});
+    button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
+    button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
+    button->AddComponent<engine::Button>()->onClick.AddListener([gates] {
+        if (gates) gates->WatchForDoor();
+    });
+    return button;
+}
+
+struct DoorParts {
+    Transform* vis;
+    GameObject *door, *gate, *button;
+};
+
+// Door, gate trigger across the lap, and unlock button at `at` on the track.
+DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates) {
+    GameObject* door = Child(world, name, doors, at);
+    DoorParts parts{BuildArch(world, name, door->transform(), Rgba(0.98f, 0.74f, 0.2f)), door, nullptr, nullptr};
+    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates);
+    parts.gate = Child(world, name + "Collision", doors, at);
+    auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->center = {0, 0.5f, 0};
+    trigger->size = {0.3f, 1, 1.4f};
+    parts.gate->AddComponent<GateCollision>();
+    return parts;
+}
+
+// Door 2 stands on the lap's left bend, door 3 on its right one.
+void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager) {
+    GameObject* doors = Child(world, "gatesAB", track.transform());
+    auto* gates = doors->AddComponent<GatesAB>();
+    gates->host = &manager;
+    gates->showInterval = tuning.showInterval;
+    gates->door3DelaySeconds = tuning.door3DelaySeconds;
+    gates->retrySeconds = tuning.retrySeconds;
+    gates->popSeconds = tuning.popSeconds;
+    std::vector<Vec3> lap = LapPoints();
+    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates);
+    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates);
+    gates->door2Vis = two.vis;
+    gates->door2 = two.door;
+    gates->door2Collision = two.gate;
+    gates->d2b = two.button;
+    gates->door3Vis = three.vis;
+    gates->door3 = three.door;
+    gates->door3Collision = three.gate;
+    gates->d3b = three.button;
+    for (GameObject* part : {two.door, two.gate, three.door, three.gate}) part->SetActive(false);
+}
+
 }  // namespace
 
 // The shiny look keeps the species' own colours, so that it reads on every palette; the renderer
@@ -495,6 +567,7 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster);
     manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);
+    BuildDoors(world, tuning.doors, *manager.runArea, manager);
     WireButtons(world, manager);
 }
 
