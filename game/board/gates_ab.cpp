@@ -87,13 +87,16 @@ void GatesAB::Unlock() {
     SetShown(d3b, false);
 }
 
-bool GatesAB::Offered(const engine::Ref<engine::GameObject>& door, bool willShow) {
-    return willShow && door && door->activeSelf();
-}
+bool GatesAB::Shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
 
+// A door: offered (standing, not yet owned), owned, and whether its gate pays.
 void GatesAB::AddToDump(nlohmann::json& state) const {
-    state["doors"] = {{"door2", {{"offered", Offered(door2, d2willShow)}, {"owned", !d2willShow}}},
-                      {"door3", {{"offered", Offered(door3, d3willShow)}, {"owned", !d3willShow}}}};
+    auto door = [](const engine::Ref<engine::GameObject>& look, const engine::Ref<engine::GameObject>& gate,
+                   bool willShow) {
+        return nlohmann::json{{"offered", willShow && Shown(look)}, {"owned", !willShow}, {"gate", Shown(gate)}};
+    };
+    state["doors"] = {{"door2", door(door2, door2Collision, d2willShow)},
+                      {"door3", door(door3, door3Collision, d3willShow)}};
 }
 
 }  // namespace lapmon

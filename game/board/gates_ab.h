@@ -37,7 +37,7 @@ private:
     bool MayOffer() const;
     void Offer(const engine::Ref<engine::GameObject>& door, const engine::Ref<engine::Transform>& vis);
     void Unlock();
-    static bool Offered(const engine::Ref<engine::GameObject>& door, bool willShow);
+    static bool Shown(const engine::Ref<engine::GameObject>& object);
 
     bool waitingForAd_ = false;
 };

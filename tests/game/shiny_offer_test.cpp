@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -10,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "game/board/shiny_manager.h"
 #include "tests/game/board_fixture.h"
+#include "tests/support/edited_content.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_folder.h"
 
@@ -22,26 +20,19 @@ using testing::GameRun;
 using testing::RunGame;
 using testing::TempFolder;
 
-// A copy of the shipped content where every species offers a shiny every fifth purchase, the price
-// rises by 2 a purchase, and the spawn species moves on after `lastSpawnLevelUp` purchases.
+// Every species offers a shiny every fifth purchase, the price rises by 2 a purchase, and the spawn
+// species moves on after `lastSpawnLevelUp` purchases.
 std::string OfferEveryFifth(const TempFolder& folder, int lastSpawnLevelUp) {
-    const std::string content = folder.File("content");
-    std::filesystem::copy(DefaultContentFolder(), content, std::filesystem::copy_options::recursive);
-    json tuning = json::parse(std::ifstream(content + "/tuning.json"));
-    tuning["shiny"]["shinyRates"] = std::vector<int>(13, 5);
-    tuning["economy"].update(
-        {{"priceStepMin", 2}, {"priceStepMax", 2}, {"levelUpPerTotalSpawnCount", {lastSpawnLevelUp}}});
-    std::ofstream(content + "/tuning.json") << tuning.dump();
-    return content;
+    return testing::EditedContent(folder, [lastSpawnLevelUp](json& tuning) {
+        tuning["shiny"]["shinyRates"] = std::vector<int>(13, 5);
+        tuning["economy"].update(
+            {{"priceStepMin", 2}, {"priceStepMax", 2}, {"levelUpPerTotalSpawnCount", {lastSpawnLevelUp}}});
+    });
 }
 
-// A headless run of the first game scene over that content and a store holding `prefs`.
 GameRun PlayWithOffers(const json& prefs, const std::string& script, int lastSpawnLevelUp = 40) {
     TempFolder folder;
-    std::ofstream(folder.File("prefs.json")) << prefs.dump();
-    setenv("LAPMON_CONTENT", OfferEveryFifth(folder, lastSpawnLevelUp).c_str(), 1);
-    GameRun run = RunGame(script, {"--memory", "--scene", "starter1", "--prefs", folder.File("prefs.json")});
-    unsetenv("LAPMON_CONTENT");
+    GameRun run = testing::RunGameOnContent(OfferEveryFifth(folder, lastSpawnLevelUp), prefs, script);
     EXPECT_EQ(run.status, 0) << run.errors;
     return run;
 }
