@@ -461,7 +461,15 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmMan
         shiny->shinies.emplace_back(entry ? BuildShowcaseModel(world, stage->transform(), *entry) : nullptr);
     GameObject* kamera = Child(world, "shinyKamera", stage->transform(), {0, 1.1f, -3.2f});
     kamera->transform().SetLocalEulerAngles({12, 0, 0});
-    kamera->AddComponent<engine::Camera>()->SetFieldOfView(30);
+    auto* view = kamera->AddComponent<engine::Camera>();
+    view->SetFieldOfView(30);
+    // The showcase fills the offer's window.
+    if (GameObject* window = NamedObject(world, "shinyWindow")) {
+        engine::Rect area = window->GetComponent<engine::RectTransform>()->WorldRect();
+        Vec2 reference = engine::Canvas::kReferenceResolution;
+        view->viewportMin = {area.x / reference.x, area.y / reference.y};
+        view->viewportSize = {area.width / reference.x, area.height / reference.y};
+    }
     kamera->SetActive(false);
     shiny->shinyKamera = kamera;
 
