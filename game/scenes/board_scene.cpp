@@ -486,16 +486,16 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmMan
 
 // ---------------------------------------------------------------- extra doors
 
-// An arch over the lap at one side of the track; it pops up by its height.
+// An arch across the lap where it runs towards the player; it pops up by its height.
 Transform* BuildArch(World& world, const std::string& name, Transform& door, engine::Color colour) {
     GameObject* vis = Child(world, name + "Vis", door);
-    for (float side : {-0.65f, 0.65f}) {
-        GameObject* post = Child(world, name + "Post", vis->transform(), {0, 0.45f, side});
+    for (float side : {-0.42f, 0.42f}) {
+        GameObject* post = Child(world, name + "Post", vis->transform(), {side, 0.45f, 0});
         post->transform().SetLocalScale({0.18f, 0.9f, 0.18f});
         AddMesh(*post, engine::MeshKind::Box, colour);
     }
     GameObject* lintel = Child(world, name + "Lintel", vis->transform(), {0, 0.95f, 0});
-    lintel->transform().SetLocalScale({0.22f, 0.2f, 1.5f});
+    lintel->transform().SetLocalScale({1.06f, 0.2f, 0.22f});
     AddMesh(*lintel, engine::MeshKind::Box, colour);
     return &vis->transform();
 }
@@ -506,6 +506,8 @@ GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& 
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
     AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
     button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
+    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 1.1f, 0}, {220, 70});
+    AddLabel(*Widget(world, name + "Text", label->transform(), {0, 0}, {220, 70}), 44)->SetText("Unlock");
     button->AddComponent<engine::Button>()->onClick.AddListener([gates] {
         if (gates) gates->WatchForDoor();
     });
@@ -526,7 +528,7 @@ DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec
     auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
     trigger->center = {0, 0.5f, 0};
-    trigger->size = {0.3f, 1, 1.4f};
+    trigger->size = {0.9f, 1, 0.3f};
     parts.gate->AddComponent<GateCollision>();
     return parts;
 }
