@@ -19,9 +19,9 @@ public:
     engine::Ref<engine::GameObject> door2, door2Collision, door3, door3Collision;
     engine::Ref<engine::GameObject> d2b, d3b;
     float showInterval = 0;  // from the content, like the three below
-    float door3DelaySeconds = 3;
-    float retrySeconds = 1;
-    float popSeconds = 0.3f;
+    float door3DelaySeconds = 0;
+    float retrySeconds = 0;
+    float popSeconds = 0;
     std::string gateAB = "multiDoor";
     bool d2willShow = true, d3willShow = true;
     float showTime = 0;
