@@ -6,9 +6,7 @@
 
 namespace engine {
 namespace {
-Vec2 ScreenSize() {
-    return Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize;
-}
+Vec2 ScreenSize() { return Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize; }
 }  // namespace
 
 Camera* Camera::main() {
@@ -27,7 +25,7 @@ void Camera::SetFieldOfView(float degrees) {
 
 float Camera::aspect() const {
     Vec2 size = ScreenSize();
-    return size.x / size.y;
+    return size.x * viewportSize.x / (size.y * viewportSize.y);
 }
 
 float Camera::TanHalfFieldOfView() const { return std::tan(fieldOfView_ * kDegToRad * 0.5f); }

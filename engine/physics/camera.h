@@ -18,6 +18,9 @@ public:
 
     float nearClip = 0.3f;
     float farClip = 1000;
+    // Where on the screen the picture goes, as fractions from the bottom-left corner. A renderer
+    // draws a camera other than the main one there, over the interface.
+    Vec2 viewportMin{0, 0}, viewportSize{1, 1};
 
     // The first active, enabled camera tagged "MainCamera" in World::Current(), or null.
     static Camera* main();

@@ -17,6 +17,10 @@ public:
         clicked_.Fire();
     }
     void OnPointerClick() override { Click(); }
+    // A button standing in the scene is pressed through its collider.
+    void OnPress() override {
+        if (IsInteractable()) Click();
+    }
 
     // The next click: `Awaited<> click = co_await button.Clicked();` goes on after it; the
     // result is false (gone) when the button was destroyed first.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/pending.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_types.h"
 
@@ -41,6 +42,15 @@ public:
     virtual int PurchaseLevel() const = 0;
     virtual Monster* FindNextMonster(MonsterName mn) const = 0;
     virtual int ShinyLeftMaximum(MonsterName mn) const = 0;
+
+    // What the offers on the board cost and pay with.
+    virtual int Coins() const = 0;
+    virtual int SpawnPrice() const = 0;
+    virtual int FindIndexOfName(MonsterName mn) const = 0;
+    virtual bool IsPlayerSample(const std::string& name) const = 0;
+    virtual bool RewardedAdReady() const = 0;
+    // True only when the reward was earned; gone at once without an advert service.
+    virtual engine::Pending<bool> ShowRewarded() = 0;
 
     virtual void SpawnSavedMonster(Tile& tile) = 0;
     virtual void SaveShinyEvo(int shinyLeft) = 0;

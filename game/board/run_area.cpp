@@ -91,10 +91,13 @@ float RunArea::LapSeconds(int level) const {
 }
 
 void RunArea::BlastCoin() {
+    if (engine::Transform* blast = coinBlastFX.get()) BlastCoinAt(blast->position());
+}
+
+void RunArea::BlastCoinAt(engine::Vec3 at) {
     engine::Transform* blast = coinBlastFX.get();
     if (!blast) return;
-    engine::GameObject* copy =
-        world().Instantiate(blast->gameObject(), blast->position(), blast->rotation(), blast->parent());
+    engine::GameObject* copy = world().Instantiate(blast->gameObject(), at, blast->rotation(), blast->parent());
     copy->SetActive(true);
     StartRoutine(RemoveLater(copy));
 }

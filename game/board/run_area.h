@@ -33,6 +33,8 @@ public:
     void Nullify();
     void UpdateMaxRunnerCount(int newmaxrc);
     void BlastCoin();
+    // A copy of the lap-end burst at that point, removed again a little later.
+    void BlastCoinAt(engine::Vec3 at);
     void FillThePath();
     engine::Vec3 Point(int index) const;
     // Seconds of game time for one lap at this level.

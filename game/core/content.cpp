@@ -309,9 +309,19 @@ std::array<int, kCatalogueSize> ReadPerSpecies(const JsonValue& node, int min, i
 ShinyTuning ReadShiny(const JsonValue& n) {
     ShinyTuning s;
     s.shinyPriceFactor = n["shinyPriceFactor"].Int(0, 1000);
+    s.declineDelaySeconds = n["declineDelaySeconds"].Float(0, 60);
     s.shinyRates = ReadPerSpecies(n["shinyRates"], 1, 10000);
     s.shinyBreedMax = ReadPerSpecies(n["shinyBreedMax"], 0, 99);
     return s;
+}
+
+DoorTuning ReadDoors(const JsonValue& n) {
+    DoorTuning d;
+    d.showInterval = n["showInterval"].Float(0, 3600);
+    d.door3DelaySeconds = n["door3DelaySeconds"].Float(0, 3600);
+    d.retrySeconds = n["retrySeconds"].Float(0.01f, 60);
+    d.popSeconds = n["popSeconds"].Float(0, 10);
+    return d;
 }
 
 // A rival band is half-open and has to lie inside the needle's range to ever be drawn.
@@ -391,7 +401,7 @@ Tuning ReadTuning(const JsonValue& root) {
     t.run = ReadRun(root["run"]);
     t.boosts = ReadBoosts(root["boosts"]);
     t.shiny = ReadShiny(root["shiny"]);
-    t.doors.showInterval = root["doors"]["showInterval"].Float(0, 3600);
+    t.doors = ReadDoors(root["doors"]);
     t.battle = ReadBattle(root["battle"]);
     t.standaloneBattle = ReadStandaloneBattle(root["standaloneBattle"]);
     t.picker = ReadPicker(root["picker"]);

@@ -114,12 +114,16 @@ struct BoostTuning {
 
 struct ShinyTuning {
     int shinyPriceFactor = 0;
+    float declineDelaySeconds = 0;                    // the offer shows its decline button this long after opening
     std::array<int, kCatalogueSize> shinyRates{};     // by species value
     std::array<int, kCatalogueSize> shinyBreedMax{};  // by species value
 };
 
 struct DoorTuning {
     float showInterval = 0;
+    float door3DelaySeconds = 0;  // after door 2 is owned, before door 3 may be offered
+    float retrySeconds = 0;       // between two tests of whether a door may be offered
+    float popSeconds = 0;
 };
 
 // Damage amounts in health-bar units (0 to 1); needle, bands and gauge speed in degrees.

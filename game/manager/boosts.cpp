@@ -10,6 +10,7 @@
 #include "game/board/tile_manager.h"
 #include "game/core/saturating.h"
 #include "game/manager/kelm_manager.h"
+#include "game/services/ab_testing_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
 
@@ -35,6 +36,22 @@ RunArea* KelmManager::Track() const { return runArea.get(); }
 AdsManager* KelmManager::Ads() const {
     QnManager* root = QnManager::instance.get();
     return root ? root->adsManager.get() : nullptr;
+}
+
+bool KelmManager::IsPlayerSample(const std::string& name) const {
+    QnManager* root = QnManager::instance.get();
+    ABTestingManager* ab = root ? root->abTestingManager.get() : nullptr;
+    return ab && ab->IsPlayerSample(name);
+}
+
+bool KelmManager::RewardedAdReady() const {
+    AdsManager* ads = Ads();
+    return ads && ads->IsRewardBasedVideo();
+}
+
+engine::Pending<bool> KelmManager::ShowRewarded() {
+    AdsManager* ads = Ads();
+    return ads ? ads->ShowRewarded() : engine::Pending<bool>();
 }
 
 int KelmManager::SpeedUpPrice() const { return SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn); }

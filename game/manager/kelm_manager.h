@@ -89,7 +89,7 @@ public:
 
     // --- state, catalogue and start-up
     void FetchData();
-    int FindIndexOfName(MonsterName mn) const;
+    int FindIndexOfName(MonsterName mn) const override;
     Monster* FindNextMonster(MonsterName mn) const override;
     MonsterName GetLastMonster() const { return MonsterName::traking; }
     int FindHighestLevelMonster() const;
@@ -162,6 +162,11 @@ public:
     const Monster* SpawnTemplate() const override;
     int ShinyLeftMaximum(MonsterName mn) const override;
     void SaveShinyEvo(int shinyLeft) override;
+    int Coins() const override { return coin; }
+    int SpawnPrice() const override { return coinPerSpawn; }
+    bool IsPlayerSample(const std::string& name) const override;
+    bool RewardedAdReady() const override;
+    engine::Pending<bool> ShowRewarded() override;
 
 private:
     // A refusal popup under the spawn button, and its sequence that a repeated press replaces.
@@ -195,8 +200,8 @@ private:
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
 
     // boosts.cpp
-    engine::Button* SpeedUpButton() const;
     AdsManager* Ads() const;
+    engine::Button* SpeedUpButton() const;
     int SpeedUpPrice() const;
     int ExtraTilePrice() const;
     void SetGameSpeed(float scale);

@@ -12,6 +12,7 @@
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/manager/kelm_manager.h"
+#include "game/scenes/board_scene.h"
 
 namespace lapmon {
 namespace {
@@ -94,10 +95,7 @@ BattleMonster* BuildBattleMonster(World& world, Transform& root, const Content& 
     mesh->SetCreatureArt(looks.name);
     mesh->SetMaterial(engine::Material("monster/" + looks.name + "/normal"));
     monster->monsterRenderer = mesh;
-    engine::Material shiny("monster/" + looks.name + "/shiny");
-    shiny.SetColor({1, 0.86f, 0.35f, 1});
-    shiny.SetFloat("_Shiny", 1);
-    monster->shinyMat = shiny;
+    monster->shinyMat = ShinyMaterial(looks.name);
     auto* animator = body->AddComponent<engine::Animator>();
     animator->Play("Idle");
     for (auto [trigger, state] :

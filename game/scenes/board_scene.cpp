@@ -1,8 +1,11 @@
 #include "game/scenes/board_scene.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/animator.h"
 #include "engine/render/audio_source.h"
@@ -16,6 +19,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/board/gate_collision.h"
+#include "game/board/gates_ab.h"
 #include "game/board/monster.h"
 #include "game/board/run_area.h"
 #include "game/board/shiny_manager.h"
@@ -92,13 +97,6 @@ SoundManager* KeptOrNewSoundManager(World& world) {
     sounds->getBackAudioSource = AddSource(world, output, "getBackAudioSource", "getBack");
     sounds->mergeAudioSource = AddSource(world, output, "mergeAudioSource", "merge");
     return sounds;
-}
-
-ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning) {
-    auto* shiny = world.CreateObject("shinyManager")->AddComponent<ShinyManager>();
-    shiny->shinyRates.assign(tuning.shinyRates.begin(), tuning.shinyRates.end());
-    shiny->shinyBreedMax.assign(tuning.shinyBreedMax.begin(), tuning.shinyBreedMax.end());
-    return shiny;
 }
 
 // ---------------------------------------------------------------- track and board
@@ -298,11 +296,7 @@ struct MonsterMaterials {
 };
 
 MonsterMaterials MaterialsFor(const std::string& species) {
-    MonsterMaterials m{engine::Material("monster/" + species + "/normal"),
-                       engine::Material("monster/" + species + "/shiny")};
-    m.shiny.SetColor(Rgba(1, 0.86f, 0.35f));
-    m.shiny.SetFloat("_Shiny", 1);
-    return m;
+    return {engine::Material("monster/" + species + "/normal"), ShinyMaterial(species)};
 }
 
 // A look holds the creature mesh; the look's own scale is the monster's size.
@@ -380,14 +374,26 @@ Transform* Inside(Transform* root, const std::string& name) {
     return nullptr;
 }
 
+Transform* Named(World& world, const std::string& name) {
+    for (GameObject* root : world.RootObjects())
+        if (Transform* found = Inside(&root->transform(), name)) return found;
+    return nullptr;
+}
+
+GameObject* NamedObject(World& world, const std::string& name) {
+    Transform* found = Named(world, name);
+    return found ? &found->gameObject() : nullptr;
+}
+
+void OnClick(GameObject* button, std::function<void()> action) {
+    if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr)
+        control->onClick.AddListener(std::move(action));
+}
+
 void WireButtons(World& world, KelmManager& manager) {
     engine::Ref<KelmManager> live(&manager);
     const BoostsView& boosts = manager.boosts;
-    auto named = [&world](const char* name) -> Transform* {
-        for (GameObject* root : world.RootObjects())
-            if (Transform* found = Inside(&root->transform(), name)) return found;
-        return nullptr;
-    };
+    auto named = [&world](const char* name) { return Named(world, name); };
     OnClick(named("collectionBookButton"), live, &KelmManager::OpenCollectionBook);
     OnClick(named("collectionBookClose"), live, &KelmManager::CloseCollectionBook);
     OnClick(named("speedUpButton"), live, &KelmManager::SpeedUp);
@@ -415,19 +421,163 @@ void WireButtons(World& world, KelmManager& manager) {
         hides(&close->gameObject(), boosts.sleepyUI);
 }
 
+// ---------------------------------------------------------------- shiny offer
+
+// The showcase stands far off the board, where the main camera never looks; its own camera sees
+// the species' shiny model turn on a plinth.
+constexpr Vec3 kShowcasePoint{60, 0, 0};
+
+GameObject* BuildShowcaseModel(World& world, Transform& stage, const Monster& species) {
+    GameObject* model = Child(world, "shiny_" + std::string(ToString(species.monsterName)), stage);
+    auto* mesh = model->AddComponent<engine::MeshRenderer>();
+    mesh->SetMesh(engine::MeshKind::Creature);
+    mesh->SetCreatureArt(std::string(ToString(species.monsterName)));
+    mesh->SetMaterial(species.shinyMat);
+    model->AddComponent<engine::Animator>()->Play("Idle");
+    model->SetActive(false);
+    return model;
+}
+
+ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmManager& manager) {
+    auto* shiny = world.CreateObject("shinyManager")->AddComponent<ShinyManager>();
+    shiny->host = &manager;
+    shiny->shinyRates.assign(tuning.shinyRates.begin(), tuning.shinyRates.end());
+    shiny->shinyBreedMax.assign(tuning.shinyBreedMax.begin(), tuning.shinyBreedMax.end());
+    shiny->priceFactor = tuning.shinyPriceFactor;
+    shiny->declineDelaySeconds = tuning.declineDelaySeconds;
+    shiny->shinyUI = NamedObject(world, "shinyUI");
+    shiny->loseItBtn = NamedObject(world, "loseItBtn");
+    shiny->watchVideoBtn = NamedObject(world, "watchVideoBtn");
+    shiny->buyShinyBtn = NamedObject(world, "buyShinyBtn");
+    if (GameObject* price = NamedObject(world, "shinyBuyPriceText"))
+        shiny->shinyBuyPriceText = price->GetComponent<engine::Text>();
+
+    GameObject* stage = world.CreateObject("shinyStage");
+    stage->transform().SetPosition(kShowcasePoint);
+    GameObject* plinth = Child(world, "shinyPlinth", stage->transform(), {0, -0.05f, 0});
+    plinth->transform().SetLocalScale({1.2f, 0.1f, 1.2f});
+    AddMesh(*plinth, engine::MeshKind::Cylinder, Rgba(0.36f, 0.4f, 0.62f));
+    for (const auto& entry : manager.fullMonsterList)
+        shiny->shinies.emplace_back(entry ? BuildShowcaseModel(world, stage->transform(), *entry) : nullptr);
+    GameObject* kamera = Child(world, "shinyKamera", stage->transform(), {0, 1.1f, -3.2f});
+    kamera->transform().SetLocalEulerAngles({12, 0, 0});
+    auto* view = kamera->AddComponent<engine::Camera>();
+    view->SetFieldOfView(30);
+    // The showcase fills the offer's window.
+    if (GameObject* window = NamedObject(world, "shinyWindow")) {
+        engine::Rect area = window->GetComponent<engine::RectTransform>()->WorldRect();
+        Vec2 reference = engine::Canvas::kReferenceResolution;
+        view->viewportMin = {area.x / reference.x, area.y / reference.y};
+        view->viewportSize = {area.width / reference.x, area.height / reference.y};
+    }
+    kamera->SetActive(false);
+    shiny->shinyKamera = kamera;
+
+    engine::Ref<ShinyManager> live(shiny);
+    OnClick(shiny->loseItBtn.get(), [live] {
+        if (live) live->Close();
+    });
+    for (bool withMoney : {true, false})
+        OnClick((withMoney ? shiny->buyShinyBtn : shiny->watchVideoBtn).get(), [live, withMoney] {
+            if (live) live->WatchAd(withMoney);
+        });
+    return shiny;
+}
+
+// ---------------------------------------------------------------- extra doors
+
+// An arch across the lap where it runs towards the player; it pops up by its height.
+Transform* BuildArch(World& world, const std::string& name, Transform& door, engine::Color colour) {
+    GameObject* vis = Child(world, name + "Vis", door);
+    for (float side : {-0.42f, 0.42f}) {
+        GameObject* post = Child(world, name + "Post", vis->transform(), {side, 0.45f, 0});
+        post->transform().SetLocalScale({0.18f, 0.9f, 0.18f});
+        AddMesh(*post, engine::MeshKind::Box, colour);
+    }
+    GameObject* lintel = Child(world, name + "Lintel", vis->transform(), {0, 0.95f, 0});
+    lintel->transform().SetLocalScale({1.06f, 0.2f, 0.22f});
+    AddMesh(*lintel, engine::MeshKind::Box, colour);
+    return &vis->transform();
+}
+
+// The unlock button floats over its door: pressed through its collider like any scene button.
+GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates) {
+    GameObject* button = Child(world, name, door, {0, 1.5f, 0});
+    button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
+    button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
+    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 1.1f, 0}, {220, 70});
+    AddLabel(*Widget(world, name + "Text", label->transform(), {0, 0}, {220, 70}), 44)->SetText("Unlock");
+    button->AddComponent<engine::Button>()->onClick.AddListener([gates] {
+        if (gates) gates->WatchForDoor();
+    });
+    return button;
+}
+
+struct DoorParts {
+    Transform* vis;
+    GameObject *door, *gate, *button;
+};
+
+// Door, gate trigger across the lap, and unlock button at `at` on the track.
+DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates) {
+    GameObject* door = Child(world, name, doors, at);
+    DoorParts parts{BuildArch(world, name, door->transform(), Rgba(0.98f, 0.74f, 0.2f)), door, nullptr, nullptr};
+    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates);
+    parts.gate = Child(world, name + "Collision", doors, at);
+    auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->center = {0, 0.5f, 0};
+    trigger->size = {0.9f, 1, 0.3f};
+    parts.gate->AddComponent<GateCollision>();
+    return parts;
+}
+
+// Door 2 stands on the lap's left bend, door 3 on its right one.
+void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager) {
+    GameObject* doors = Child(world, "gatesAB", track.transform());
+    auto* gates = doors->AddComponent<GatesAB>();
+    gates->host = &manager;
+    gates->showInterval = tuning.showInterval;
+    gates->door3DelaySeconds = tuning.door3DelaySeconds;
+    gates->retrySeconds = tuning.retrySeconds;
+    gates->popSeconds = tuning.popSeconds;
+    std::vector<Vec3> lap = LapPoints();
+    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates);
+    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates);
+    gates->door2Vis = two.vis;
+    gates->door2 = two.door;
+    gates->door2Collision = two.gate;
+    gates->d2b = two.button;
+    gates->door3Vis = three.vis;
+    gates->door3 = three.door;
+    gates->door3Collision = three.gate;
+    gates->d3b = three.button;
+    for (GameObject* part : {two.door, two.gate, three.door, three.gate}) part->SetActive(false);
+}
+
 }  // namespace
+
+// The shiny look keeps the species' own colours, so that it reads on every palette; the renderer
+// adds a moving glint and a bright rim.
+engine::Material ShinyMaterial(const std::string& species) {
+    engine::Material shiny("monster/" + species + "/shiny");
+    shiny.SetFloat("_Shiny", 1);
+    return shiny;
+}
 
 engine::Color ToColor(Rgb c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}; }
 
 void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.sounds = KeptOrNewSoundManager(world);
     manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
-    manager.shinyManager = BuildShinyManager(world, data.content.tuning.shiny);
     const Tuning& tuning = data.content.tuning;
     manager.runArea = BuildTrack(world, tuning.run, manager);
     manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager);
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster);
+    manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);
+    BuildDoors(world, tuning.doors, *manager.runArea, manager);
     WireButtons(world, manager);
 }
 

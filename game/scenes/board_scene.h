@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/world.h"
+#include "engine/render/material.h"
 #include "game/scenes/game_data.h"
 
 namespace lapmon {
@@ -13,5 +16,7 @@ class KelmManager;
 void BuildBoardScene(engine::World& world, const GameData& data, KelmManager& manager);
 
 engine::Color ToColor(Rgb c);
+// The look of a species' shiny monsters, the same on the board, the track and in battle.
+engine::Material ShinyMaterial(const std::string& species);
 
 }  // namespace lapmon

@@ -32,6 +32,22 @@ void Renderer::DrawBackdrop() {
     batch_.Flush();
 }
 
+// A second camera's picture over the interface, in its own part of the game's viewport.
+void Renderer::DrawInset(const engine::World& world, const engine::Camera& camera, Viewport game) {
+    auto x = static_cast<GLint>(static_cast<float>(game.x) + camera.viewportMin.x * static_cast<float>(game.width));
+    auto y = static_cast<GLint>(static_cast<float>(game.y) + camera.viewportMin.y * static_cast<float>(game.height));
+    auto width = static_cast<GLsizei>(camera.viewportSize.x * static_cast<float>(game.width));
+    auto height = static_cast<GLsizei>(camera.viewportSize.y * static_cast<float>(game.height));
+    glViewport(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    scene_.Draw(world, camera);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(game.x, game.y, game.width, game.height);
+}
+
 void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewport game, const Overlay& overlay) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
@@ -41,7 +57,8 @@ void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewpor
     glDisable(GL_DEPTH_TEST);
     DrawBackdrop();
 
-    if (const engine::Camera* camera = engine::Camera::main()) {
+    const engine::Camera* main = engine::Camera::main();
+    if (const engine::Camera* camera = main) {
         scene_.Draw(world, *camera);
         engine::Mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
         glEnable(GL_DEPTH_TEST);
@@ -54,6 +71,8 @@ void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewpor
     }
     engine::Vec2 viewport{static_cast<float>(game.width), static_cast<float>(game.height)};
     canvas_.DrawScreenCanvases(world, viewport);
+    for (const engine::Camera* inset : world.FindObjectsOfType<engine::Camera>())
+        if (inset != main && inset->isActiveAndEnabled()) DrawInset(world, *inset, game);
     if (overlay.advertSecondsLeft) {
         canvas_.BeginScreen(engine::Canvas::kReferenceResolution, viewport);
         DrawAdvertCard(canvas_, *overlay.advertSecondsLeft, overlay.advertCountdownSeconds);

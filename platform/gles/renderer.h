@@ -42,6 +42,7 @@ public:
 
 private:
     void DrawBackdrop();
+    void DrawInset(const engine::World& world, const engine::Camera& camera, Viewport game);
 
     FontAtlas font_;
     SpriteBatch batch_;

@@ -50,10 +50,17 @@ void main() {
     float rim = facing * facing * facing;
     color += rim * 0.1;
     if (uShiny > 0.5) {
+        // White light over the species' own colours: a bright rim, a band that sweeps up the
+        // body and twinkling specks, so that a shiny reads on any palette.
         vec3 h = normalize(uToLight + v);
-        color += vec3(1.0, 0.95, 0.8) * pow(max(dot(n, h), 0.0), 28.0) * 0.7;
-        float glint = 0.5 + 0.5 * sin(dot(vWorld, vec3(9.0, 14.0, 5.0)) + uTime * 5.0);
-        color += vec3(1.0, 0.9, 0.5) * rim * 0.6 * glint;
+        color += vec3(1.0) * pow(max(dot(n, h), 0.0), 28.0) * 0.8;
+        color += vec3(1.0, 0.97, 0.9) * facing * facing * 0.55;
+        float band = smoothstep(0.93, 1.0, sin(dot(vWorld, vec3(2.0, 7.0, 1.0)) - uTime * 4.0));
+        color = mix(color, vec3(1.0), band * 0.55);
+        vec3 cell = floor(vWorld * 18.0);
+        float seed = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+        float twinkle = step(0.985, fract(seed + uTime * 0.7));
+        color = mix(color, vec3(1.0), twinkle * 0.8);
     }
     fragColor = vec4(color * base.a, base.a);
 }

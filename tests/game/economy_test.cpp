@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/tween/tweens.h"
+#include "game/board/shiny_manager.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/shipped_tuning.h"
@@ -246,8 +247,10 @@ protected:
         prefs().SetInt("coin", 100'000'000);
         Load();
     }
+    // A shiny offer that came with a purchase is declined, so that the panel leaves the button free.
     void Buy() {
         if (!board().IsThereEmptySlot()) tile(0).DeleteAndDestroyMonster();
+        if (ShinyManager* shiny = manager().shinyManager.get()) shiny->Close();
         Play("tap spawnButton\n");
     }
     bool QuickBattleReady() { return manager().spawn.fightButton->GetComponent<engine::Button>()->IsInteractable(); }

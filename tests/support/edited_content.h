@@ -1,0 +1,37 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/scenes/game_data.h"
+#include "tests/support/run_game.h"
+#include "tests/support/temp_folder.h"
+
+namespace lapmon::testing {
+
+// A copy of the shipped content in `folder`, with its tuning changed by `edit`.
+inline std::string EditedContent(const TempFolder& folder, const std::function<void(nlohmann::json&)>& edit) {
+    const std::string content = folder.File("content");
+    std::filesystem::copy(DefaultContentFolder(), content, std::filesystem::copy_options::recursive);
+    nlohmann::json tuning = nlohmann::json::parse(std::ifstream(content + "/tuning.json"));
+    edit(tuning);
+    std::ofstream(content + "/tuning.json") << tuning.dump();
+    return content;
+}
+
+// A headless run of the first game scene over `content` and a store holding `prefs`.
+inline GameRun RunGameOnContent(const std::string& content, const nlohmann::json& prefs, const std::string& script) {
+    TempFolder folder;
+    std::ofstream(folder.File("prefs.json")) << prefs.dump();
+    setenv("LAPMON_CONTENT", content.c_str(), 1);
+    GameRun run = RunGame(script, {"--memory", "--scene", "starter1", "--prefs", folder.File("prefs.json")});
+    unsetenv("LAPMON_CONTENT");
+    return run;
+}
+
+}  // namespace lapmon::testing
