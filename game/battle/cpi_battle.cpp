@@ -92,8 +92,8 @@ void CPIBattle::CameraToIdle() {
     OfCamera(turn);
 }
 
-void CPIBattle::CameraTo(CameraState state, const engine::Ref<Transform>& viewpoint, const engine::Ref<Transform>& target,
-                         float seconds, bool toPos, bool lookAt, float delay) {
+void CPIBattle::CameraTo(CameraState state, const engine::Ref<Transform>& viewpoint,
+                         const engine::Ref<Transform>& target, float seconds, bool toPos, bool lookAt, float delay) {
     camState = state;
     if (!cam || !viewpoint || !target) return;
     Tween tween;
@@ -144,7 +144,10 @@ void CPIBattle::ShowButtons(float duration, float delay) {
     for (const auto& image : {fireBtn, groundBtn})
         if (image) image->SetColor({1, 1, 1, 1});
     if (buttons)
-        engine::DOMoveY(*buttons, kButtonsShownHeight, duration).SetDelay(delay).SetEase(Ease::Linear).SetId(kPanelTweens);
+        engine::DOMoveY(*buttons, kButtonsShownHeight, duration)
+            .SetDelay(delay)
+            .SetEase(Ease::Linear)
+            .SetId(kPanelTweens);
     for (const auto& panel : {playerUI, enemyUI})
         if (panel) engine::DOScale(*panel, uiScale, duration).SetDelay(delay).SetId(kPanelTweens);
 }
@@ -267,7 +270,8 @@ void CPIBattle::GrowHole(const engine::Ref<engine::GameObject>& hole, float seco
     t.SetLocalScale({0, 0, 0});
     hole->SetActive(true);
     engine::DOScale(t, 1, seconds).SetDelay(delay).SetOwner(*this).OnStart([this, hole] {
-        if (hole && groundDrillFx) SpawnFx(groundDrillFx, hole->transform().position(), groundDrillFx->transform().rotation());
+        if (hole && groundDrillFx)
+            SpawnFx(groundDrillFx, hole->transform().position(), groundDrillFx->transform().rotation());
     });
 }
 
@@ -275,8 +279,8 @@ void CPIBattle::GrowHole(const engine::Ref<engine::GameObject>& hole, float seco
 
 void CPIBattle::AddToDump(nlohmann::json& state) const {
     auto fill = [](const engine::Ref<engine::Image>& image) { return image ? image->fillAmount() : 0.0f; };
-    const char* turn = gameState == GameState::ended          ? "none"
-                       : gameState == GameState::enemyAttacks ? "enemy"
+    const char* turn = gameState == GameState::ended           ? "none"
+                       : gameState == GameState::enemyAttacks  ? "enemy"
                        : gameState == GameState::playerAttacks ? "player"
                        : playersTurn_                          ? "player"
                                                                : "enemy";

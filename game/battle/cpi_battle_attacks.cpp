@@ -70,23 +70,22 @@ engine::Routine CPIBattle::ThrowRock(Tween arrival) {
     engine::DOMoveY(*rock, rock->position().y - 1.5f, 0.5f).SetOwner(*this).OnUpdate([this] {
         if (rock) Spin(*rock, 300 * DeltaTime());
     });
-    Tween thrown = engine::DOMove(*rock, enemy + 0.5f * kUp, 0.5f)
-                       .SetDelay(0.5f)
-                       .SetEase(Ease::InExpo)
-                       .SetOwner(*this)
-                       .OnStart([this] {
-                           engine::Material material = RockMaterial();
-                           Flash(material);
-                           engine::DOPunchScale(*rock, {0.75f, 0.75f, 0.75f}, 0.075f, 10, 1)
-                               .SetOwner(*this)
-                               .OnComplete([this] {
-                                   engine::Material original = RockMaterial();
-                                   Restore(original, rockOriginalTexture);
-                               });
-                       })
-                       .OnUpdate([this] {
-                           if (rock) Spin(*rock, 1200 * DeltaTime());
-                       });
+    Tween thrown =
+        engine::DOMove(*rock, enemy + 0.5f * kUp, 0.5f)
+            .SetDelay(0.5f)
+            .SetEase(Ease::InExpo)
+            .SetOwner(*this)
+            .OnStart([this] {
+                engine::Material material = RockMaterial();
+                Flash(material);
+                engine::DOPunchScale(*rock, {0.75f, 0.75f, 0.75f}, 0.075f, 10, 1).SetOwner(*this).OnComplete([this] {
+                    engine::Material original = RockMaterial();
+                    Restore(original, rockOriginalTexture);
+                });
+            })
+            .OnUpdate([this] {
+                if (rock) Spin(*rock, 1200 * DeltaTime());
+            });
     TweenEnd hit = co_await thrown;
     if (hit != TweenEnd::Completed) co_return;
 

@@ -13,7 +13,8 @@ std::vector<std::string> SceneNames() {
 
 void RegisterScenes(engine::World& world, const GameData& data) {
     for (const std::string_view name : kStarterSceneNames)
-        world.AddScene(std::string(name), [&data, name](engine::World& w) { BuildGameScene(w, data, std::string(name)); });
+        world.AddScene(std::string(name),
+                       [&data, name](engine::World& w) { BuildGameScene(w, data, std::string(name)); });
     world.AddScene(kStandaloneBattleScene, [&data](engine::World& w) { BuildStandaloneBattleScene(w, data); });
 }
 

@@ -95,9 +95,15 @@ GameObject* Monster(World& world, const std::string& name, const std::string& lo
     AddMesh(*body, engine::MeshKind::Creature, material)->SetCreatureArt(looks);
     auto* animator = body->AddComponent<engine::Animator>();
     animator->Play("Idle");
-    for (auto [trigger, state] : {std::pair{"rock_throw", "LowAttack"}, {"fire_attack", "HighAttack"},
-                                  {"spit", "SpitAttack"}, {"dig", "DigAttack"}, {"digup", "DigUpAttack"},
-                                  {"run", "Run"}, {"got_hit", "GotHit"}, {"lost", "Die"}, {"toIdle", "Idle"}})
+    for (auto [trigger, state] : {std::pair{"rock_throw", "LowAttack"},
+                                  {"fire_attack", "HighAttack"},
+                                  {"spit", "SpitAttack"},
+                                  {"dig", "DigAttack"},
+                                  {"digup", "DigUpAttack"},
+                                  {"run", "Run"},
+                                  {"got_hit", "GotHit"},
+                                  {"lost", "Die"},
+                                  {"toIdle", "Idle"}})
         animator->AddTriggerTransition(trigger, state, 0.1f);
     (player ? battle.playerAnim : battle.enemyAnim) = animator;
     (player ? battle.playerMat : battle.enemyMat) = material;
@@ -138,10 +144,9 @@ void BuildMonsters(World& world, CPIBattle& battle) {
     battle.playerAtFly = &Point(world, "playerAtFly", kPlayerAtFly)->transform();
     battle.playerAtBase = &Point(world, "playerAtBase", kPlayerAtBase)->transform();
     for (int k = 0; k < 3; ++k)
-        battle.mouths.emplace_back(
-            &Point(world, "mouth" + std::to_string(k), kEnemyHome + Vec3{-0.3f, 0.4f + 0.15f * k, -0.2f * k},
-                   &enemy->transform())
-                 ->transform());
+        battle.mouths.emplace_back(&Point(world, "mouth" + std::to_string(k),
+                                          kEnemyHome + Vec3{-0.3f, 0.4f + 0.15f * k, -0.2f * k}, &enemy->transform())
+                                        ->transform());
 }
 
 void BuildProps(World& world, CPIBattle& battle) {
@@ -185,7 +190,8 @@ void BuildProps(World& world, CPIBattle& battle) {
     templates->SetActive(false);
     Transform& root = templates->transform();
     battle.rockSmashFx = FxTemplate(world, root, "rockSmashFx", engine::ParticleKind::Burst, {0.6f, 0.55f, 0.5f, 1});
-    battle.groundDrillFx = FxTemplate(world, root, "groundDrillFx", engine::ParticleKind::Burst, {0.5f, 0.36f, 0.2f, 1});
+    battle.groundDrillFx =
+        FxTemplate(world, root, "groundDrillFx", engine::ParticleKind::Burst, {0.5f, 0.36f, 0.2f, 1});
     GameObject* spit = FxTemplate(world, root, "spitFx", engine::ParticleKind::Trail, {0.6f, 0.9f, 0.3f, 1});
     spit->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
     AddMesh(*spit, engine::MeshKind::Sphere, Coloured("cpi/spit", {0.55f, 0.85f, 0.25f, 1}));
@@ -210,8 +216,10 @@ void WireInterface(World& world, const engine::Layout& layout, CPIBattle& battle
     battle.enemyExpFill = ui.Get<engine::Image>("enemyExpFill");
     battle.playerLevelText = ui.Get<engine::Text>("playerLevelText");
     battle.enemyLevelText = ui.Get<engine::Text>("enemyLevelText");
-    battle.playerUI = StatusPanel(world, "playerUI", *ui.Object("playerStatus"), kPlayerAtFly + kStatusAbove, battle.uiScale);
-    battle.enemyUI = StatusPanel(world, "enemyUI", *ui.Object("enemyStatus"), kEnemyHome + kStatusAbove, battle.uiScale);
+    battle.playerUI =
+        StatusPanel(world, "playerUI", *ui.Object("playerStatus"), kPlayerAtFly + kStatusAbove, battle.uiScale);
+    battle.enemyUI =
+        StatusPanel(world, "enemyUI", *ui.Object("enemyStatus"), kEnemyHome + kStatusAbove, battle.uiScale);
 }
 
 void SetNumbers(CPIBattle& battle, const StandaloneBattleTuning& t) {
