@@ -35,6 +35,11 @@ bool Material::HasColor(std::string_view property) const { return state_->colors
 std::string Material::GetTexture(std::string_view property) const {
     return Read(state_->textures, property, std::string());
 }
+bool Material::UsesTexture(std::string_view texture) const {
+    for (const auto& [property, name] : state_->textures)
+        if (name == texture) return true;
+    return false;
+}
 void Material::SetTexture(std::string_view property, std::string texture) {
     Put(state_->textures, property, std::move(texture));
 }
@@ -42,12 +47,8 @@ void Material::SetTexture(std::string_view property, std::string texture) {
 float Material::GetFloat(std::string_view property) const { return Read(state_->floats, property, 0.0f); }
 void Material::SetFloat(std::string_view property, float value) { Put(state_->floats, property, value); }
 
-void MaterialPropertyBlock::SetColor(std::string_view property, Color color) {
-    Put(colors_, property, color);
-}
+void MaterialPropertyBlock::SetColor(std::string_view property, Color color) { Put(colors_, property, color); }
 bool MaterialPropertyBlock::HasColor(std::string_view property) const { return colors_.contains(property); }
-Color MaterialPropertyBlock::GetColor(std::string_view property) const {
-    return Read(colors_, property, Color{});
-}
+Color MaterialPropertyBlock::GetColor(std::string_view property) const { return Read(colors_, property, Color{}); }
 
 }  // namespace engine

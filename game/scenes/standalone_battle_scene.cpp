@@ -25,19 +25,22 @@ using engine::World;
 
 // The player rests in the air on the left, the enemy stands on the right; the idle viewpoint sees
 // both from the front.
-constexpr Vec3 kPlayerAtFly{-2.5f, 1.5f, 0};
-constexpr Vec3 kPlayerAtBase{-1.5f, 0.8f, 0.5f};
-constexpr Vec3 kEnemyHome{2.5f, 0.8f, 1};
-constexpr Vec3 kCamIdle{0, 4, -11};
-constexpr Vec3 kCamIdleEuler{15, 0, 0};
-constexpr Vec3 kCamPlayer{-4.5f, 2.5f, -4.5f};
-constexpr Vec3 kCamEnemy{4.5f, 2.5f, -3.5f};
+constexpr Vec3 kPlayerAtFly{-1.6f, 1.6f, 0};
+constexpr Vec3 kPlayerAtBase{-1, 0.6f, 0.6f};
+constexpr Vec3 kEnemyHome{1.7f, 0.6f, 1};
+constexpr Vec3 kCamIdle{0, 5, -12};
+constexpr Vec3 kCamIdleEuler{18, 0, 0};
+// Each monster's viewpoint stands on the other's side, so that a close-up sees it from the front.
+constexpr Vec3 kCamPlayer{3.6f, 2.6f, -1.7f};
+constexpr Vec3 kCamEnemy{-2.2f, 2.4f, -2.6f};
 constexpr float kFieldOfView = 45;
 constexpr float kMonsterScale = 1.6f;
-constexpr Vec3 kRockHome{-3.5f, 0.4f, 1.5f};
-constexpr Vec3 kDigTStart{2, 0.05f, 0.8f};
-constexpr Vec3 kDigTEnd{-1.2f, 0.05f, 0.4f};
+constexpr Vec3 kRockHome{-2.3f, 0.4f, 1.8f};
+constexpr Vec3 kDigTStart{1.4f, 0.05f, 0.8f};
+constexpr Vec3 kDigTEnd{-0.7f, 0.05f, 0.4f};
 constexpr Vec3 kStatusAbove{0, 2.2f, 0};
+// The panels' layout is in canvas pixels; this many world units a pixel, mirrored to face the camera.
+constexpr Vec3 kStatusScale{-0.006f, 0.006f, 0.006f};
 constexpr float kFxSeconds = 1.2f;
 constexpr const char* kPlayerLooks = "inferno";
 constexpr const char* kEnemyLooks = "cheefly";
@@ -161,8 +164,9 @@ void BuildProps(World& world, CPIBattle& battle) {
     AddMesh(*stone, engine::MeshKind::Sphere, stoneMat);
     battle.rock = &rock->transform();
 
-    GameObject* fire = Point(world, "fireAttackFx", kEnemyHome + Vec3{-0.6f, 0.2f, -0.2f});
-    AddParticles(*fire, engine::ParticleKind::Trail, {1, 0.5f, 0.1f, 1}, true);
+    // The fire bursts from the player's mouth at its attacking point; the spit flies there too.
+    GameObject* fire = Point(world, "fireAttackFx", kPlayerAtBase + Vec3{0.6f, 0.3f, 0});
+    AddParticles(*fire, engine::ParticleKind::Burst, {1, 0.5f, 0.1f, 1}, true)->SetBurstCount(40);
     fire->SetActive(false);
     battle.fireAttackFx = fire;
     GameObject* burnt = Point(world, "fireAttackBurntFx", kEnemyHome + Vec3{0, 0.5f, 0});
@@ -193,8 +197,10 @@ void BuildProps(World& world, CPIBattle& battle) {
     battle.groundDrillFx =
         FxTemplate(world, root, "groundDrillFx", engine::ParticleKind::Burst, {0.5f, 0.36f, 0.2f, 1});
     GameObject* spit = FxTemplate(world, root, "spitFx", engine::ParticleKind::Trail, {0.6f, 0.9f, 0.3f, 1});
-    spit->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
-    AddMesh(*spit, engine::MeshKind::Sphere, Coloured("cpi/spit", {0.55f, 0.85f, 0.25f, 1}));
+    // The blob's own scale is what the attack grows, so its look sits on a child.
+    GameObject* blob = world.CreateObject("spitBlob", &spit->transform());
+    blob->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+    AddMesh(*blob, engine::MeshKind::Sphere, Coloured("cpi/spit", {0.55f, 0.85f, 0.25f, 1}));
     battle.spitFx = spit;
 }
 
@@ -253,6 +259,7 @@ void BuildStandaloneBattleScene(World& world, const GameData& data) {
     battle->blossomRegularColor = kRegular;
     battle->blossomRegularHighlightColor = kRegularHighlight;
     battle->active = kPressed;
+    battle->uiScale = kStatusScale;
     BuildCamera(world, *battle);
     BuildMonsters(world, *battle);
     BuildProps(world, *battle);
