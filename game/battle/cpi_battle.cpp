@@ -14,7 +14,6 @@ namespace {
 using engine::Ease;
 using engine::Transform;
 using engine::Tween;
-using engine::TweenEnd;
 using engine::Vec3;
 
 // Identifiers looked up on the object they animate: every camera move, and every tween of the

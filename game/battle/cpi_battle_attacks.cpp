@@ -1,9 +1,8 @@
 // The four attack sequences of the stand-alone battle, each one routine in the order it plays.
-#include <array>
+#include "game/battle/cpi_battle.h"
 
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
-#include "game/battle/cpi_battle.h"
 
 namespace lapmon {
 namespace {
