@@ -47,8 +47,12 @@ void Material::SetTexture(std::string_view property, std::string texture) {
 float Material::GetFloat(std::string_view property) const { return Read(state_->floats, property, 0.0f); }
 void Material::SetFloat(std::string_view property, float value) { Put(state_->floats, property, value); }
 
-void MaterialPropertyBlock::SetColor(std::string_view property, Color color) { Put(colors_, property, color); }
+void MaterialPropertyBlock::SetColor(std::string_view property, Color color) {
+    Put(colors_, property, color);
+}
 bool MaterialPropertyBlock::HasColor(std::string_view property) const { return colors_.contains(property); }
-Color MaterialPropertyBlock::GetColor(std::string_view property) const { return Read(colors_, property, Color{}); }
+Color MaterialPropertyBlock::GetColor(std::string_view property) const {
+    return Read(colors_, property, Color{});
+}
 
 }  // namespace engine
