@@ -52,6 +52,8 @@ struct Vec3 {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     friend bool operator==(Color, Color) = default;
+    // Channel by channel, as a tint applies.
+    static Color Scale(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
     static Color Lerp(Color a, Color b, float t) {
         return {engine::Lerp(a.r, b.r, t), engine::Lerp(a.g, b.g, t), engine::Lerp(a.b, b.b, t),
                 engine::Lerp(a.a, b.a, t)};

@@ -35,6 +35,11 @@ bool Material::HasColor(std::string_view property) const { return state_->colors
 std::string Material::GetTexture(std::string_view property) const {
     return Read(state_->textures, property, std::string());
 }
+bool Material::UsesTexture(std::string_view texture) const {
+    for (const auto& [property, name] : state_->textures)
+        if (name == texture) return true;
+    return false;
+}
 void Material::SetTexture(std::string_view property, std::string texture) {
     Put(state_->textures, property, std::move(texture));
 }

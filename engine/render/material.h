@@ -37,6 +37,8 @@ public:
     // Textures are names that the renderer knows; an unset one reads as empty.
     std::string GetTexture(std::string_view property) const;
     void SetTexture(std::string_view property, std::string texture);
+    // Whether any texture property holds this texture.
+    bool UsesTexture(std::string_view texture) const;
 
     // An unset number reads as 0.
     float GetFloat(std::string_view property) const;

@@ -5,7 +5,8 @@
 namespace lapmon {
 
 GameData LoadGameData(const std::string& contentFolder) {
-    return {LoadContent(contentFolder), engine::LoadLayout(contentFolder + "/layouts/game_scene.json")};
+    return {LoadContent(contentFolder), engine::LoadLayout(contentFolder + "/layouts/game_scene.json"),
+            engine::LoadLayout(contentFolder + "/layouts/standalone_battle.json")};
 }
 
 std::string DefaultContentFolder() {

@@ -11,6 +11,7 @@ namespace lapmon {
 struct GameData {
     Content content;
     engine::Layout gameLayout;
+    engine::Layout standaloneBattleLayout;
 };
 
 // Throws ContentError naming the file and the field.

@@ -30,8 +30,6 @@ Surface SurfaceOf(const Corners& c, Vec2 size, Color color) {
     return s;
 }
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
 float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 // The boundary of the unit square around its centre, `degrees` clockwise from the top.
@@ -180,7 +178,7 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (!rect) return;
     Color color = image.EffectiveColor();
     const engine::Selectable* control = TintSource(image);
-    if (control) color = Times(color, control->CurrentTint());
+    if (control) color = Color::Scale(color, control->CurrentTint());
     if (color.a <= 0.002f) return;
     Corners corners = rect->WorldCorners();
     Vec2 size = SizeOf(corners);

@@ -34,6 +34,8 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
 uniform vec4 uTint;
+uniform vec4 uHighlight;
+uniform float uFlash;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform float uShiny;
@@ -48,7 +50,7 @@ void main() {
     vec3 color = base.rgb * (ambient + vec3(1.0, 0.96, 0.88) * wrapped * 0.72);
     float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = facing * facing * facing;
-    color += rim * 0.1;
+    color += rim * mix(vec3(0.1), uHighlight.rgb * 0.9, uHighlight.a);
     if (uShiny > 0.5) {
         // White light over the species' own colours: a bright rim, a band that sweeps up the
         // body and twinkling specks, so that a shiny reads on any palette.
@@ -62,9 +64,16 @@ void main() {
         float twinkle = step(0.985, fract(seed + uTime * 0.7));
         color = mix(color, vec3(1.0), twinkle * 0.8);
     }
+    color = mix(color, vec3(1.0), uFlash * 0.85);
     fragColor = vec4(color * base.a, base.a);
 }
 )";
+
+// Materials may carry a base colour that tints their main one and a highlight colour for the rim;
+// a texture property set to the white texture flashes the whole mesh white.
+constexpr std::string_view kBaseColor = "_BaseColor";
+constexpr std::string_view kHighlightColor = "_HColor";
+constexpr std::string_view kWhiteTexture = "white";
 
 // From the upper left, behind the player's shoulder.
 const engine::Vec3 kToLight = engine::Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
@@ -79,6 +88,8 @@ SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
     viewProjection_ = shader_.Uniform("uViewProjection");
     normalMatrix_ = shader_.Uniform("uNormalMatrix");
     tint_ = shader_.Uniform("uTint");
+    highlight_ = shader_.Uniform("uHighlight");
+    flash_ = shader_.Uniform("uFlash");
     toLight_ = shader_.Uniform("uToLight");
     eye_ = shader_.Uniform("uEye");
     shiny_ = shader_.Uniform("uShiny");
@@ -114,7 +125,12 @@ SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer,
     }
     engine::Vec3 p{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
     float depth = -view.MultiplyPoint(p).z;
-    return {&renderer, mesh, model, renderer.DrawnColor(engine::Material::kMainColor), depth};
+    const engine::Material material = renderer.material();
+    engine::Color color = renderer.DrawnColor(engine::Material::kMainColor);
+    if (material.HasColor(kBaseColor)) color = engine::Color::Scale(color, renderer.DrawnColor(kBaseColor));
+    engine::Color highlight{0, 0, 0, 0};
+    if (material.HasColor(kHighlightColor)) highlight = renderer.DrawnColor(kHighlightColor);
+    return {&renderer, mesh, model, color, highlight, material.UsesTexture(kWhiteTexture), depth};
 }
 
 void SceneRenderer::DrawItem(const Item& item) {
@@ -123,6 +139,8 @@ void SceneRenderer::DrawItem(const Item& item) {
     glUniformMatrix4fv(model_, 1, GL_FALSE, item.model.m);
     glUniformMatrix4fv(normalMatrix_, 1, GL_FALSE, NormalMatrix(item.model).m);
     glUniform4f(tint_, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform4f(highlight_, item.highlight.r, item.highlight.g, item.highlight.b, item.highlight.a);
+    glUniform1f(flash_, item.flashed ? 1.0f : 0.0f);
     glUniform1f(shiny_, item.renderer->material().GetFloat("_Shiny"));
     item.mesh->Draw();
     ++meshesDrawn_;

@@ -31,6 +31,8 @@ private:
         const GpuMesh* mesh;
         engine::Mat4 model;
         engine::Color color;
+        engine::Color highlight;  // alpha 0: the plain rim light
+        bool flashed;
         float depth;
     };
     Item Prepare(const engine::MeshRenderer& renderer, const engine::Mat4& view, double time);
@@ -42,7 +44,7 @@ private:
     const Content& content_;
     SpriteBatch& batch_;
     ShaderProgram shader_;
-    GLint model_, viewProjection_, normalMatrix_, tint_, toLight_, eye_, shiny_, time_;
+    GLint model_, viewProjection_, normalMatrix_, tint_, highlight_, flash_, toLight_, eye_, shiny_, time_;
     std::map<engine::MeshKind, std::unique_ptr<GpuMesh>> stock_;
     std::map<std::pair<std::string, CreatureFace>, std::unique_ptr<GpuMesh>> creatures_;
     int meshesDrawn_ = 0;

@@ -49,12 +49,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    // The binary in the starter1 scene with these arguments, its output and errors together.
+    // The binary in a scene with these arguments, its output and errors together.
     static BinaryOutcome RunWindowed(const std::string& environment, const std::string& arguments,
-                                     const std::string& input = "") {
+                                     const std::string& input = "", const std::string& scene = "starter1") {
         // Mesa's drivers are unloaded at exit still holding allocations of their own, which
         // LeakSanitizer reports against a sanitized build; address errors are still caught.
-        return RunLapmon("--memory --seed 3 --scene starter1 " + arguments, input,
+        return RunLapmon("--memory --seed 3 --scene " + scene + " " + arguments, input,
                          environment + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
     }
 
@@ -65,10 +65,11 @@ protected:
     }
 
     // Runs the script and returns the screenshot written after it.
-    Png Shoot(const std::string& name, const std::string& script) {
+    Png Shoot(const std::string& name, const std::string& script, const std::string& scene = "starter1") {
         std::string shot = (dir_ / (name + ".png")).string();
-        BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen",
-                                            "--script " + Write(name + ".txt", script) + " --screenshot " + shot);
+        BinaryOutcome outcome =
+            RunWindowed("SDL_VIDEODRIVER=offscreen",
+                        "--script " + Write(name + ".txt", script) + " --screenshot " + shot, "", scene);
         EXPECT_EQ(outcome.status, 0) << "the windowed run failed:\n" << outcome.out;
         EXPECT_TRUE(std::filesystem::exists(shot)) << "no screenshot was written:\n" << outcome.out;
         return ReadPng(shot);
@@ -175,6 +176,27 @@ TEST_F(Screenshots, ABattleShowsItsBannerBarsAndTheGaugesZones) {
                                          {215, 0xFF, 0xD2, 0x3F, "yellow"},
                                          {380, 0xE6, 0x39, 0x46, "red"}})
         EXPECT_TRUE(near(540 - offset, 270, r, g, b) || near(540 + offset, 270, r, g, b)) << zone;
+}
+
+// The share of the picture's pixels that are near white.
+double WhiteShare(const Png& png) {
+    int white = 0, all = 0;
+    for (int y = 0; y < png.height; y += 2)
+        for (int x = 0; x < png.width; x += 2, ++all) {
+            const unsigned char* p = png.at(x, y);
+            if (p[0] > 210 && p[1] > 210 && p[2] > 210) ++white;
+        }
+    return static_cast<double>(white) / all;
+}
+
+TEST_F(Screenshots, TheRockThrowFlashesTheEnemyWhiteUntilItsMaterialIsRestored) {
+    // The same close-up at the rock's hit and a moment after the enemy's material is restored.
+    Png hit = Shoot("rockHit", "wait 1\ntap groundBtn\nwait 2.03\n", "battle");
+    Png after = Shoot("rockAfter", "wait 1\ntap groundBtn\nwait 2.4\n", "battle");
+    ASSERT_EQ(hit.width, kWidth);
+    ASSERT_EQ(after.width, kWidth);
+    EXPECT_GT(WhiteShare(hit), 0.1);
+    EXPECT_LT(WhiteShare(after), 0.01);
 }
 
 }  // namespace
