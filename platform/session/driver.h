@@ -35,6 +35,9 @@ public:
     void Frame();
     // The script stops early when the game asked to quit.
     bool quitRequested() const;
+    // A finger's press and release at a point of the canvas, and a press that glides to `to`.
+    void Tap(engine::Vec2 at);
+    void Drag(engine::Vec2 from, engine::Vec2 to);
 
 private:
     // Where a name stands on the screen: a widget's centre or an object's projected position.
@@ -45,8 +48,6 @@ private:
     std::optional<engine::Vec2> WidgetPoint(const engine::GameObject& object) const;
     bool SceneHas(const std::string& name) const;
     void StartBattle(const ScriptCommand& command);
-    void Tap(engine::Vec2 at);
-    void Drag(engine::Vec2 from, engine::Vec2 to);
 
     engine::Engine& engine_;
     std::ostream& out_;

@@ -1,0 +1,150 @@
+#include "platform/autoplay/autoplay.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "platform/autoplay/balance_report.h"
+#include "platform/autoplay/bot.h"
+#include "platform/autoplay/invariant_checker.h"
+#include "platform/autoplay/progress_log.h"
+#include "platform/autoplay/random_input.h"
+#include "platform/session/dump.h"
+#include "platform/session/message.h"
+#include "platform/session/session.h"
+
+namespace lapmon::autoplay {
+namespace {
+
+constexpr double kDefaultHours = 12;
+// A run that sees no purchase, merge or evolution for this long has nothing left to play.
+constexpr double kStuckSeconds = 15 * 60;
+
+session::ScriptCommand CommandFor(const Move& move) {
+    switch (move.kind) {
+        case Move::Kind::Tap: return {0, "tap", {move.target}, {}};
+        case Move::Kind::Drag: return {0, "drag", {move.target, move.onto}, {}};
+        default: return {0, "frames", {}, {static_cast<double>(move.frames)}};
+    }
+}
+
+// The summary goes beside the JSON: report.json gives report.txt.
+std::string SummaryPath(const std::string& reportPath) {
+    size_t dot = reportPath.find_last_of('.');
+    size_t slash = reportPath.find_last_of('/');
+    bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? reportPath.substr(0, dot) : reportPath) + ".txt";
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::trunc);
+    file << text;
+    if (!file) throw UsageError("cannot write the report " + Echo(path));
+}
+
+// One autoplayed run over a session: the bot's moves (and the random finger's) through the
+// script driver, the report watching each state.
+class Autoplayer {
+public:
+    Autoplayer(const Options& options, session::Session& session, unsigned long long seed, std::ostream& err)
+        : session_(session),
+          limitSeconds_(options.hours.value_or(kDefaultHours) * 3600),
+          soak_(options.soak),
+          bot_(seed),
+          randomInput_(seed ^ 0x9e3779b97f4a7c15ULL),
+          log_(err, isatty(STDERR_FILENO) == 1, limitSeconds_),
+          report_(options.scene.empty() ? "launch" : options.scene, seed,
+                  [this](double t, const std::string& what) { log_.Event(t, what); }) {}
+
+    void Play() {
+        session_.driver().Frame();
+        for (;;) {
+            nlohmann::json state = session::DumpJson(session_.engine());
+            report_.Observe(state);
+            log_.Bar(report_.simulatedSeconds(), report_.lineProgress(), BalanceReport::kLines);
+            if (report_.simulatedSeconds() >= limitSeconds_ || session_.quitRequested()) return;
+            if (report_.simulatedSeconds() - report_.lastProgressAt() > kStuckSeconds) {
+                log_.Event(report_.simulatedSeconds(),
+                           "nothing has moved on for " + Clock(kStuckSeconds) + "; stopping");
+                return;
+            }
+            if (soak_ && randomInput_.Takes()) {
+                RandomGesture();
+                continue;
+            }
+            Move move = bot_.Next(state);
+            if (move.kind == Move::Kind::Stop) return;
+            report_.Moved(move, state);
+            Execute(move);
+        }
+    }
+
+    BalanceReport& report() { return report_; }
+    ProgressLog& log() { return log_; }
+
+private:
+    void RandomGesture() {
+        RandomInput::Gesture gesture = randomInput_.Next();
+        if (gesture.drag)
+            session_.driver().Drag(gesture.from, gesture.to);
+        else
+            session_.driver().Tap(gesture.from);
+    }
+
+    // A name that went out of sight between the look and the press costs the bot a frame.
+    void Execute(const Move& move) {
+        try {
+            session_.driver().Execute(CommandFor(move));
+        } catch (const session::ScriptError&) {
+            session_.driver().Frame();
+        }
+    }
+
+    session::Session& session_;
+    double limitSeconds_;
+    bool soak_;
+    Bot bot_;
+    RandomInput randomInput_;
+    ProgressLog log_;
+    BalanceReport report_;
+};
+
+}  // namespace
+
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+    // The game's own notes would drown the progress lines.
+    engine::Log::SetThreshold(engine::LogLevel::Warning);
+    return session::RunReportingInputErrors(err, [&] {
+        std::istringstream noScript;
+        session::SessionInputs inputs = session::ReadSessionInputs(options, noScript);
+        session::Session session(options, inputs, out);
+        InvariantChecker checker(session.engine());
+        if (options.soak) session.SetAfterFrame([&checker] { checker.Check(); });
+        unsigned long long seed = options.seed.value_or(std::random_device{}());
+        Autoplayer player(options, session, seed, err);
+        player.Play();
+        ProgressLog& log = player.log();
+        BalanceReport& report = player.report();
+        log.Clear();
+        double wall = log.WallSeconds();
+        log.Event(report.simulatedSeconds(), std::to_string(report.linesCompleted()) + " of " +
+                                                 std::to_string(BalanceReport::kLines) + " lines completed" +
+                                                 (report.reachedEnd() ? ", the end-of-content panel shows" : ""));
+        if (!options.reportPath.empty()) {
+            WriteFile(options.reportPath, report.ToJson(wall).dump(2) + "\n");
+            WriteFile(SummaryPath(options.reportPath), report.Summary(wall));
+            err << report.Summary(wall);
+        }
+        int status = session.Finish(err);
+        if (!options.soak) return status;
+        err << "soak: " << checker.framesChecked() << " frames checked, " << checker.breaks() << " invariant breaks\n";
+        for (const std::string& message : checker.messages()) err << "  " << message << "\n";
+        return checker.breaks() > 0 ? 1 : status;
+    });
+}
+
+}  // namespace lapmon::autoplay

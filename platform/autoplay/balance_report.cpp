@@ -1,0 +1,283 @@
+#include "platform/autoplay/balance_report.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "game/core/game_types.h"
+#include "platform/autoplay/progress_log.h"
+#include "platform/autoplay/seen_state.h"
+
+namespace lapmon::autoplay {
+namespace {
+
+constexpr int kStages = 3;
+
+int StageOf(const std::string& species) { return std::max(0, SpeciesIndex(species)) % kStages; }
+int LineOf(const std::string& species) { return std::max(0, SpeciesIndex(species)) / kStages; }
+
+std::string SpawnSpecies(const nlohmann::json& state) {
+    const auto& starter = state.value("starterMonster", nlohmann::json());
+    return starter.is_string() ? starter.get<std::string>() : "";
+}
+
+int StoreInt(const nlohmann::json& state, const std::string& key) {
+    const auto& store = state["store"];
+    auto found = store.find(key);
+    return found != store.end() && found->is_number_integer() ? found->get<int>() : 0;
+}
+
+}  // namespace
+
+BalanceReport::BalanceReport(std::string scene, unsigned long long seed, EventSink onEvent)
+    : scene_(std::move(scene)), seed_(seed), onEvent_(std::move(onEvent)) {
+    for (const char* source : {"laps", "doors", "afterMatch", "boosts", "other"}) coinsBySource_[source] = 0;
+    for (const char* result : {"won", "lost", "quickWon", "quickLost"}) battles_[result] = 0;
+}
+
+void BalanceReport::Event(const std::string& what, bool progress) {
+    if (progress) lastProgressAt_ = now_;
+    if (onEvent_) onEvent_(now_, what);
+}
+
+void BalanceReport::Moved(const Move& move, const State& before) {
+    if (!move.advert.empty()) advertPurpose_ = move.advert;
+    pendingMerge_.reset();
+    bool betweenTiles =
+        move.kind == Move::Kind::Drag && move.target.rfind("tile:", 0) == 0 && move.onto.rfind("tile:", 0) == 0;
+    if (!betweenTiles) return;
+    int onto = std::stoi(move.onto.substr(5));
+    for (const Piece& piece : Pieces(before))
+        if (piece.tile == onto) pendingMerge_ = PendingMerge{onto, piece.species, piece.level};
+}
+
+void BalanceReport::Observe(const State& state) {
+    now_ = state.value("realtime", 0.0);
+    frames_ = state.value("frame", 0L);
+    if (!started_) {
+        started_ = true;
+        coin_ = startCoin_ = state.value("coin", 0);
+        tier_ = StoreInt(state, "coinPerSpawnTier");
+        advertsShown_ = state.contains("ads") ? state["ads"].value("shown", 0) : 0;
+        current_.first = SpawnSpecies(state);
+        current_.started = lastStageAt_ = now_;
+        linesSeen_.insert(LineOf(current_.first));
+    }
+    CountPurchases(state);
+    CheckMerge(state);
+    NoteSpecies(state);
+    CheckBattle(state);
+    CountAdverts(state);
+    CountCoins(state);
+    CheckLines(state);
+    Sample(state);
+    reachedEnd_ = Shows(state, "waitForUpdatesUI");
+    price_ = state.value("coinPerSpawn", 0);
+}
+
+void BalanceReport::CountPurchases(const State& state) {
+    int tier = StoreInt(state, "coinPerSpawnTier");
+    if (tier > tier_) {
+        purchases_ += tier - tier_;
+        Event("bought " + SpawnSpecies(state) + " for " + std::to_string(price_) + " (coins " +
+              std::to_string(state.value("coin", 0)) + ")");
+    }
+    tier_ = tier;
+}
+
+// A drag onto a tile merged when the monster there stands a level higher or a stage further on.
+void BalanceReport::CheckMerge(const State& state) {
+    if (!pendingMerge_) return;
+    PendingMerge merge = *pendingMerge_;
+    pendingMerge_.reset();
+    for (const Piece& piece : Pieces(state)) {
+        if (piece.tile != merge.onto || (piece.species == merge.species && piece.level <= merge.level)) continue;
+        ++merges_;
+        if (piece.species == merge.species)
+            Event("merged two " + merge.species + " of level " + std::to_string(merge.level) + " into level " +
+                  std::to_string(piece.level));
+        else
+            Event("merged two top " + merge.species + " into " + piece.species);
+    }
+}
+
+void BalanceReport::NoteSpecies(const State& state) {
+    for (const Piece& piece : Pieces(state)) {
+        if (!seenSpecies_.insert(piece.species).second || StageOf(piece.species) == 0) continue;
+        ++evolutions_;
+        current_.evolutions.push_back({piece.species, now_, now_ - lastStageAt_});
+        lastStageAt_ = now_;
+        Event("evolved into " + piece.species + " (" + Clock(current_.evolutions.back().seconds) +
+              " after the stage before)");
+    }
+}
+
+void BalanceReport::CheckBattle(const State& state) {
+    if (!state.contains("battle")) return;
+    const auto& battle = state["battle"];
+    bool ended = battle.value("ended", false);
+    if (ended && !battleEnded_) {
+        bool won = battle.value("winner", nlohmann::json()) == "player";
+        bool quick = battle.value("quick", false);
+        ++battles_[std::string(quick ? "quick" : "") + (won ? (quick ? "Won" : "won") : (quick ? "Lost" : "lost"))];
+        std::string rival = battle["rival"].is_object() ? battle["rival"].value("species", "") : "";
+        Event(std::string(won ? "won" : "lost") + (quick ? " a quick battle" : " an evolution battle") +
+              (rival.empty() ? "" : " against " + rival));
+    }
+    battleEnded_ = ended;
+}
+
+// A line is done when its adult's battle is won, or when the spawn button moves on to a line
+// not played before.
+void BalanceReport::CheckLines(const State& state) {
+    for (int index = kStages - 1; index < kSpeciesCount - 1; index += kStages) {
+        std::string adult(kMonsterNames[index]);
+        if (StoreInt(state, adult + "victory") == 1 && victories_.insert(adult).second &&
+            LineOf(adult) == LineOf(current_.first))
+            CompleteLine("won the " + adult + " battle");
+    }
+    std::string spawn = SpawnSpecies(state);
+    if (!spawn.empty() && StageOf(spawn) == 0 && linesSeen_.insert(LineOf(spawn)).second) {
+        if (LineOf(spawn) != LineOf(current_.first) && !current_.first.empty()) CompleteLine("the next line began");
+        current_.first = spawn;
+    }
+}
+
+void BalanceReport::CompleteLine(const std::string& reason) {
+    current_.seconds = now_ - current_.started;
+    lines_.push_back(current_);
+    Event("completed the " + current_.first + " line in " + Clock(current_.seconds) + " (" + reason + ")");
+    current_ = Line{"", now_, 0, {}};
+    lastStageAt_ = now_;
+}
+
+void BalanceReport::CountAdverts(const State& state) {
+    int shown = state.contains("ads") ? state["ads"].value("shown", 0) : advertsShown_;
+    if (shown > advertsShown_) {
+        std::string purpose = advertPurpose_.empty() ? "other" : advertPurpose_;
+        advertsByPurpose_[purpose] += shown - advertsShown_;
+        Event("watched an advert (" + purpose + ")", false);
+        advertPurpose_.clear();
+    }
+    advertsShown_ = shown;
+}
+
+bool BalanceReport::DoorsOwned(const State& state) const {
+    if (!state.contains("doors")) return false;
+    for (const auto& [name, door] : state["doors"].items())
+        if (door.value("owned", false) && door.value("gate", false)) return true;
+    return false;
+}
+
+// Coins come from laps (a runner's payout as it finishes a lap), doors (a payout in mid-lap, at
+// a gate), the after-match screen, and boosts (the after-match reward's advert share); a rise
+// the bot cannot tie to any of them counts as other.
+void BalanceReport::CountCoins(const State& state) {
+    int coin = state.value("coin", 0);
+    long delta = static_cast<long>(coin) - coin_;
+    coin_ = coin;
+    int laps = 0, gates = 0;
+    std::map<int, Runner> runners;
+    for (const auto& entry : state["runners"].value("list", nlohmann::json::array()))
+        runners[entry["tile"].get<int>()] = {entry["exhaustRemaining"].get<int>(), entry["lapProgress"].get<float>()};
+    std::map<int, int> homeExhaust;
+    for (const Piece& piece : Pieces(state)) homeExhaust[piece.tile] = piece.exhaustRemaining;
+    bool doors = DoorsOwned(state);
+    for (const auto& [tile, before] : runners_) {
+        auto now = runners.find(tile);
+        int exhaust = now != runners.end() ? now->second.exhaustRemaining
+                                           : (homeExhaust.count(tile) ? homeExhaust[tile] : before.exhaustRemaining);
+        int payouts = std::max(0, before.exhaustRemaining - exhaust);
+        bool lapped = now == runners.end() || now->second.lapProgress < before.lapProgress;
+        int lapPayouts = doors ? std::min(payouts, lapped ? 1 : 0) : payouts;
+        laps += lapPayouts;
+        gates += payouts - lapPayouts;
+    }
+    runners_ = std::move(runners);
+    bool afterMatch = Shows(state, "afterMatchUI");
+    if (delta < 0) spent_ -= delta;
+    if (delta > 0) {
+        if (afterMatch || afterMatch_) {
+            bool doubled = advertsByPurpose_.count("afterMatch") && advertPurpose_.empty() && afterMatch;
+            coinsBySource_[doubled ? "boosts" : "afterMatch"] += delta;
+        } else if (laps + gates > 0) {
+            long lapShare = delta * laps / (laps + gates);
+            coinsBySource_["laps"] += lapShare;
+            coinsBySource_["doors"] += delta - lapShare;
+        } else {
+            coinsBySource_["other"] += delta;
+        }
+    }
+    afterMatch_ = afterMatch;
+}
+
+double BalanceReport::lineProgress() const {
+    int stage = 0;
+    for (const Evolution& evolution : current_.evolutions) stage = std::max(stage, StageOf(evolution.species));
+    return std::min<double>(kLines, linesCompleted() + static_cast<double>(stage) / kStages);
+}
+
+void BalanceReport::Sample(const State& state) {
+    if (now_ < nextSample_) return;
+    nextSample_ = now_ + kSampleSeconds;
+    samples_.push_back({now_, static_cast<double>(state.value("coin", 0)), lineProgress()});
+}
+
+nlohmann::json BalanceReport::ToJson(double wallSeconds) const {
+    nlohmann::json lines = nlohmann::json::array();
+    for (const Line& line : lines_) {
+        nlohmann::json evolutions = nlohmann::json::array();
+        for (const Evolution& e : line.evolutions)
+            evolutions.push_back({{"species", e.species}, {"at", e.at}, {"seconds", e.seconds}});
+        lines.push_back(
+            {{"first", line.first}, {"started", line.started}, {"seconds", line.seconds}, {"evolutions", evolutions}});
+    }
+    nlohmann::json samples = nlohmann::json::array();
+    for (const auto& [t, coin, progress] : samples_) samples.push_back({t, coin, progress});
+    return {{"scene", scene_},
+            {"seed", seed_},
+            {"reachedEnd", reachedEnd_},
+            {"linesCompleted", linesCompleted()},
+            {"simulatedSeconds", now_},
+            {"wallSeconds", wallSeconds},
+            {"frames", frames_},
+            {"lines", lines},
+            {"purchases", purchases_},
+            {"merges", merges_},
+            {"evolutions", evolutions_},
+            {"coinsBySource", coinsBySource_},
+            {"coinsSpent", spent_},
+            {"coinsAtStart", startCoin_},
+            {"coinsAtEnd", coin_},
+            {"advertsByPurpose", advertsByPurpose_},
+            {"battles", battles_},
+            {"samples", {{"columns", {"simulatedSeconds", "coins", "lineProgress"}}, {"rows", samples}}}};
+}
+
+std::string BalanceReport::Summary(double wallSeconds) const {
+    std::ostringstream out;
+    out << "Balance report: " << scene_ << ", seed " << seed_ << "\n";
+    out << "Lines completed: " << linesCompleted() << " of " << kLines
+        << (reachedEnd_ ? " (the end-of-content panel shows)" : "") << "\n";
+    out << "Simulated " << Clock(now_) << " in " << frames_ << " frames, wall " << wallSeconds << " s\n";
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        out << "  line " << i + 1 << " (" << lines_[i].first << "): " << Clock(lines_[i].seconds);
+        for (const Evolution& e : lines_[i].evolutions) out << "; " << e.species << " after " << Clock(e.seconds);
+        out << "\n";
+    }
+    out << "Coins earned:";
+    for (const auto& [source, coins] : coinsBySource_) out << " " << source << " " << coins;
+    out << "; spent " << spent_ << "\n";
+    out << "Purchases " << purchases_ << ", merges " << merges_ << ", evolutions " << evolutions_ << "\n";
+    out << "Adverts watched:";
+    int total = 0;
+    for (const auto& [purpose, count] : advertsByPurpose_) {
+        out << " " << purpose << " " << count;
+        total += count;
+    }
+    out << " (total " << total << ")\n";
+    out << "Battles: won " << battles_.at("won") << ", lost " << battles_.at("lost") << "; quick won "
+        << battles_.at("quickWon") << ", lost " << battles_.at("quickLost") << "\n";
+    return out.str();
+}
+
+}  // namespace lapmon::autoplay

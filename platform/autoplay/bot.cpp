@@ -1,0 +1,237 @@
+#include "platform/autoplay/bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/autoplay/seen_state.h"
+
+namespace lapmon::autoplay {
+namespace {
+
+using State = nlohmann::json;
+
+// A player glances at the board about twice a second while nothing calls for a move.
+constexpr int kIdleFrames = 30;
+constexpr int kAdvertFrames = 30;
+constexpr int kTurnFrames = 5;
+// The gauge's green zone reaches this far from the centre; a player aims somewhat inside it.
+constexpr float kGreenAngle = 17.6f;
+constexpr float kLeastAim = 2;
+// Coins kept back beyond a purchase before a boost is bought with coins.
+constexpr int kBoostReserveSpawns = 2;
+constexpr double kRepressSeconds = 5;
+
+bool AdvertReady(const State& state) { return state.contains("ads") && state["ads"].value("ready", false); }
+
+Move Wait(int frames) { return {Move::Kind::Wait, "", "", frames, ""}; }
+Move Tap(std::string name, std::string advert = "") {
+    return {Move::Kind::Tap, std::move(name), "", 1, std::move(advert)};
+}
+Move Drag(std::string from, std::string to) { return {Move::Kind::Drag, std::move(from), std::move(to), 1, ""}; }
+std::string TileName(int id) { return "tile:" + std::to_string(id); }
+
+bool FreeTile(const State& state) {
+    for (const auto& tile : state["tiles"])
+        if (tile.value("active", false) && !tile.value("filled", false)) return true;
+    return false;
+}
+
+int Runners(const State& state) { return state["runners"].value("count", 0); }
+int RunnerLimit(const State& state) { return state["runners"].value("max", 0); }
+int Coins(const State& state) { return state.value("coin", 0); }
+int SpawnPrice(const State& state) { return state.value("coinPerSpawn", 0); }
+
+int TextNumber(const State& state, const std::string& name) {
+    if (!state.contains("texts") || !state["texts"].contains(name)) return 0;
+    try {
+        return std::stoi(state["texts"][name].get<std::string>());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool AdvertOnScreen(const State& state) { return state.contains("ads") && state["ads"].value("visible", false); }
+bool BattleOn(const State& state) {
+    return state.contains("battle") && (state["battle"].value("running", false) || Shows(state, "battleUI"));
+}
+bool SleepyShown(const State& state) { return Shows(state, "sleepyUI"); }
+bool TileOfferShown(const State& state) { return Shows(state, "lackOfSpacePanel"); }
+bool ShinyOfferShown(const State& state) {
+    return state.contains("shinyOffer") && state["shinyOffer"].value("open", false);
+}
+bool BookShown(const State& state) { return Shows(state, "collectionBook"); }
+bool EndShown(const State& state) { return Shows(state, "waitForUpdatesUI"); }
+bool Always(const State&) { return true; }
+
+}  // namespace
+
+const std::vector<Bot::Screen>& Bot::Screens() {
+    static const std::vector<Screen> screens = {
+        {"advert", AdvertOnScreen, &Bot::PlayAdvert},
+        {"end", EndShown, &Bot::PlayEnd},
+        {"battle", BattleOn, &Bot::PlayBattle},
+        {"sleepy", SleepyShown, &Bot::PlaySleepy},
+        {"tileOffer", TileOfferShown, &Bot::PlayTileOffer},
+        {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
+        {"book", BookShown, &Bot::PlayBook},
+        {"board", Always, &Bot::PlayBoard},
+    };
+    return screens;
+}
+
+Bot::Bot(unsigned long long seed) : random_(seed) {}
+
+Move Bot::Next(const State& state) {
+    for (const Screen& screen : Screens())
+        if (screen.shows(state)) {
+            screen_ = screen.name;
+            return (this->*screen.play)(state);
+        }
+    return Wait(kIdleFrames);
+}
+
+bool Bot::TakeOffer() { return std::uniform_int_distribution<int>(0, 1)(random_) == 1; }
+
+// The countdown rewards on its own.
+Move Bot::PlayAdvert(const State&) { return Wait(kAdvertFrames); }
+
+Move Bot::PlayEnd(const State&) { return {Move::Kind::Stop, "", "", 0, ""}; }
+
+// A press stops the gauge where it stands when the press lands, which is where the dump saw it:
+// the player taps once the needle is within the aim, picked anew for every hit.
+Move Bot::PlayBattle(const State& state) {
+    const auto& battle = state["battle"];
+    if (battle.value("turn", "") != "player" || !battle.value("gaugeSwinging", false) || !Pressable(state, "hitBtn"))
+        return Wait(kTurnFrames);
+    if (aim_ == 0) aim_ = std::uniform_real_distribution<float>(kLeastAim, kGreenAngle + 2)(random_);
+    if (std::fabs(battle.value("gaugeAngle", 0.0f)) > aim_) return Wait(1);
+    aim_ = 0;
+    return Tap("hitBtn");
+}
+
+Move Bot::PlaySleepy(const State& state) {
+    if (AdvertReady(state) && Pressable(state, "sleepyAdButton")) return Tap("sleepyAdButton", "wake");
+    if (Pressable(state, "sleepyCloseButton")) return Tap("sleepyCloseButton");
+    return Wait(kIdleFrames);
+}
+
+// Coins first; an advert when the coins fall short; the refusal once it shows.
+Move Bot::PlayTileOffer(const State& state) {
+    if (Pressable(state, "tileByCoinButton")) return Tap("tileByCoinButton");
+    if (AdvertReady(state) && Pressable(state, "tileByAdButton")) return Tap("tileByAdButton", "extraTile");
+    if (Pressable(state, "noThanksToNewTile")) return Tap("noThanksToNewTile");
+    return Wait(kIdleFrames);
+}
+
+Move Bot::PlayShinyOffer(const State& state) {
+    int price = state["shinyOffer"].value("price", 0);
+    bool take = TakeOffer();
+    if (take && Coins(state) >= price + SpawnPrice(state) && Pressable(state, "buyShinyBtn")) return Tap("buyShinyBtn");
+    if (take && AdvertReady(state) && Pressable(state, "watchVideoBtn")) return Tap("watchVideoBtn", "shiny");
+    if (Pressable(state, "loseItBtn")) return Tap("loseItBtn");
+    return Wait(kIdleFrames);
+}
+
+Move Bot::PlayBook(const State& state) {
+    if (Pressable(state, "collectionBookClose")) return Tap("collectionBookClose");
+    return Wait(kIdleFrames);
+}
+
+Move Bot::PlayBoard(const State& state) {
+    // The quick battle is offered only until the next purchase; a press it ignored is not repeated
+    // at once.
+    double now = state.value("realtime", 0.0);
+    if (Pressable(state, "fightButton") && now - lastFightPress_ > kRepressSeconds) {
+        lastFightPress_ = now;
+        return Tap("fightButton");
+    }
+    for (auto choice :
+         {&Bot::Merge, &Bot::CallBackForMerge, &Bot::SendRunner, &Bot::Wake, &Bot::Buy, &Bot::Boost, &Bot::Door})
+        if (std::optional<Move> move = (this->*choice)(state)) return *move;
+    return Wait(kIdleFrames);
+}
+
+// The highest equal pair at home; the dragged one must be awake, the one it lands on need not be.
+std::optional<Move> Bot::Merge(const State& state) const {
+    std::vector<Piece> pieces = Pieces(state);
+    std::optional<Move> best;
+    int bestLevel = -1;
+    for (const Piece& from : pieces)
+        for (const Piece& onto : pieces)
+            if (from.tile != onto.tile && from.CanRun() && onto.Home() && from.SameAs(onto) && from.level > bestLevel) {
+                bestLevel = from.level;
+                best = Drag(TileName(from.tile), TileName(onto.tile));
+            }
+    return best;
+}
+
+// A runner with an equal monster at home comes back to merge with it.
+std::optional<Move> Bot::CallBackForMerge(const State& state) const {
+    std::vector<Piece> pieces = Pieces(state);
+    for (const Piece& runner : pieces) {
+        if (!runner.Running()) continue;
+        for (const Piece& home : pieces)
+            if (home.Home() && home.SameAs(runner) && Shows(state, "monsterCard" + std::to_string(runner.tile)))
+                return Tap("monsterCard" + std::to_string(runner.tile));
+    }
+    return std::nullopt;
+}
+
+// The strongest rested monster runs; on a full track it takes the place of a weaker runner.
+std::optional<Move> Bot::SendRunner(const State& state) const {
+    std::vector<Piece> pieces = Pieces(state);
+    const Piece* best = nullptr;
+    const Piece* weakestRunner = nullptr;
+    for (const Piece& piece : pieces) {
+        if (piece.CanRun() && (!best || piece.level > best->level)) best = &piece;
+        if (piece.Running() && (!weakestRunner || piece.level < weakestRunner->level)) weakestRunner = &piece;
+    }
+    if (!best) return std::nullopt;
+    if (Runners(state) < RunnerLimit(state)) return Drag(TileName(best->tile), "track");
+    std::string card = weakestRunner ? "monsterCard" + std::to_string(weakestRunner->tile) : "";
+    if (weakestRunner && best->level > weakestRunner->level + 1 && Shows(state, card)) return Tap(card);
+    return std::nullopt;
+}
+
+// A sleeper is woken by an advert when the track has room for it.
+std::optional<Move> Bot::Wake(const State& state) const {
+    if (!AdvertReady(state) || Runners(state) >= RunnerLimit(state)) return std::nullopt;
+    for (const Piece& piece : Pieces(state))
+        if (piece.Home() && piece.asleep) return Tap(TileName(piece.tile));
+    return std::nullopt;
+}
+
+// A purchase on a free tile; on a full board the press asks for another tile.
+std::optional<Move> Bot::Buy(const State& state) const {
+    if (!Pressable(state, "spawnButton") || Coins(state) < SpawnPrice(state)) return std::nullopt;
+    bool boardFull = !FreeTile(state);
+    int activeTiles = 0;
+    for (const auto& tile : state["tiles"]) activeTiles += tile.value("active", false) ? 1 : 0;
+    if (boardFull && activeTiles >= static_cast<int>(state["tiles"].size())) return std::nullopt;
+    return Tap("spawnButton");
+}
+
+// The speed-up while monsters run: with coins to spare, or by an advert.
+std::optional<Move> Bot::Boost(const State& state) const {
+    if (Runners(state) == 0 || !Pressable(state, "speedUpButton") || state.value("timeScale", 1.0) > 1)
+        return std::nullopt;
+    if (Shows(state, "speedUpAdMark")) {
+        if (AdvertReady(state)) return Tap("speedUpButton", "speedUp");
+        return std::nullopt;
+    }
+    int price = TextNumber(state, "coinForSpeedUpText");
+    if (Shows(state, "coinForSpeedUpText") && Coins(state) >= price + kBoostReserveSpawns * SpawnPrice(state))
+        return Tap("speedUpButton");
+    return std::nullopt;
+}
+
+std::optional<Move> Bot::Door(const State& state) const {
+    if (!AdvertReady(state) || !state.contains("doors")) return std::nullopt;
+    for (const char* door : {"door2", "door3"}) {
+        std::string button = door == std::string("door2") ? "d2b" : "d3b";
+        if (state["doors"][door].value("offered", false) && Pressable(state, button)) return Tap(button, "door");
+    }
+    return std::nullopt;
+}
+
+}  // namespace lapmon::autoplay

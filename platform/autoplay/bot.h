@@ -1,0 +1,69 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lapmon::autoplay {
+
+// One thing the bot does next: wait some frames, tap a named object, drag one onto another, or
+// stop because the game has nothing left to play.
+struct Move {
+    enum class Kind { Wait, Tap, Drag, Stop };
+    Kind kind = Kind::Wait;
+    std::string target;  // what is tapped or dragged
+    std::string onto;    // where a drag lets go
+    int frames = 1;
+    // The purpose of the advert the tap asks for; empty when it asks for none.
+    std::string advert;
+};
+
+// Plays like an attentive player from what the player sees: the dump's state and which widgets
+// show. Each screen the dump reports has one handler; the first screen that shows decides.
+class Bot {
+public:
+    using State = nlohmann::json;
+
+    explicit Bot(unsigned long long seed);
+    Move Next(const State& state);
+    // The screen the last move was chosen on.
+    const std::string& screen() const { return screen_; }
+
+private:
+    struct Screen {
+        const char* name;
+        bool (*shows)(const State& state);
+        Move (Bot::*play)(const State& state);
+    };
+    static const std::vector<Screen>& Screens();
+
+    Move PlayAdvert(const State& state);
+    Move PlayBattle(const State& state);
+    Move PlaySleepy(const State& state);
+    Move PlayTileOffer(const State& state);
+    Move PlayShinyOffer(const State& state);
+    Move PlayBook(const State& state);
+    Move PlayEnd(const State& state);
+    Move PlayBoard(const State& state);
+
+    // The board's choices, in the order a player weighs them.
+    std::optional<Move> Merge(const State& state) const;
+    std::optional<Move> CallBackForMerge(const State& state) const;
+    std::optional<Move> SendRunner(const State& state) const;
+    std::optional<Move> Wake(const State& state) const;
+    std::optional<Move> Buy(const State& state) const;
+    std::optional<Move> Boost(const State& state) const;
+    std::optional<Move> Door(const State& state) const;
+
+    // Takes an offer about every other time, so both answers get played.
+    bool TakeOffer();
+
+    std::mt19937_64 random_;
+    float aim_ = 0;
+    double lastFightPress_ = -1e9;  // how close to the gauge's centre the next hit is tapped
+    std::string screen_;
+};
+
+}  // namespace lapmon::autoplay
