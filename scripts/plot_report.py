@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws a balance report from `lapmon --autoplay --report REPORT.json`: coins and line progress
 over simulated time. Usage: scripts/plot_report.py REPORT.json [OUT.png] (default: beside it)."""
 import json

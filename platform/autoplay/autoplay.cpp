@@ -21,8 +21,9 @@ namespace lapmon::autoplay {
 namespace {
 
 constexpr double kDefaultHours = 12;
-// A run that sees no purchase, merge or evolution for this long has nothing left to play.
-constexpr double kStuckSeconds = 15 * 60;
+// A line's stage takes the bot minutes; a run that sees no evolution, battle or line for this
+// long has nothing left to play.
+constexpr double kStuckSeconds = 45 * 60;
 
 session::ScriptCommand CommandFor(const Move& move) {
     switch (move.kind) {
@@ -139,6 +140,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             WriteFile(SummaryPath(options.reportPath), report.Summary(wall));
             err << report.Summary(wall);
         }
+        if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
         int status = session.Finish(err);
         if (!options.soak) return status;
         err << "soak: " << checker.framesChecked() << " frames checked, " << checker.breaks() << " invariant breaks\n";

@@ -79,7 +79,8 @@ void BalanceReport::CountPurchases(const State& state) {
     if (tier > tier_) {
         purchases_ += tier - tier_;
         Event("bought " + SpawnSpecies(state) + " for " + std::to_string(price_) + " (coins " +
-              std::to_string(state.value("coin", 0)) + ")");
+                  std::to_string(state.value("coin", 0)) + ")",
+              false);
     }
     tier_ = tier;
 }
@@ -94,7 +95,8 @@ void BalanceReport::CheckMerge(const State& state) {
         ++merges_;
         if (piece.species == merge.species)
             Event("merged two " + merge.species + " of level " + std::to_string(merge.level) + " into level " +
-                  std::to_string(piece.level));
+                      std::to_string(piece.level),
+                  false);
         else
             Event("merged two top " + merge.species + " into " + piece.species);
     }

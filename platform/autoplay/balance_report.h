@@ -35,7 +35,7 @@ public:
     double lineProgress() const;
     bool reachedEnd() const { return reachedEnd_; }
     double simulatedSeconds() const { return now_; }
-    // When the last purchase, merge, evolution or line was seen.
+    // When the last evolution, battle or line was seen.
     double lastProgressAt() const { return lastProgressAt_; }
 
     nlohmann::json ToJson(double wallSeconds) const;

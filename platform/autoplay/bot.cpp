@@ -20,6 +20,7 @@ constexpr float kLeastAim = 2;
 // Coins kept back beyond a purchase before a boost is bought with coins.
 constexpr int kBoostReserveSpawns = 2;
 constexpr double kRepressSeconds = 5;
+constexpr int kMergeTries = 2;
 
 bool AdvertReady(const State& state) { return state.contains("ads") && state["ads"].value("ready", false); }
 
@@ -152,33 +153,49 @@ Move Bot::PlayBoard(const State& state) {
 }
 
 // The highest equal pair at home; the dragged one must be awake, the one it lands on need not be.
-std::optional<Move> Bot::Merge(const State& state) const {
+std::optional<Move> Bot::Merge(const State& state) {
     std::vector<Piece> pieces = Pieces(state);
-    std::optional<Move> best;
-    int bestLevel = -1;
+    if (triedMerge_) {
+        for (const Piece& piece : pieces)
+            if (piece.tile == triedMerge_->from && piece.species == triedMerge_->species &&
+                piece.level == triedMerge_->level)
+                ++failedMerges_[{piece.species, piece.level}];
+        triedMerge_.reset();
+    }
+    const Piece* bestFrom = nullptr;
+    const Piece* bestOnto = nullptr;
     for (const Piece& from : pieces)
         for (const Piece& onto : pieces)
-            if (from.tile != onto.tile && from.CanRun() && onto.Home() && from.SameAs(onto) && from.level > bestLevel) {
-                bestLevel = from.level;
-                best = Drag(TileName(from.tile), TileName(onto.tile));
+            if (from.tile != onto.tile && from.CanRun() && onto.Home() && from.SameAs(onto) &&
+                !Refused(from.species, from.level) && (!bestFrom || from.level > bestFrom->level)) {
+                bestFrom = &from;
+                bestOnto = &onto;
             }
-    return best;
+    if (!bestFrom) return std::nullopt;
+    triedMerge_ = TriedMerge{bestFrom->tile, bestFrom->species, bestFrom->level};
+    return Drag(TileName(bestFrom->tile), TileName(bestOnto->tile));
+}
+
+bool Bot::Refused(const std::string& species, int level) const {
+    auto found = failedMerges_.find({species, level});
+    return found != failedMerges_.end() && found->second >= kMergeTries;
 }
 
 // A runner with an equal monster at home comes back to merge with it.
-std::optional<Move> Bot::CallBackForMerge(const State& state) const {
+std::optional<Move> Bot::CallBackForMerge(const State& state) {
     std::vector<Piece> pieces = Pieces(state);
     for (const Piece& runner : pieces) {
         if (!runner.Running()) continue;
         for (const Piece& home : pieces)
-            if (home.Home() && home.SameAs(runner) && Shows(state, "monsterCard" + std::to_string(runner.tile)))
+            if (home.Home() && home.SameAs(runner) && !Refused(home.species, home.level) &&
+                Shows(state, "monsterCard" + std::to_string(runner.tile)))
                 return Tap("monsterCard" + std::to_string(runner.tile));
     }
     return std::nullopt;
 }
 
 // The strongest rested monster runs; on a full track it takes the place of a weaker runner.
-std::optional<Move> Bot::SendRunner(const State& state) const {
+std::optional<Move> Bot::SendRunner(const State& state) {
     std::vector<Piece> pieces = Pieces(state);
     const Piece* best = nullptr;
     const Piece* weakestRunner = nullptr;
@@ -194,7 +211,7 @@ std::optional<Move> Bot::SendRunner(const State& state) const {
 }
 
 // A sleeper is woken by an advert when the track has room for it.
-std::optional<Move> Bot::Wake(const State& state) const {
+std::optional<Move> Bot::Wake(const State& state) {
     if (!AdvertReady(state) || Runners(state) >= RunnerLimit(state)) return std::nullopt;
     for (const Piece& piece : Pieces(state))
         if (piece.Home() && piece.asleep) return Tap(TileName(piece.tile));
@@ -202,7 +219,7 @@ std::optional<Move> Bot::Wake(const State& state) const {
 }
 
 // A purchase on a free tile; on a full board the press asks for another tile.
-std::optional<Move> Bot::Buy(const State& state) const {
+std::optional<Move> Bot::Buy(const State& state) {
     if (!Pressable(state, "spawnButton") || Coins(state) < SpawnPrice(state)) return std::nullopt;
     bool boardFull = !FreeTile(state);
     int activeTiles = 0;
@@ -212,7 +229,7 @@ std::optional<Move> Bot::Buy(const State& state) const {
 }
 
 // The speed-up while monsters run: with coins to spare, or by an advert.
-std::optional<Move> Bot::Boost(const State& state) const {
+std::optional<Move> Bot::Boost(const State& state) {
     if (Runners(state) == 0 || !Pressable(state, "speedUpButton") || state.value("timeScale", 1.0) > 1)
         return std::nullopt;
     if (Shows(state, "speedUpAdMark")) {
@@ -225,7 +242,7 @@ std::optional<Move> Bot::Boost(const State& state) const {
     return std::nullopt;
 }
 
-std::optional<Move> Bot::Door(const State& state) const {
+std::optional<Move> Bot::Door(const State& state) {
     if (!AdvertReady(state) || !state.contains("doors")) return std::nullopt;
     for (const char* door : {"door2", "door3"}) {
         std::string button = door == std::string("door2") ? "d2b" : "d3b";

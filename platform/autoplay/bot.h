@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -49,20 +50,31 @@ private:
     Move PlayBoard(const State& state);
 
     // The board's choices, in the order a player weighs them.
-    std::optional<Move> Merge(const State& state) const;
-    std::optional<Move> CallBackForMerge(const State& state) const;
-    std::optional<Move> SendRunner(const State& state) const;
-    std::optional<Move> Wake(const State& state) const;
-    std::optional<Move> Buy(const State& state) const;
-    std::optional<Move> Boost(const State& state) const;
-    std::optional<Move> Door(const State& state) const;
+    std::optional<Move> Merge(const State& state);
+    std::optional<Move> CallBackForMerge(const State& state);
+    std::optional<Move> SendRunner(const State& state);
+    std::optional<Move> Wake(const State& state);
+    std::optional<Move> Buy(const State& state);
+    std::optional<Move> Boost(const State& state);
+    std::optional<Move> Door(const State& state);
 
     // Takes an offer about every other time, so both answers get played.
     bool TakeOffer();
 
     std::mt19937_64 random_;
     float aim_ = 0;
-    double lastFightPress_ = -1e9;  // how close to the gauge's centre the next hit is tapped
+    double lastFightPress_ = -1e9;
+    // Pairs that stayed apart when dropped on each other (top monsters with nowhere to evolve):
+    // a player stops trying them after a second time.
+    struct TriedMerge {
+        int from;
+        std::string species;
+        int level;
+    };
+    std::optional<TriedMerge> triedMerge_;
+    std::map<std::pair<std::string, int>, int> failedMerges_;
+    bool Refused(const std::string& species,
+                 int level) const;  // how close to the gauge's centre the next hit is tapped
     std::string screen_;
 };
 
