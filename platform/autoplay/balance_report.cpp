@@ -13,7 +13,6 @@ namespace {
 constexpr int kStages = 3;
 
 int StageOf(const std::string& species) { return std::max(0, SpeciesIndex(species)) % kStages; }
-int LineOf(const std::string& species) { return std::max(0, SpeciesIndex(species)) / kStages; }
 
 std::string SpawnSpecies(const nlohmann::json& state) {
     const auto& starter = state.value("starterMonster", nlohmann::json());
@@ -60,7 +59,6 @@ void BalanceReport::Observe(const State& state) {
         advertsShown_ = state.contains("ads") ? state["ads"].value("shown", 0) : 0;
         current_.first = SpawnSpecies(state);
         current_.started = lastStageAt_ = now_;
-        linesSeen_.insert(LineOf(current_.first));
     }
     CountPurchases(state);
     CheckMerge(state);
@@ -128,26 +126,17 @@ void BalanceReport::CheckBattle(const State& state) {
     battleEnded_ = ended;
 }
 
-// A line is done when its adult's battle is won, or when the spawn button moves on to a line
-// not played before.
+// The line monster's catalogue index moves past a line's adult when that line is done.
 void BalanceReport::CheckLines(const State& state) {
-    for (int index = kStages - 1; index < kSpeciesCount - 1; index += kStages) {
-        std::string adult(kMonsterNames[index]);
-        if (StoreInt(state, adult + "victory") == 1 && victories_.insert(adult).second &&
-            LineOf(adult) == LineOf(current_.first))
-            CompleteLine("won the " + adult + " battle");
-    }
-    std::string spawn = SpawnSpecies(state);
-    if (!spawn.empty() && StageOf(spawn) == 0 && linesSeen_.insert(LineOf(spawn)).second) {
-        if (LineOf(spawn) != LineOf(current_.first) && !current_.first.empty()) CompleteLine("the next line began");
-        current_.first = spawn;
-    }
+    int done = std::clamp(state.value("evolutionLine", 0) / kStages, 0, kLines);
+    while (linesCompleted() < done) CompleteLine();
+    if (current_.first.empty()) current_.first = SpawnSpecies(state);
 }
 
-void BalanceReport::CompleteLine(const std::string& reason) {
+void BalanceReport::CompleteLine() {
     current_.seconds = now_ - current_.started;
     lines_.push_back(current_);
-    Event("completed the " + current_.first + " line in " + Clock(current_.seconds) + " (" + reason + ")");
+    Event("completed the " + current_.first + " line in " + Clock(current_.seconds));
     current_ = Line{"", now_, 0, {}};
     lastStageAt_ = now_;
 }

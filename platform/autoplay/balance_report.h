@@ -69,7 +69,7 @@ private:
     void CountAdverts(const State& state);
     void CountCoins(const State& state);
     void Sample(const State& state);
-    void CompleteLine(const std::string& reason);
+    void CompleteLine();
     void Event(const std::string& what, bool progress = true);
     bool DoorsOwned(const State& state) const;
 
@@ -86,8 +86,7 @@ private:
     std::map<int, Runner> runners_;
     std::optional<PendingMerge> pendingMerge_;
     std::string advertPurpose_;
-    std::set<std::string> seenSpecies_, victories_;
-    std::set<int> linesSeen_;
+    std::set<std::string> seenSpecies_;
     Line current_;
     std::vector<Line> lines_;
     double lastStageAt_ = 0;

@@ -242,12 +242,12 @@ std::optional<Move> Bot::Boost(const State& state) {
     return std::nullopt;
 }
 
+// A door's unlock button stands on the track; its label shows while it is offered.
 std::optional<Move> Bot::Door(const State& state) {
     if (!AdvertReady(state) || !state.contains("doors")) return std::nullopt;
-    for (const char* door : {"door2", "door3"}) {
-        std::string button = door == std::string("door2") ? "d2b" : "d3b";
-        if (state["doors"][door].value("offered", false) && Pressable(state, button)) return Tap(button, "door");
-    }
+    for (const auto& [door, button] : {std::pair{"door2", "d2b"}, std::pair{"door3", "d3b"}})
+        if (state["doors"][door].value("offered", false) && Shows(state, std::string(button) + "Label"))
+            return Tap(button, "door");
     return std::nullopt;
 }
 

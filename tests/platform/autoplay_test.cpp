@@ -10,6 +10,7 @@
 #include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/manager/kelm_manager.h"
+#include "platform/autoplay/balance_report.h"
 #include "platform/autoplay/bot.h"
 #include "platform/autoplay/invariant_checker.h"
 #include "platform/session/dump.h"
@@ -180,6 +181,12 @@ TEST(Bot, ChoosesByTheScreenThatShows) {
              s["visible"]["noThanksToNewTile"] = true;
          },
          Move::Kind::Tap, "noThanksToNewTile", "", "tileOffer"},
+        {"an offered door is unlocked by an advert",
+         [](auto& s) {
+             s["doors"] = {{"door2", {{"offered", true}}}, {"door3", {{"offered", false}}}};
+             s["visible"]["d2bLabel"] = true;
+         },
+         Move::Kind::Tap, "d2b", "", "board"},
         {"an advert on screen is waited out",
          [](auto& s) {
              s["ads"]["visible"] = true;
@@ -224,6 +231,34 @@ TEST(Bot, TapsTheGaugeInsideTheGreenZone) {
         ++waited;
     }
     FAIL() << "the bot never pressed";
+}
+
+// Lines end when the line monster's index passes an adult; each line's time runs from the end of
+// the one before, and each stage's from the stage before.
+TEST(BalanceReport, TimesLinesAndStagesFromWhatTheBoardShows) {
+    autoplay::BalanceReport report("starter1", 1, {});
+    auto at = [&report](double seconds, int line, std::vector<nlohmann::json> tiles) {
+        nlohmann::json state = BoardState();
+        state["realtime"] = seconds;
+        state["evolutionLine"] = line;
+        state["starterMonster"] = "spark";
+        state["tiles"] = tiles;
+        state["store"] = nlohmann::json::object();
+        report.Observe(state);
+    };
+    at(0, 0, {Monster(0, "spark", 1)});
+    at(300, 1, {Monster(0, "inferno", 1)});
+    at(900, 2, {Monster(0, "inferizard", 1)});
+    at(1200, 3, {Monster(0, "wolpupy", 1)});
+    at(1500, 3, {Monster(0, "wolph", 1)});
+    EXPECT_EQ(report.linesCompleted(), 1);
+    EXPECT_NEAR(report.lineProgress(), 1 + 1.0 / 3, 1e-9);
+    nlohmann::json json = report.ToJson(0);
+    ASSERT_EQ(json["lines"].size(), 1u);
+    EXPECT_EQ(json["lines"][0]["seconds"], 1200);
+    EXPECT_EQ(json["lines"][0]["evolutions"][1]["species"], "inferizard");
+    EXPECT_EQ(json["lines"][0]["evolutions"][1]["seconds"], 600);
+    EXPECT_EQ(json["evolutions"], 3);
 }
 
 // A few simulated minutes of the bot mixed with random taps and drags, every frame checked.
