@@ -55,6 +55,7 @@ public:
         : session_(session),
           limitSeconds_(options.hours.value_or(kDefaultHours) * 3600),
           soak_(options.soak),
+          stopWhenStuck_(!options.hours),
           bot_(seed),
           randomInput_(seed ^ 0x9e3779b97f4a7c15ULL),
           log_(err, isatty(STDERR_FILENO) == 1, limitSeconds_),
@@ -68,7 +69,7 @@ public:
             report_.Observe(state);
             log_.Bar(report_.simulatedSeconds(), report_.lineProgress(), BalanceReport::kLines);
             if (report_.simulatedSeconds() >= limitSeconds_ || session_.quitRequested()) return;
-            if (report_.simulatedSeconds() - report_.lastProgressAt() > kStuckSeconds) {
+            if (stopWhenStuck_ && report_.simulatedSeconds() - report_.lastProgressAt() > kStuckSeconds) {
                 log_.Event(report_.simulatedSeconds(),
                            "nothing has moved on for " + Clock(kStuckSeconds) + "; stopping");
                 return;
@@ -108,6 +109,8 @@ private:
     session::Session& session_;
     double limitSeconds_;
     bool soak_;
+    // Given hours are played whole; without them a run ends once nothing moves on.
+    bool stopWhenStuck_;
     Bot bot_;
     RandomInput randomInput_;
     ProgressLog log_;
