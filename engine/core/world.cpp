@@ -241,6 +241,7 @@ void World::LoadSceneNow(int buildIndex) {
     UnloadScene();
     sceneIndex_ = buildIndex;
     sceneName_ = scenes_.at(buildIndex).first;
+    ++sceneLoadCount_;
     BuildScope scope(*this);
     scenes_.at(buildIndex).second(*this);
 }

@@ -47,6 +47,7 @@ void Engine::DispatchPointer() {
     bool taken = ui_.HandlePointer(input_.pointerPressedThisFrame(), input_.pointerHeld(),
                                    input_.pointerReleasedThisFrame(), point);
     if (!taken && input_.pointerPressedThisFrame()) DispatchPressToScene();
+    ui_.HandleTyping(input_.typedThisFrame(), input_.erasedThisFrame());
 }
 
 // The nearest collider under the pointer hands the press to its object's components.

@@ -6,7 +6,8 @@ namespace lapmon {
 
 GameData LoadGameData(const std::string& contentFolder) {
     return {LoadContent(contentFolder), engine::LoadLayout(contentFolder + "/layouts/game_scene.json"),
-            engine::LoadLayout(contentFolder + "/layouts/standalone_battle.json")};
+            engine::LoadLayout(contentFolder + "/layouts/standalone_battle.json"),
+            engine::LoadLayout(contentFolder + "/layouts/services.json")};
 }
 
 std::string DefaultContentFolder() {

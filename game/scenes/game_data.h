@@ -12,6 +12,7 @@ struct GameData {
     Content content;
     engine::Layout gameLayout;
     engine::Layout standaloneBattleLayout;
+    engine::Layout servicesLayout;  // the services root's panels, kept across scenes
 };
 
 // Throws ContentError naming the file and the field.

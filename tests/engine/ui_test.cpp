@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(a.children[0].name: "a" is used twice)"},
         BadLayout{"NoName", R"([{"kind": "group"}])", "widgets[0].name: missing"},
         BadLayout{"UnknownKind", R"([{"name": "a", "kind": "box"}])",
-                  R"(a.kind: expected one of group, image, text, button, slider, grid (found "box"))"},
+                  R"(a.kind: expected one of group, image, text, button, slider, grid, input, dropdown (found "box"))"},
         BadLayout{"GridWithoutTemplate", R"([{"name": "a", "kind": "grid", "repeat": 2}])", "a.template: missing"},
         BadLayout{"GridOfMillions", R"([{"name": "a", "kind": "grid", "repeat": 1000000, "template": {}}])",
                   "a.repeat: expected a whole number from 0 to 1000 (found 1000000)"},
