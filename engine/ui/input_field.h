@@ -37,6 +37,7 @@ public:
     static InputField* Focused();
     static void SetFocus(InputField* field);
     bool isFocused() const { return Focused() == this; }
+    bool IsSelected() const override { return isFocused(); }
     void OnPointerClick() override { SetFocus(this); }
     // Keyboard input: `erased` characters go from the end, then `typed` is appended without its
     // control characters, within the limit.
