@@ -25,15 +25,18 @@ engine::Routine Fps::Measure() {
             continue;
         }
         co_await engine::Wait(kSettleSeconds);
-        const float frameSeconds = world().time().unscaledDeltaTime;
-        if (frameSeconds > 0) {
-            count_ = 1 / frameSeconds;
-            SetLabel(LabelFor(count_));
-        } else {
-            engine::Log::Warning("Fps: the last frame took no time; the label keeps its rate");
-        }
+        TakeSample(world().time().unscaledDeltaTime);
         co_await engine::Wait(kShowSeconds);
     }
+}
+
+void Fps::TakeSample(float frameSeconds) {
+    if (!(frameSeconds > 0)) {
+        engine::Log::Warning("Fps: the last frame took no time; the label keeps its rate");
+        return;
+    }
+    count_ = 1 / frameSeconds;
+    SetLabel(LabelFor(count_));
 }
 
 void Fps::SetLabel(std::string label) {

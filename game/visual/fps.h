@@ -29,6 +29,8 @@ public:
     float count() const { return count_; }
     // "FPS :" and the rate rounded to the nearest whole number, ties to the even one.
     static std::string LabelFor(float framesPerSecond);
+    // Measures one frame; a frame that took no time has no rate and leaves the label as it is.
+    void TakeSample(float frameSeconds);
     void AddToDump(nlohmann::json& state) const override;
 
 private:

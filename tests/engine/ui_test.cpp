@@ -540,5 +540,70 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"WidgetsNotAList", R"({"name": "a"})", R"(widgets: expected a list (found {"name":"a"}))"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// ---- text entries and drop-down lists, built as a layout builds them
+
+TEST_F(LayoutFile, AClickedEntryTakesTheTypingMaskedWithinItsLimitAndLosesItToAnyOtherPress) {
+    World world;
+    GameObject* canvas = BuildLayout(world, Load(R"({"widgets": [
+        {"name": "elsewhere", "kind": "image", "anchor": "bottom-left", "pos": [100, 100], "size": [100, 100]},
+        {"name": "pin", "kind": "input", "anchor": "bottom-left", "pos": [500, 500], "size": [300, 100],
+         "mask": true, "maxLength": 4, "text": "é"}]})"));
+    auto* pin = canvas->FindChild("pin")->GetComponent<InputField>();
+    const Text* shown = canvas->FindChild("pin/pinText")->GetComponent<Text>();
+    EXPECT_EQ(shown->text(), "*") << "one star for the two bytes of one character";
+    UiInput input;
+    input.HandleTyping("12", 0);
+    EXPECT_EQ(pin->text(), "é") << "nothing has the focus yet";
+
+    auto tap = [&](Vec2 at) {
+        input.HandlePointer(true, true, false, at);
+        input.HandlePointer(false, false, true, at);
+    };
+    tap({500, 500});
+    ASSERT_TRUE(pin->isFocused());
+    input.HandleTyping("a\n\tb", 1);
+    EXPECT_EQ(pin->text(), "ab") << "the erase comes first and control characters are dropped";
+    input.HandleTyping("cdef", 0);
+    EXPECT_EQ(pin->text(), "abcd") << "four characters at most";
+    EXPECT_EQ(shown->text(), "****");
+    EXPECT_EQ(pin->CurrentTint(), pin->colors().selectedColor);
+
+    pin->SetInteractable(false);
+    input.HandleTyping("", 2);
+    EXPECT_EQ(pin->text(), "abcd") << "a locked entry takes no keys";
+    pin->SetInteractable(true);
+    tap({100, 100});
+    EXPECT_FALSE(pin->isFocused());
+    input.HandleTyping("", 2);
+    EXPECT_EQ(pin->text(), "abcd");
+}
+
+TEST_F(LayoutFile, ADropdownOpensItsListOfNamedOptionsAndAChoiceClosesIt) {
+    World world;
+    GameObject* canvas = BuildLayout(world, Load(R"({"widgets": [
+        {"name": "pick", "kind": "dropdown", "anchor": "bottom-left", "pos": [500, 1000], "size": [400, 100]}]})"));
+    auto* pick = canvas->FindChild("pick")->GetComponent<Dropdown>();
+    pick->AddOptions({"control", "fast", "slow"});
+    EXPECT_FALSE(pick->expanded());
+    UiInput input;
+    auto tap = [&](Vec2 at) {
+        input.HandlePointer(true, true, false, at);
+        input.HandlePointer(false, false, true, at);
+    };
+    tap({500, 1000});
+    ASSERT_TRUE(pick->expanded());
+    const GameObject* slow = canvas->FindChild("pick/pickList/pickItem2");
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->FindChild("pickItem2Label")->GetComponent<Text>()->text(), "slow");
+    tap({500, 1000 - 50 - 250});  // the third row below the control
+    EXPECT_EQ(pick->selectedText(), "slow");
+    EXPECT_EQ(canvas->FindChild("pick/pickLabel")->GetComponent<Text>()->text(), "slow");
+    EXPECT_FALSE(pick->expanded());
+
+    pick->ClearOptions();
+    world.Step(0);
+    EXPECT_EQ(canvas->FindChild("pick/pickList/pickItem0"), nullptr) << "the items go with their options";
+}
+
 }  // namespace
 }  // namespace engine
