@@ -412,9 +412,8 @@ size_t World::RoutineCount() const {
 }
 
 size_t World::RoutineCount(const Component& owner) const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [&owner](auto& e) {
-        return !e.stopped && e.owner.get() == &owner;
-    }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [&owner](auto& e) { return !e.stopped && e.owner.get() == &owner; }));
 }
 
 void World::DestroyRoutine(RoutineEntry& entry) {

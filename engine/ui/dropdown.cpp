@@ -76,8 +76,7 @@ void Dropdown::RefreshItems() {
         items_.pop_back();
     }
     for (int i = static_cast<int>(items_.size()); i < static_cast<int>(options_.size()); ++i) MakeItem(i);
-    for (size_t i = 0; i < items_.size(); ++i)
-        items_[i]->GetComponentInChildren<Text>(true)->SetText(options_[i]);
+    for (size_t i = 0; i < items_.size(); ++i) items_[i]->GetComponentInChildren<Text>(true)->SetText(options_[i]);
     const RectTransform* own = GetComponent<RectTransform>();
     Vec2 itemSize = own ? own->sizeDelta() : Vec2{100, 100};
     list->SetSizeDelta({itemSize.x, itemSize.y * static_cast<float>(options_.size())});

@@ -78,7 +78,8 @@ void ReadLook(const JsonValue& value, WidgetDef& def) {
     if (const auto key = value.Find("textKey")) def.textKey = key->Text();
     if (const auto textColor = value.Find("textColor")) def.textColor = ReadColor(*textColor);
     if (const auto mask = value.Find("mask")) def.masked = mask->Bool();
-    if (const auto maxLength = value.Find("maxLength")) def.maxLength = maxLength->Int(0, std::numeric_limits<int>::max());
+    if (const auto maxLength = value.Find("maxLength"))
+        def.maxLength = maxLength->Int(0, std::numeric_limits<int>::max());
     if (const auto fontSize = value.Find("fontSize")) def.fontSize = fontSize->Int(1, std::numeric_limits<int>::max());
     if (const auto fill = value.Find("fill")) def.fillMethod = static_cast<int>(fill->Choice(kFillMethods));
     if (const auto fillAmount = value.Find("fillAmount")) def.fillAmount = fillAmount->Float();

@@ -22,10 +22,10 @@ struct WidgetDef {
     bool active = true;
     Color color;
     std::string sprite, text;
-    std::string textKey;              // a label's localised text
-    Color textColor{0, 0, 0, 1};      // the text of an entry or a drop-down
-    bool masked = false;              // an entry that shows '*' for each character
-    int maxLength = 0;                // an entry's character limit, 0 for none
+    std::string textKey;          // a label's localised text
+    Color textColor{0, 0, 0, 1};  // the text of an entry or a drop-down
+    bool masked = false;          // an entry that shows '*' for each character
+    int maxLength = 0;            // an entry's character limit, 0 for none
     int fontSize = 40;
     std::optional<int> fillMethod;  // an engine::FillMethod when the image is filled
     float fillAmount = 1;

@@ -21,8 +21,7 @@ bool IsScreenCanvasRoot(const Canvas& canvas) {
 
 std::vector<Canvas*> ScreenCanvasesInDrawOrder() {
     std::vector<Canvas*> canvases = World::Current().FindObjectsOfType<Canvas>();
-    std::erase_if(canvases,
-                  [](const Canvas* c) { return !c->isActiveAndEnabled() || !IsScreenCanvasRoot(*c); });
+    std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled() || !IsScreenCanvasRoot(*c); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     return canvases;
@@ -41,8 +40,7 @@ bool UiInput::HandlePointer(bool pressedThisFrame, bool held, bool releasedThisF
 
 Graphic* UiInput::Topmost(Vec2 canvasPoint) const {
     Graphic* topmost = nullptr;
-    for (const Canvas* canvas : ScreenCanvasesInDrawOrder())
-        CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
+    for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
     return topmost;
 }
 
@@ -57,15 +55,15 @@ void UiInput::Press(Vec2 canvasPoint) {
     Graphic* hit = Topmost(canvasPoint);
     capturing_ = hit != nullptr;
     pressed_ = ControlOf(hit);
-    if (InputField* focused = InputField::Focused(); focused && pressed_.get() != focused) InputField::SetFocus(nullptr);
+    if (InputField* focused = InputField::Focused(); focused && pressed_.get() != focused)
+        InputField::SetFocus(nullptr);
 }
 
 void UiInput::Release(Vec2 canvasPoint) {
     capturing_ = false;
     Selectable* control = pressed_.get();
     pressed_ = nullptr;
-    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control)
-        control->OnPointerClick();
+    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control) control->OnPointerClick();
 }
 
 Selectable* UiInput::ControlOf(const Graphic* graphic) {

@@ -33,9 +33,7 @@ void LeaveScene(engine::World& world, int buildIndex) {
     world.LoadScene(buildIndex);
 }
 
-int LineCount(const KelmManager& manager) {
-    return static_cast<int>(manager.fullMonsterList.size()) / kStagesPerLine;
-}
+int LineCount(const KelmManager& manager) { return static_cast<int>(manager.fullMonsterList.size()) / kStagesPerLine; }
 
 bool AddCoins(const std::string& text) {
     KelmManager* manager = LiveManager("Add Coins");
@@ -90,8 +88,8 @@ std::optional<int> WholeNumber(const std::string& text, int min, int max) {
 void RegisterDebugTools(engine::World& world, engine::GameObject& fpsLabel) {
     SettingsDebugWindow::AddInputCustomDebug("Add Coins", AddCoins, nullptr);
     SettingsDebugWindow::AddInputCustomDebug("Skip To Line", SkipToLine, CurrentLine);
-    SettingsDebugWindow::AddDirectCustomDebug("Stand-alone Battle",
-                                              [&world] { LeaveScene(world, *world.SceneIndex(kStandaloneBattleScene)); });
+    SettingsDebugWindow::AddDirectCustomDebug(
+        "Stand-alone Battle", [&world] { LeaveScene(world, *world.SceneIndex(kStandaloneBattleScene)); });
     SettingsDebugWindow::AddDirectCustomDebug("Show FPS", [label = engine::Ref<engine::GameObject>(&fpsLabel)] {
         if (label) label->SetActive(!label->activeSelf());
     });

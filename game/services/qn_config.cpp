@@ -91,7 +91,8 @@ LanguageResources ReadLanguage(const JsonValue& entry) {
     return language;
 }
 
-std::map<std::string, LanguageResources> ReadI18ns(const JsonDocument& file, const std::vector<std::string>& languages) {
+std::map<std::string, LanguageResources> ReadI18ns(const JsonDocument& file,
+                                                   const std::vector<std::string>& languages) {
     const JsonValue root = file.root();
     std::map<std::string, LanguageResources> i18ns;
     for (const std::string& code : languages) {
@@ -123,8 +124,8 @@ QnConfig ParseServicesConfig(std::string_view text, const std::string& fileName)
 QnConfig LoadServicesConfig(const std::string& contentFolder) {
     const std::string file = (std::filesystem::path(contentFolder) / "services.json").string();
     QnConfig config = ReadServicesConfig(JsonDocument::Read(file), file);
-    config.i18ns = ReadI18ns(JsonDocument::Read((std::filesystem::path(contentFolder) / "i18n.json").string()),
-                             config.languages);
+    config.i18ns =
+        ReadI18ns(JsonDocument::Read((std::filesystem::path(contentFolder) / "i18n.json").string()), config.languages);
     return config;
 }
 

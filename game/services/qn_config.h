@@ -23,15 +23,15 @@ struct LanguageResources {
 // The publisher services' configuration, read from content/services.json, with the texts of its
 // languages from content/i18n.json.
 struct QnConfig {
-    std::string VERSION;                  // the services version shown in the settings panel
-    std::string gameQnId;                 // the game's identifier, also the debug window's password
-    std::string AndroidRewarded;          // rewarded advert unit; empty means no rewarded adverts
-    unsigned activeLogs = 0;              // QnLogCategories bits
-    std::string deviceKey;                // empty: each install generates its own
-    std::vector<std::string> ABSamples;   // sample names of the running test, blanks trimmed
+    std::string VERSION;                 // the services version shown in the settings panel
+    std::string gameQnId;                // the game's identifier, also the debug window's password
+    std::string AndroidRewarded;         // rewarded advert unit; empty means no rewarded adverts
+    unsigned activeLogs = 0;             // QnLogCategories bits
+    std::string deviceKey;               // empty: each install generates its own
+    std::vector<std::string> ABSamples;  // sample names of the running test, blanks trimmed
     unsigned ABVersion = 0;
-    std::string privacyUrl;               // the publisher's privacy-policy page
-    std::vector<std::string> languages;   // language codes, the first is the default
+    std::string privacyUrl;                          // the publisher's privacy-policy page
+    std::vector<std::string> languages;              // language codes, the first is the default
     std::map<std::string, LanguageResources> i18ns;  // by language code
 
     const std::string& GetRewardedKey() const { return AndroidRewarded; }

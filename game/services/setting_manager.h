@@ -24,7 +24,7 @@ class SettingsDebugWindow;
 // Reached as QnManager::instance->settingManager.
 class SettingManager : public engine::ComponentOf<SettingManager, BaseManager> {
 public:
-    static constexpr double kDebugTapSeconds = 0.3;  // unscaled time between the two taps
+    static constexpr double kDebugTapSeconds = 0.3;         // unscaled time between the two taps
     static constexpr const char* kTemplateLanguage = "EN";  // the language of the list's own entry
 
     engine::Ref<engine::GameObject> content;

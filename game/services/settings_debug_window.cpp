@@ -18,8 +18,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/services/ab_testing_manager.h"
-#include "game/services/qn_data_manager.h"
 #include "game/services/panel_widgets.h"
+#include "game/services/qn_data_manager.h"
 #include "game/services/qn_manager.h"
 #include "game/services/setting_manager.h"
 
@@ -121,7 +121,8 @@ void SettingsDebugWindow::BindValueEntry() {
     });
 }
 
-engine::Button* SettingsDebugWindow::AddDirectCustomDebug(const std::string& buttonTitle, std::function<void()> onClick) {
+engine::Button* SettingsDebugWindow::AddDirectCustomDebug(const std::string& buttonTitle,
+                                                          std::function<void()> onClick) {
     SettingsDebugWindow* window = Live();
     engine::Button* button = window ? window->CreateButton(buttonTitle) : nullptr;
     if (button)

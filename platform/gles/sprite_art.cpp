@@ -309,7 +309,8 @@ Picture Stripes(Color first, Color second, Color third, bool horizontal) {
     const Vec2 field{0.44f, 0.33f};  // half sizes
     for (int i = 0; i < 3; ++i) {
         float step = static_cast<float>(i - 1);
-        Vec2 centre = horizontal ? Vec2{0.5f, 0.5f - step * field.y * 2 / 3} : Vec2{0.5f + step * field.x * 2 / 3, 0.5f};
+        Vec2 centre =
+            horizontal ? Vec2{0.5f, 0.5f - step * field.y * 2 / 3} : Vec2{0.5f + step * field.x * 2 / 3, 0.5f};
         Vec2 half = horizontal ? Vec2{field.x, field.y / 3} : Vec2{field.x / 3, field.y};
         raster.Paint(Box(centre, half, 0, colours[i]));
     }

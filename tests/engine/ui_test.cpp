@@ -93,14 +93,10 @@ TEST_F(RectTransformTest, AnchorsPivotAndPositionPlaceTheRectInTheParent) {
         Rect expected;
     };
     const Case cases[] = {
-        {"centred point anchor",
-         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}},
-         {440, 910, 200, 100}},
+        {"centred point anchor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}}, {440, 910, 200, 100}},
         {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {10, 20, 100, 50}},
         {"top-right corner, inset", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}}, {970, 1810, 100, 100}},
-        {"stretched with margins",
-         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}},
-         {50, 100, 980, 1720}},
+        {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}}, {50, 100, 980, 1720}},
         {"stretched across the top", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {0, 200}}, {0, 1670, 1080, 200}},
     };
     for (const Case& c : cases) {
@@ -114,8 +110,7 @@ TEST_F(RectTransformTest, AChildIsPlacedInsideItsParentsRect) {
     RectTransform* child =
         Place("child", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {100, 50}}, &parent->gameObject());
     ExpectRect(child->WorldRect(), {250, 430, 100, 50});
-    RectTransform* filler =
-        Place("filler", {{0, 0}, {1, 0.5f}, {0, 0}, {0, 0}, {0, 0}}, &parent->gameObject());
+    RectTransform* filler = Place("filler", {{0, 0}, {1, 0.5f}, {0, 0}, {0, 0}, {0, 0}}, &parent->gameObject());
     ExpectRect(filler->WorldRect(), {100, 100, 400, 200});
 }
 
@@ -130,8 +125,8 @@ TEST_F(RectTransformTest, ScaleActsAboutThePivotAndThroughTheParents) {
 
     RectTransform* parent = Place("parent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
     parent->transform().SetLocalScale({0.5f, 0.5f, 1});
-    RectTransform* child = Place("child", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {100, 100}},
-                                 &parent->gameObject());
+    RectTransform* child =
+        Place("child", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {100, 100}}, &parent->gameObject());
     ExpectRect(child->WorldRect(), {615, 935, 50, 50});
 }
 
@@ -295,8 +290,7 @@ TEST_F(UiCanvasGroupTest, AlphaAndInteractivityComeThroughTheParents) {
     EXPECT_FLOAT_EQ(inner->EffectiveColor().r, 1.0f);
 
     panelGroup->SetEnabled(false);
-    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->gameObject()), 0.5f)
-        << "a disabled group counts for nothing";
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->gameObject()), 0.5f) << "a disabled group counts for nothing";
 
     EXPECT_TRUE(button->IsInteractable());
     outerGroup->SetInteractable(false);

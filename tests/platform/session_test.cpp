@@ -172,8 +172,9 @@ TEST(Session, TypingNeedsAFocusedEntryAndItsRefusalKeepsTheTextToItself) {
         << unfocused.errors;
     EXPECT_EQ(unfocused.errors.find("s3cret"), std::string::npos);
 
-    GameRun typed = RunGame("tap settingsButton\ntap bVersion\nframes 13\ntap bVersion\ntype ab\nkey backspace\n"
-                            "type cé\ndump\n");
+    GameRun typed = RunGame(
+        "tap settingsButton\ntap bVersion\nframes 13\ntap bVersion\ntype ab\nkey backspace\n"
+        "type cé\ndump\n");
     ASSERT_EQ(typed.status, 0) << typed.errors;
     EXPECT_EQ(typed.last()["texts"]["pwdInputText"], "***");
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/session/options.h"
 #include "platform/headless/runner.h"
+#include "platform/session/options.h"
 
 namespace lapmon::testing {
 

@@ -42,9 +42,11 @@ TEST(Localisation, ResourcesThatLeaveALabelUntranslatedAreRefusedNamingTheField)
         const char* message;
     } cases[] = {
         {"missing language", R"({"EN": {"flag": "f", "texts": {"a": "A"}}})", "i18n.json: FR: missing"},
-        {"missing key", R"({"EN": {"flag": "f", "texts": {"a": "A", "b": "B"}}, "FR": {"flag": "f", "texts": {"a": "a"}}})",
+        {"missing key",
+         R"({"EN": {"flag": "f", "texts": {"a": "A", "b": "B"}}, "FR": {"flag": "f", "texts": {"a": "a"}}})",
          "i18n.json: FR.texts: has no text for \"b\""},
-        {"extra key", R"({"EN": {"flag": "f", "texts": {"a": "A"}}, "FR": {"flag": "f", "texts": {"a": "a", "c": "c"}}})",
+        {"extra key",
+         R"({"EN": {"flag": "f", "texts": {"a": "A"}}, "FR": {"flag": "f", "texts": {"a": "a", "c": "c"}}})",
          "i18n.json: FR.texts: \"c\" is not a key of \"EN\""},
         {"no flag", R"({"EN": {"flag": " ", "texts": {}}, "FR": {"flag": "f", "texts": {}}})",
          "i18n.json: EN.flag: must not be empty"},

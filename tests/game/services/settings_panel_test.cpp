@@ -74,8 +74,8 @@ TEST(SettingsPanel, OnlyAQuickSecondTapOnTheVersionOpensTheDebugWindow) {
 }
 
 TEST(SettingsPanel, ThreeLanguagesSwitchShowTheFlagAndCloseTheList) {
-    GameRun run = RunGame(kOpenPanel + "tap bLang\ndump\ntap langFR\ndump\ntap bLang\ntap bClose\n" + kOpenPanel +
-                          "dump\n");
+    GameRun run =
+        RunGame(kOpenPanel + "tap bLang\ndump\ntap langFR\ndump\ntap bLang\ntap bClose\n" + kOpenPanel + "dump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     const json& open = run.dumps[0];
     EXPECT_TRUE(Visible(open, "bLang") && Visible(open, "panelBts"));
@@ -155,9 +155,10 @@ TEST(DebugWindow, AWrongPasswordTurnsRedTypingTurnsBlackTheRightOneUnlocksForGoo
 }
 
 TEST(DebugWindow, EveryOpeningClosesTheValueAndSampleWindows) {
-    GameRun run = RunGame(Unlock() + "tap bChooseAB\ntap bAbCancel\ntap toolChangeTimescale\ndump\ntap bCloseDebug\n" +
-                          "tap bVersion\nframes 13\ntap bVersion\ndump\ntap bChooseAB\ntap bCloseDebug\ntap bVersion\n" +
-                          "frames 13\ntap bVersion\ndump\n");
+    GameRun run =
+        RunGame(Unlock() + "tap bChooseAB\ntap bAbCancel\ntap toolChangeTimescale\ndump\ntap bCloseDebug\n" +
+                "tap bVersion\nframes 13\ntap bVersion\ndump\ntap bChooseAB\ntap bCloseDebug\ntap bVersion\n" +
+                "frames 13\ntap bVersion\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(run.dumps[0]["debugWindow"]["valueWindowOpen"]);
     EXPECT_EQ(run.dumps[0]["texts"]["customInputText"], "1") << "the tool shows the current time scale";
@@ -180,10 +181,10 @@ TEST(DebugWindow, ChoosingASampleWipesTheStoreStoresTheSampleAndQuits) {
     TempFolder folder;
     const std::string save = folder.File("save.db");
     auto twoSamples = [](json& s) { s["ABSamples"] = {" fast ", "slow"}; };
-    GameRun run = RunWithServices(twoSamples,
-                                  "tap spawnButton\n" + Unlock() + "tap bChooseAB\ndump\nchoose abDropdown slow\n" +
-                                      "tap bAbOk\ndump\n",
-                                  {"--save", save});
+    GameRun run = RunWithServices(
+        twoSamples,
+        "tap spawnButton\n" + Unlock() + "tap bChooseAB\ndump\nchoose abDropdown slow\n" + "tap bAbOk\ndump\n",
+        {"--save", save});
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.dumps.size(), 1u) << "the game quits at the choice";
     EXPECT_EQ(run.last()["debugWindow"]["samples"], json({"control", "fast", "slow"}));
@@ -213,8 +214,7 @@ TEST(DebugWindow, AfterASampleIsChosenTheNextStartHasOnlyTheSample) {
 }
 
 TEST(DebugWindow, WithoutSamplesTheSampleChooserCannotBeOpened) {
-    GameRun run =
-        RunWithServices([](json& s) { s["ABSamples"] = json::array(); }, Unlock() + "tap bChooseAB\ndump\n");
+    GameRun run = RunWithServices([](json& s) { s["ABSamples"] = json::array(); }, Unlock() + "tap bChooseAB\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_FALSE(run.last()["buttons"]["bChooseAB"]);
     EXPECT_FALSE(run.last()["debugWindow"]["sampleWindowOpen"]);
