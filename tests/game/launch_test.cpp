@@ -16,6 +16,7 @@
 #include "game/scenes/scenes.h"
 #include "game/services/qn_data_manager.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/run_game.h"
 
 namespace lapmon {
 namespace {
@@ -284,6 +285,28 @@ TEST_F(LaunchFlow, TheLoadingLabelTurnsBackExactlyWhenAWholeSecondIsCrossed) {
         ASSERT_EQ(loader.SwingDirection(), expected) << "at " << now;
         EXPECT_NEAR(turned, expected * tuning().launch.labelSwingSpeed * (now - before), 1e-3) << "at " << now;
     }
+}
+
+}  // namespace
+}  // namespace lapmon
+
+namespace lapmon {
+namespace {
+
+// A script from the launch scene may name the picker's buttons, which exist only after the load.
+TEST(LaunchScript, AScriptFromTheLaunchRollsTheDiceAndItsDumpShowsTheRestingDiceAndTheStarter) {
+    testing::GameRun run =
+        testing::RunGame("wait 1.6\ntap startButton\nwait 6\ndump\n", {"--memory", "--seed", "3", "--scene", "launch"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const nlohmann::json& dump = run.last();
+    EXPECT_EQ(dump["scene"], "picker");
+    EXPECT_EQ(dump["dice"]["resting"], true);
+    EXPECT_EQ(dump["dice"]["speed"], 0.0);
+    const std::string face = dump["dice"]["face"];
+    EXPECT_EQ(dump["picker"]["starterShown"],
+              (std::array<const char*, 3>{"spark", "wolpupy", "cheeck"}[std::stoi(face)]));
+    EXPECT_EQ(dump["visible"]["selectionUI"], true);
+    EXPECT_EQ(dump["visible"]["startUI"], false);
 }
 
 }  // namespace
