@@ -30,6 +30,8 @@ struct QnConfig {
     std::string deviceKey;               // empty: each install generates its own
     std::vector<std::string> ABSamples;  // sample names of the running test, blanks trimmed
     unsigned ABVersion = 0;
+    // The A/B loader's two samples; each also names the scene it loads.
+    std::string testA, testB;
     std::string privacyUrl;                          // the publisher's privacy-policy page
     std::vector<std::string> languages;              // language codes, the first is the default
     std::map<std::string, LanguageResources> i18ns;  // by language code

@@ -59,7 +59,7 @@ void ScriptDriver::CheckNames(const std::vector<ScriptCommand>& commands) const 
         bool takesNames = command.verb == "tap" || command.verb == "hold" || command.verb == "drag";
         size_t names = command.verb == "choose" ? 1 : takesNames ? command.args.size() : 0;
         for (size_t i = 0; i < names; ++i)
-            if (!SceneHas(command.args[i]))
+            if (!SceneHas(command.args[i]) && !otherScenesNames_.count(command.args[i]))
                 throw ScriptError(LineError(command.line, Echo(command.args[i]) + " names nothing in the scene"));
     }
 }
