@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "game/services/i18n_manager.h"
 #include "game/services/qn_config.h"
 #include "game/services/qn_data_manager.h"
+#include "platform/headless/runner.h"
+#include "platform/session/options.h"
 #include "tests/support/edited_content.h"
 #include "tests/support/named_cases.h"
 #include "tests/support/run_game.h"
@@ -197,20 +200,34 @@ TEST(DebugWindow, ChoosingASampleWipesTheStoreStoresTheSampleAndQuits) {
     EXPECT_NE(next.last()["texts"]["tVersion"].get<std::string>().find("(1-slow)"), std::string::npos);
 }
 
-TEST(DebugWindow, AfterASampleIsChosenTheNextStartHasOnlyTheSample) {
+// The program as a player starts it, at build index 0.
+GameRun StartAsAPlayer(const std::string& script, const std::string& save) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    GameRun run;
+    run.status = headless::Run(ParseOptions({"--headless", "--save", save, "--script", "-"}), in, out, err);
+    run.errors = err.str();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) run.dumps.push_back(json::parse(line));
+    return run;
+}
+
+TEST(DebugWindow, AfterASampleIsChosenTheNextStartBeginsAtTheLaunchWithOnlyTheSample) {
     TempFolder folder;
     const std::string save = folder.File("save.db");
     GameRun chosen = RunGame("tap spawnButton\n" + Unlock() + "tap bChooseAB\nchoose abDropdown control\ntap bAbOk\n",
                              {"--save", save});
     ASSERT_EQ(chosen.status, 0) << chosen.errors;
-    GameRun next = RunGame("dump\n", {"--save", save});
+    GameRun next = StartAsAPlayer("dump\n", save);
     ASSERT_EQ(next.status, 0) << next.errors;
+    EXPECT_EQ(next.last()["scene"], "launch");
     const json& store = next.last()["store"];
     EXPECT_EQ(store[QnDataManager::kPlayerSampleKey], "1-control");
     EXPECT_FALSE(store.contains(QnDataManager::kDebugWindowKey)) << "the unlocked flag goes with the rest";
     EXPECT_FALSE(store.contains("starterPicked"));
     EXPECT_FALSE(store.contains("monster0")) << "the bought monster is gone";
-    EXPECT_EQ(next.last()["coin"], 1000);
+    EXPECT_FALSE(store.contains("coin"));
 }
 
 TEST(DebugWindow, WithoutSamplesTheSampleChooserCannotBeOpened) {
