@@ -4,8 +4,8 @@
 
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "game/scenes/game_data.h"
