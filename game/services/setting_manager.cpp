@@ -53,7 +53,9 @@ void SettingManager::CloseAll() {
 }
 
 std::string SettingManager::VersionText() const {
-    std::string text = "v" + engine::Application::Current().version() + "  sdk" + Root().qnConfig.VERSION;
+    const std::string version = engine::Application::HasCurrent() ? engine::Application::Current().version()
+                                                                  : std::string(engine::Application::kDefaultVersion);
+    std::string text = "v" + version + "  sdk" + Root().qnConfig.VERSION;
     const std::string sample = Root().abTestingManager ? Root().abTestingManager->GetPlayerSample() : "";
     if (!sample.empty()) text += " (" + sample + ")";
     return text;

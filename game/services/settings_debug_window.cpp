@@ -77,7 +77,8 @@ void SettingsDebugWindow::Init() {
     });
     BindSampleChooser();
     BindValueEntry();
-    SetupCustomWindow(*CreateButton(kTimescaleTool), &SettingsDebugWindow::ChangeTimescale, TimeScaleText);
+    if (engine::Button* timescale = CreateButton(kTimescaleTool))
+        SetupCustomWindow(*timescale, &SettingsDebugWindow::ChangeTimescale, TimeScaleText);
 }
 
 void SettingsDebugWindow::BindPasswordPrompt() {
