@@ -11,6 +11,7 @@ GameData LoadGameData(const std::string& contentFolder) {
             engine::LoadLayout(layouts + "standalone_battle.json"),
             engine::LoadLayout(layouts + "launch_scene.json"),
             engine::LoadLayout(layouts + "picker_scene.json"),
+            engine::LoadLayout(layouts + "services.json"),
             LoadServicesConfig(contentFolder)};
 }
 

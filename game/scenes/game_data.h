@@ -15,7 +15,8 @@ struct GameData {
     engine::Layout standaloneBattleLayout;
     engine::Layout launchLayout;
     engine::Layout pickerLayout;
-    QnConfig services;  // the A/B loader's samples name scenes
+    engine::Layout servicesLayout;  // the services root's panels, kept across scenes
+    QnConfig services;              // the A/B loader's samples name scenes
 };
 
 // Throws ContentError naming the file and the field.

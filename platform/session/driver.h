@@ -48,6 +48,8 @@ private:
     std::optional<engine::Vec2> WidgetPoint(const engine::GameObject& object) const;
     bool SceneHas(const std::string& name) const;
     void StartBattle(const ScriptCommand& command);
+    void Type(const ScriptCommand& command);
+    void Choose(const ScriptCommand& command);
     void Tap(engine::Vec2 at);
     void Drag(engine::Vec2 from, engine::Vec2 to);
 

@@ -10,6 +10,7 @@
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/layout.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/services_panel.h"
 #include "game/services/qn_manager.h"
 #include "platform/session/dump.h"
 #include "platform/session/input_file.h"
@@ -81,6 +82,7 @@ Session::Session(const Options& options, const SessionInputs& inputs, std::ostre
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
+        BuildServicesPanel(engine_.world(), inputs_.data);
         engine_.world().LoadSceneNow(inputs_.scene);
         // A script may go through several scenes: the widgets of every layout are names it may use.
         for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
