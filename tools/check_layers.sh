@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a layer above its own. The layers, lowest first:
-# engine, game/core (plain data), game/board, game/manager, game/battle and game/services, game/scenes,
+# engine, game/core (plain data), game/board, game/manager, game/battle, game/launch and game/services,
+# game/scenes,
 # platform, apps. Usage: tools/check_layers.sh [repository root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -24,5 +25,6 @@ forbid game/board 'game/(manager|services|scenes)/'
 forbid game/manager 'game/scenes/'
 forbid game/battle 'game/(scenes|services)/'
 forbid game/services 'game/scenes/'
+forbid game/launch 'game/scenes/'
 forbid platform 'apps/'
 exit $status
