@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a layer above its own. The layers, lowest first:
-# engine, game/core (plain data), game/board, game/manager, game/battle, game/launch and game/services,
-# game/scenes,
-# platform, apps. Usage: tools/check_layers.sh [repository root]
+# engine, game/core (plain data), game/board, game/manager, game/battle, game/services and game/launch,
+# game/scenes, platform, apps. Usage: tools/check_layers.sh [repository root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 

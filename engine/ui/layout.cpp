@@ -188,6 +188,21 @@ Layout LoadLayout(const std::string& path) {
     return layout;
 }
 
+namespace {
+void CollectNames(const std::vector<WidgetDef>& widgets, std::vector<std::string>& names) {
+    for (const WidgetDef& def : widgets) {
+        names.push_back(def.name);
+        CollectNames(def.children, names);
+    }
+}
+}  // namespace
+
+std::vector<std::string> WidgetNames(const Layout& layout) {
+    std::vector<std::string> names{layout.canvasName};
+    CollectNames(layout.widgets, names);
+    return names;
+}
+
 GameObject* BuildLayout(World& world, const Layout& layout) {
     GameObject* canvas = world.CreateObject(layout.canvasName);
     canvas->AddComponent<Canvas>();

@@ -42,6 +42,9 @@ struct Layout {
 // DataError naming the file and the field.
 Layout LoadLayout(const std::string& path);
 
+// The names of every widget of the layout, its canvas first.
+std::vector<std::string> WidgetNames(const Layout& layout);
+
 // Builds the widget tree under a new screen-space canvas and returns the canvas object.
 GameObject* BuildLayout(World& world, const Layout& layout);
 

@@ -75,6 +75,10 @@ QnConfig ReadServicesConfig(const JsonDocument& file, const std::string& fileNam
     config.deviceKey = Trimmed(root["deviceKey"].Text());
     config.ABSamples = Samples(root["ABSamples"]);
     config.ABVersion = static_cast<unsigned>(root["ABVersion"].Int(0, std::numeric_limits<int>::max()));
+    const JsonValue loader = root["loaderSamples"];
+    config.testA = NonEmptyText(loader["testA"]);
+    config.testB = NonEmptyText(loader["testB"]);
+    if (config.testA == config.testB) loader["testB"].Fail("must differ from testA");
     config.privacyUrl = PrivacyUrl(root["privacyUrl"]);
     config.languages = Languages(root["languages"]);
     if (!config.deviceKey.empty())

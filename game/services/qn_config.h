@@ -15,15 +15,17 @@ enum QnLogCategories : unsigned {
 
 // The publisher services' configuration, read from content/services.json.
 struct QnConfig {
-    std::string VERSION;                  // the services version shown in the settings panel
-    std::string gameQnId;                 // the game's identifier, also the debug window's password
-    std::string AndroidRewarded;          // rewarded advert unit; empty means no rewarded adverts
-    unsigned activeLogs = 0;              // QnLogCategories bits
-    std::string deviceKey;                // empty: each install generates its own
-    std::vector<std::string> ABSamples;   // sample names of the running test, blanks trimmed
+    std::string VERSION;                 // the services version shown in the settings panel
+    std::string gameQnId;                // the game's identifier, also the debug window's password
+    std::string AndroidRewarded;         // rewarded advert unit; empty means no rewarded adverts
+    unsigned activeLogs = 0;             // QnLogCategories bits
+    std::string deviceKey;               // empty: each install generates its own
+    std::vector<std::string> ABSamples;  // sample names of the running test, blanks trimmed
     unsigned ABVersion = 0;
-    std::string privacyUrl;               // the publisher's privacy-policy page
-    std::vector<std::string> languages;   // language codes, the first is the default
+    // The A/B loader's two samples; each also names the scene it loads.
+    std::string testA, testB;
+    std::string privacyUrl;              // the publisher's privacy-policy page
+    std::vector<std::string> languages;  // language codes, the first is the default
 
     const std::string& GetRewardedKey() const { return AndroidRewarded; }
     bool LogsEnabled(QnLogCategories category) const { return (activeLogs & category) != 0; }

@@ -55,7 +55,7 @@ void ScriptDriver::CheckNames(const std::vector<ScriptCommand>& commands) const 
     for (const auto& command : commands) {
         bool takesNames = command.verb == "tap" || command.verb == "hold" || command.verb == "drag";
         for (size_t i = 0; takesNames && i < command.args.size(); ++i)
-            if (!SceneHas(command.args[i]))
+            if (!SceneHas(command.args[i]) && !otherScenesNames_.count(command.args[i]))
                 throw ScriptError(LineError(command.line, Echo(command.args[i]) + " names nothing in the scene"));
     }
 }

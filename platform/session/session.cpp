@@ -45,9 +45,9 @@ std::unique_ptr<engine::AnalyticsSink> OpenAnalytics(const Options& options) {
     }
 }
 
-int StartScene(const std::string& name) {
+int StartScene(const std::string& name, const GameData& data) {
     if (name.empty()) return 0;
-    auto names = SceneNames();
+    auto names = SceneNames(data);
     auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end()) throw UsageError("unknown scene " + Echo(name));
     return static_cast<int>(found - names.begin());
@@ -59,10 +59,10 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     SessionInputs inputs;
     if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
-    inputs.scene = StartScene(options.scene);
-    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
     inputs.data = LoadGameData(DefaultContentFolder());
-    inputs.services = LoadServicesConfig(DefaultContentFolder());
+    inputs.scene = StartScene(options.scene, inputs.data);
+    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
+    inputs.services = inputs.data.services;
     if (options.seed) engine::Random::Seed(*options.seed);
     return inputs;
 }
@@ -82,6 +82,10 @@ Session::Session(const Options& options, const SessionInputs& inputs, std::ostre
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
         engine_.world().LoadSceneNow(inputs_.scene);
+        // A script may go through several scenes: the widgets of every layout are names it may use.
+        for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
+                                             &inputs_.data.launchLayout, &inputs_.data.pickerLayout})
+            driver_.AlsoKnow(engine::WidgetNames(*layout));
         driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.

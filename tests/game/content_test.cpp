@@ -172,6 +172,13 @@ const BrokenCase kBrokenCases[] = {
      "expected 2 to 3 entries"},
     {"IntroEmptyPage", "intros.json", [](json& d) { d["intros"][9]["pages"][0] = ""; }, "intros[9].pages[0]",
      "must be 1 to 160 characters"},
+    {"ThrowWithoutSpeed", "tuning.json",
+     [](json& d) {
+         d["picker"]["targetVelocity"] = {0, 0, 0};
+     },
+     "picker.targetVelocity", "must not be zero"},
+    {"TiltDrawsReversed", "tuning.json", [](json& d) { d["picker"]["tiltDrawMin"] = 120; }, "picker.tiltDrawMax",
+     "must not be below tiltDrawMin"},
     {"NumberOutOfRange", "tuning.json", [](json& d) { d["economy"]["startPrice"] = 0; }, "economy.startPrice",
      "expected a whole number from 1 to 2147483647 (found 0)"},
 };
