@@ -182,6 +182,9 @@ void KelmManager::StartNextLine(int index) {
     MData::Save(kword::evolutionLine, index);
     MData::Save(kword::starterNo, index);
     DeleteDataForNewLine();
+    // The book and the top bar follow the new line at once, not only after its introduction.
+    FillCollectionBook();
+    InitializeTopInfoUI();
     Monster* first = CatalogueEntry(index);
     if (!first || !ForSale(*first)) return WaitForUpdates();
     if (auto* intro = starterIntro.get()) intro->IntroTime(first->monsterName);

@@ -347,9 +347,12 @@ TEST_F(Progression, AnAdultsBattleLeftUnfoughtComesBackAtTheNextStart) {
 TEST_F(Progression, TheSkipToTheSecondLineColoursTheBookAndIntroducesItsBaby) {
     Record(0, MonsterName::spark, 4);
     Load();
+    Play("drag tile:0 track\nwait 0.5\n");
+    ASSERT_EQ(Dump()["runners"]["count"], 1);
     manager().ToNextStarter();
     Play("wait 0.2\n");
     json d = Dump();
+    EXPECT_EQ(d["runners"]["count"], 0);  // the runner went with the cleared board
     EXPECT_EQ(d["store"]["evolutionLine"], 3);
     EXPECT_EQ(d["store"]["starterNo"], 3);
     EXPECT_FALSE(d["tiles"][0]["filled"]);
