@@ -20,7 +20,7 @@ std::string SpawnSpecies(const nlohmann::json& state) {
 }
 
 int StoreInt(const nlohmann::json& state, const std::string& key) {
-    const auto& store = state["store"];
+    const auto& store = Section(state, "store");
     auto found = store.find(key);
     return found != store.end() && found->is_number_integer() ? found->get<int>() : 0;
 }
@@ -29,8 +29,9 @@ int StoreInt(const nlohmann::json& state, const std::string& key) {
 
 BalanceReport::BalanceReport(std::string scene, unsigned long long seed, EventSink onEvent)
     : scene_(std::move(scene)), seed_(seed), onEvent_(std::move(onEvent)) {
-    for (const char* source : {"laps", "doors", "afterMatch", "boosts", "other"}) coinsBySource_[source] = 0;
-    for (const char* result : {"won", "lost", "quickWon", "quickLost"}) battles_[result] = 0;
+    for (const char* source : {"laps", "doors", "afterMatch", "boosts", "purses", "other"}) coinsBySource_[source] = 0;
+    for (const char* kind : {"start", "evolution", "quick"})
+        for (const char* result : {"Won", "Lost"}) battles_[kind + std::string(result)] = 0;
 }
 
 void BalanceReport::Event(const std::string& what, bool progress) {
@@ -55,8 +56,9 @@ void BalanceReport::Observe(const State& state) {
     if (!started_) {
         started_ = true;
         coin_ = startCoin_ = state.value("coin", 0);
+        inGame_ = state.contains("tiles");
         tier_ = StoreInt(state, "coinPerSpawnTier");
-        advertsShown_ = state.contains("ads") ? state["ads"].value("shown", 0) : 0;
+        advertsShown_ = Section(state, "ads").value("shown", 0);
         current_.first = SpawnSpecies(state);
         current_.started = lastStageAt_ = now_;
     }
@@ -65,8 +67,8 @@ void BalanceReport::Observe(const State& state) {
     NoteSpecies(state);
     CheckBattle(state);
     CountAdverts(state);
-    CountCoins(state);
     CheckLines(state);
+    CountCoins(state);
     Sample(state);
     reachedEnd_ = Shows(state, "waitForUpdatesUI");
     price_ = state.value("coinPerSpawn", 0);
@@ -112,16 +114,20 @@ void BalanceReport::NoteSpecies(const State& state) {
 }
 
 void BalanceReport::CheckBattle(const State& state) {
-    if (!state.contains("battle")) return;
-    const auto& battle = state["battle"];
+    const auto& battle = Section(state, "battle");
+    if (battle.empty()) return;
     bool ended = battle.value("ended", false);
+    // The battle before the first win of a game is its start-of-game battle.
+    if (!ended && battleEnded_)
+        battleKind_ = battle.value("quick", false)        ? "quick"
+                      : StoreInt(state, "hasFought") == 0 ? "start"
+                                                          : "evolution";
     if (ended && !battleEnded_) {
         bool won = battle.value("winner", nlohmann::json()) == "player";
-        bool quick = battle.value("quick", false);
-        ++battles_[std::string(quick ? "quick" : "") + (won ? (quick ? "Won" : "won") : (quick ? "Lost" : "lost"))];
-        std::string rival = battle["rival"].is_object() ? battle["rival"].value("species", "") : "";
-        Event(std::string(won ? "won" : "lost") + (quick ? " a quick battle" : " an evolution battle") +
-              (rival.empty() ? "" : " against " + rival));
+        ++battles_[battleKind_ + (won ? "Won" : "Lost")];
+        std::string rival = Section(battle, "rival").value("species", "");
+        Event(std::string(won ? "won" : "lost") + " a" + (battleKind_ == "evolution" ? "n " : " ") + battleKind_ +
+              " battle" + (rival.empty() ? "" : " against " + rival));
     }
     battleEnded_ = ended;
 }
@@ -142,7 +148,7 @@ void BalanceReport::CompleteLine() {
 }
 
 void BalanceReport::CountAdverts(const State& state) {
-    int shown = state.contains("ads") ? state["ads"].value("shown", 0) : advertsShown_;
+    int shown = Section(state, "ads").value("shown", advertsShown_);
     if (shown > advertsShown_) {
         std::string purpose = advertPurpose_.empty() ? "other" : advertPurpose_;
         advertsByPurpose_[purpose] += shown - advertsShown_;
@@ -153,22 +159,32 @@ void BalanceReport::CountAdverts(const State& state) {
 }
 
 bool BalanceReport::DoorsOwned(const State& state) const {
-    if (!state.contains("doors")) return false;
-    for (const auto& [name, door] : state["doors"].items())
+    for (const auto& [name, door] : Section(state, "doors").items())
         if (door.value("owned", false) && door.value("gate", false)) return true;
     return false;
 }
 
 // Coins come from laps (a runner's payout as it finishes a lap), doors (a payout in mid-lap, at
-// a gate), the after-match screen, and boosts (the after-match reward's advert share); a rise
-// the bot cannot tie to any of them counts as other.
+// a gate), the after-match screen, boosts (the after-match reward's advert share) and purses (the
+// coins a game and each new line start with, in place of what was left); a rise the bot cannot
+// tie to any of them counts as other.
 void BalanceReport::CountCoins(const State& state) {
     int coin = state.value("coin", 0);
     long delta = static_cast<long>(coin) - coin_;
     coin_ = coin;
+    // A new line's purse is paid as its introduction closes.
+    bool inGame = state.contains("tiles"), intro = Section(state, "intro").value("shown", false);
+    bool newPurse = (inGame && !inGame_) || ((intro || intro_) && delta != 0);
+    inGame_ = inGame;
+    intro_ = intro;
+    if (newPurse) {
+        forfeited_ += coin - delta;
+        coinsBySource_["purses"] += coin;
+        return;
+    }
     int laps = 0, gates = 0;
     std::map<int, Runner> runners;
-    for (const auto& entry : state["runners"].value("list", nlohmann::json::array()))
+    for (const auto& entry : Section(state, "runners").value("list", nlohmann::json::array()))
         runners[entry["tile"].get<int>()] = {entry["exhaustRemaining"].get<int>(), entry["lapProgress"].get<float>()};
     std::map<int, int> homeExhaust;
     for (const Piece& piece : Pieces(state)) homeExhaust[piece.tile] = piece.exhaustRemaining;
@@ -185,11 +201,15 @@ void BalanceReport::CountCoins(const State& state) {
     }
     runners_ = std::move(runners);
     bool afterMatch = Shows(state, "afterMatchUI");
+    if (afterMatch && !afterMatch_) afterMatchEarned_ = Section(state, "afterMatch").value("earned", 0L);
     if (delta < 0) spent_ -= delta;
     if (delta > 0) {
         if (afterMatch || afterMatch_) {
-            bool doubled = advertsByPurpose_.count("afterMatch") && advertPurpose_.empty() && afterMatch;
-            coinsBySource_[doubled ? "boosts" : "afterMatch"] += delta;
+            // The plain reward, and what the advert added to it.
+            long plain = std::min(delta, afterMatchEarned_);
+            afterMatchEarned_ -= plain;
+            coinsBySource_["afterMatch"] += plain;
+            coinsBySource_["boosts"] += delta - plain;
         } else if (laps + gates > 0) {
             long lapShare = delta * laps / (laps + gates);
             coinsBySource_["laps"] += lapShare;
@@ -237,6 +257,7 @@ nlohmann::json BalanceReport::ToJson(double wallSeconds) const {
             {"evolutions", evolutions_},
             {"coinsBySource", coinsBySource_},
             {"coinsSpent", spent_},
+            {"coinsLeftAtLineEnd", forfeited_},
             {"coinsAtStart", startCoin_},
             {"coinsAtEnd", coin_},
             {"advertsByPurpose", advertsByPurpose_},
@@ -257,7 +278,7 @@ std::string BalanceReport::Summary(double wallSeconds) const {
     }
     out << "Coins earned:";
     for (const auto& [source, coins] : coinsBySource_) out << " " << source << " " << coins;
-    out << "; spent " << spent_ << "\n";
+    out << "; spent " << spent_ << ", left at a line's end " << forfeited_ << "\n";
     out << "Purchases " << purchases_ << ", merges " << merges_ << ", evolutions " << evolutions_ << "\n";
     out << "Adverts watched:";
     int total = 0;
@@ -266,8 +287,11 @@ std::string BalanceReport::Summary(double wallSeconds) const {
         total += count;
     }
     out << " (total " << total << ")\n";
-    out << "Battles: won " << battles_.at("won") << ", lost " << battles_.at("lost") << "; quick won "
-        << battles_.at("quickWon") << ", lost " << battles_.at("quickLost") << "\n";
+    out << "Battles:";
+    for (const char* kind : {"start", "evolution", "quick"})
+        out << " " << kind << " won " << battles_.at(kind + std::string("Won")) << ", lost "
+            << battles_.at(kind + std::string("Lost")) << ";";
+    out << "\n";
     return out.str();
 }
 

@@ -17,12 +17,19 @@ constexpr int kTurnFrames = 5;
 // The gauge's green zone reaches this far from the centre; a player aims somewhat inside it.
 constexpr float kGreenAngle = 17.6f;
 constexpr float kLeastAim = 2;
+// The yellow zone runs from the green's edge to twice as far; aimed well inside it.
+constexpr float kYellowAimFrom = 21;
+constexpr float kYellowAimTo = 32;
 // Coins kept back beyond a purchase before a boost is bought with coins.
 constexpr int kBoostReserveSpawns = 2;
 constexpr double kRepressSeconds = 5;
 constexpr int kMergeTries = 2;
+// An attentive player watches an advert for a wake or a speed-up at most once in this long.
+constexpr double kSpareAdvertSeconds = 60;
+constexpr const char* kTapToContinue = "TAP TO CONTINUE";
+constexpr const char* kIntroTapHint = "tap to continue";
 
-bool AdvertReady(const State& state) { return state.contains("ads") && state["ads"].value("ready", false); }
+bool AdvertReady(const State& state) { return Section(state, "ads").value("ready", false); }
 
 Move Wait(int frames) { return {Move::Kind::Wait, "", "", frames, ""}; }
 Move Tap(std::string name, std::string advert = "") {
@@ -31,38 +38,45 @@ Move Tap(std::string name, std::string advert = "") {
 Move Drag(std::string from, std::string to) { return {Move::Kind::Drag, std::move(from), std::move(to), 1, ""}; }
 std::string TileName(int id) { return "tile:" + std::to_string(id); }
 
+const State& Tiles(const State& state) {
+    static const State none = State::array();
+    auto found = state.find("tiles");
+    return found != state.end() && found->is_array() ? *found : none;
+}
+
 bool FreeTile(const State& state) {
-    for (const auto& tile : state["tiles"])
+    for (const auto& tile : Tiles(state))
         if (tile.value("active", false) && !tile.value("filled", false)) return true;
     return false;
 }
 
-int Runners(const State& state) { return state["runners"].value("count", 0); }
-int RunnerLimit(const State& state) { return state["runners"].value("max", 0); }
+int Runners(const State& state) { return Section(state, "runners").value("count", 0); }
+int RunnerLimit(const State& state) { return Section(state, "runners").value("max", 0); }
 int Coins(const State& state) { return state.value("coin", 0); }
 int SpawnPrice(const State& state) { return state.value("coinPerSpawn", 0); }
 
 int TextNumber(const State& state, const std::string& name) {
-    if (!state.contains("texts") || !state["texts"].contains(name)) return 0;
     try {
-        return std::stoi(state["texts"][name].get<std::string>());
+        return std::stoi(Text(state, name));
     } catch (const std::exception&) {
         return 0;
     }
 }
 
-bool AdvertOnScreen(const State& state) { return state.contains("ads") && state["ads"].value("visible", false); }
+bool AdvertOnScreen(const State& state) { return Section(state, "ads").value("visible", false); }
 bool BattleOn(const State& state) {
-    return state.contains("battle") && (state["battle"].value("running", false) || Shows(state, "battleUI"));
+    return Section(state, "battle").value("running", false) || Shows(state, "battleUI");
 }
 bool SleepyShown(const State& state) { return Shows(state, "sleepyUI"); }
 bool TileOfferShown(const State& state) { return Shows(state, "lackOfSpacePanel"); }
-bool ShinyOfferShown(const State& state) {
-    return state.contains("shinyOffer") && state["shinyOffer"].value("open", false);
-}
+bool ShinyOfferShown(const State& state) { return Section(state, "shinyOffer").value("open", false); }
 bool BookShown(const State& state) { return Shows(state, "collectionBook"); }
 bool EndShown(const State& state) { return Shows(state, "waitForUpdatesUI"); }
-bool Always(const State&) { return true; }
+bool PickerShown(const State& state) { return state.value("scene", "") == "picker"; }
+bool EvolutionShown(const State& state) { return Section(state, "evolution").value("shown", false); }
+bool IntroShown(const State& state) { return Section(state, "intro").value("shown", false); }
+bool AfterMatchShown(const State& state) { return Section(state, "afterMatch").value("shown", false); }
+bool BoardShown(const State& state) { return state.contains("tiles"); }
 
 }  // namespace
 
@@ -70,28 +84,69 @@ const std::vector<Bot::Screen>& Bot::Screens() {
     static const std::vector<Screen> screens = {
         {"advert", AdvertOnScreen, &Bot::PlayAdvert},
         {"end", EndShown, &Bot::PlayEnd},
+        {"picker", PickerShown, &Bot::PlayPicker},
+        {"evolution", EvolutionShown, &Bot::PlayEvolution},
         {"battle", BattleOn, &Bot::PlayBattle},
+        {"afterMatch", AfterMatchShown, &Bot::PlayAfterMatch},
+        {"intro", IntroShown, &Bot::PlayIntro},
         {"sleepy", SleepyShown, &Bot::PlaySleepy},
         {"tileOffer", TileOfferShown, &Bot::PlayTileOffer},
         {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
         {"book", BookShown, &Bot::PlayBook},
-        {"board", Always, &Bot::PlayBoard},
+        {"board", BoardShown, &Bot::PlayBoard},
     };
     return screens;
 }
 
 Bot::Bot(unsigned long long seed) : random_(seed) {}
 
+// A screen's choice between taking and declining is made once, when it comes up.
 Move Bot::Next(const State& state) {
     for (const Screen& screen : Screens())
         if (screen.shows(state)) {
+            if (screen_ != screen.name) takeOffer_ = TakeOffer();
             screen_ = screen.name;
             return (this->*screen.play)(state);
         }
+    screen_ = "loading";
     return Wait(kIdleFrames);
 }
 
 bool Bot::TakeOffer() { return std::uniform_int_distribution<int>(0, 1)(random_) == 1; }
+
+// Rolls, then takes the starter shown or, now and then, rolls once more for an advert.
+Move Bot::PlayPicker(const State& state) {
+    if (Pressable(state, "startButton")) return Tap("startButton");
+    if (!Pressable(state, "pickBtn")) return Wait(kTurnFrames);
+    if (takeOffer_ && !rerolled_ && AdvertReady(state) && Pressable(state, "reRollButton")) {
+        rerolled_ = true;
+        return Tap("reRollButton", "reroll");
+    }
+    return Tap("pickBtn");
+}
+
+// The screen ends on the first tap once it asks for one.
+Move Bot::PlayEvolution(const State& state) {
+    if (Section(state, "evolution").value("text", "") == kTapToContinue) return Tap("evolutionUI");
+    return Wait(kTurnFrames);
+}
+
+// The doubled reward for an advert about every other time, the plain one otherwise.
+Move Bot::PlayAfterMatch(const State& state) {
+    const auto& afterMatch = Section(state, "afterMatch");
+    if (takeOffer_ && afterMatch.value("offersDouble", false) && AdvertReady(state) && Pressable(state, "get2x")) {
+        takeOffer_ = false;
+        return Tap("get2x", "afterMatch");
+    }
+    if (afterMatch.value("noThanksReady", false) && Pressable(state, "noThxB")) return Tap("noThxB");
+    return Wait(kTurnFrames);
+}
+
+// A page is turned once its hint to tap shows.
+Move Bot::PlayIntro(const State& state) {
+    if (Text(state, "infoText").find(kIntroTapHint) != std::string::npos) return Tap("starterUI");
+    return Wait(kTurnFrames);
+}
 
 // The countdown rewards on its own.
 Move Bot::PlayAdvert(const State&) { return Wait(kAdvertFrames); }
@@ -99,19 +154,26 @@ Move Bot::PlayAdvert(const State&) { return Wait(kAdvertFrames); }
 Move Bot::PlayEnd(const State&) { return {Move::Kind::Stop, "", "", 0, ""}; }
 
 // A press stops the gauge where it stands when the press lands, which is where the dump saw it:
-// the player taps once the needle is within the aim, picked anew for every hit.
+// the player taps once the needle is within the aim, picked anew for every hit. A monster whose
+// green attack was seen to heal it is aimed at the yellow zone instead, which hurts the rival.
 Move Bot::PlayBattle(const State& state) {
-    const auto& battle = state["battle"];
+    const auto& battle = Section(state, "battle");
+    std::string species = Section(battle, "player").value("species", "");
+    const auto& lastHit = Section(battle, "lastHit");
+    if (lastHit.value("by", "") == "player" && lastHit.value("kind", "") == "green heal") greenHeals_.insert(species);
     if (battle.value("turn", "") != "player" || !battle.value("gaugeSwinging", false) || !Pressable(state, "hitBtn"))
         return Wait(kTurnFrames);
+    float angle = std::fabs(battle.value("gaugeAngle", 0.0f));
+    if (greenHeals_.count(species)) return angle > kYellowAimFrom && angle < kYellowAimTo ? Tap("hitBtn") : Wait(1);
     if (aim_ == 0) aim_ = std::uniform_real_distribution<float>(kLeastAim, kGreenAngle + 2)(random_);
-    if (std::fabs(battle.value("gaugeAngle", 0.0f)) > aim_) return Wait(1);
+    if (angle > aim_) return Wait(1);
     aim_ = 0;
     return Tap("hitBtn");
 }
 
 Move Bot::PlaySleepy(const State& state) {
-    if (AdvertReady(state) && Pressable(state, "sleepyAdButton")) return Tap("sleepyAdButton", "wake");
+    if (SparesAnAdvert(state) && Pressable(state, "sleepyAdButton"))
+        return SpareAdvert(state, "sleepyAdButton", "wake");
     if (Pressable(state, "sleepyCloseButton")) return Tap("sleepyCloseButton");
     return Wait(kIdleFrames);
 }
@@ -125,8 +187,8 @@ Move Bot::PlayTileOffer(const State& state) {
 }
 
 Move Bot::PlayShinyOffer(const State& state) {
-    int price = state["shinyOffer"].value("price", 0);
-    bool take = TakeOffer();
+    int price = Section(state, "shinyOffer").value("price", 0);
+    bool take = takeOffer_;
     if (take && Coins(state) >= price + SpawnPrice(state) && Pressable(state, "buyShinyBtn")) return Tap("buyShinyBtn");
     if (take && AdvertReady(state) && Pressable(state, "watchVideoBtn")) return Tap("watchVideoBtn", "shiny");
     if (Pressable(state, "loseItBtn")) return Tap("loseItBtn");
@@ -210,9 +272,18 @@ std::optional<Move> Bot::SendRunner(const State& state) {
     return std::nullopt;
 }
 
-// A sleeper is woken by an advert when the track has room for it.
+bool Bot::SparesAnAdvert(const State& state) const {
+    return AdvertReady(state) && state.value("realtime", 0.0) - lastSpareAdvert_ >= kSpareAdvertSeconds;
+}
+
+Move Bot::SpareAdvert(const State& state, std::string button, std::string purpose) {
+    lastSpareAdvert_ = state.value("realtime", 0.0);
+    return Tap(std::move(button), std::move(purpose));
+}
+
+// A sleeper is woken by an advert when the track has room for it, now and then.
 std::optional<Move> Bot::Wake(const State& state) {
-    if (!AdvertReady(state) || Runners(state) >= RunnerLimit(state)) return std::nullopt;
+    if (!SparesAnAdvert(state) || Runners(state) >= RunnerLimit(state)) return std::nullopt;
     for (const Piece& piece : Pieces(state))
         if (piece.Home() && piece.asleep) return Tap(TileName(piece.tile));
     return std::nullopt;
@@ -223,8 +294,9 @@ std::optional<Move> Bot::Buy(const State& state) {
     if (!Pressable(state, "spawnButton") || Coins(state) < SpawnPrice(state)) return std::nullopt;
     bool boardFull = !FreeTile(state);
     int activeTiles = 0;
-    for (const auto& tile : state["tiles"]) activeTiles += tile.value("active", false) ? 1 : 0;
-    if (boardFull && activeTiles >= static_cast<int>(state["tiles"].size())) return std::nullopt;
+    const State& tiles = Tiles(state);
+    for (const auto& tile : tiles) activeTiles += tile.value("active", false) ? 1 : 0;
+    if (boardFull && activeTiles >= static_cast<int>(tiles.size())) return std::nullopt;
     return Tap("spawnButton");
 }
 
@@ -233,7 +305,7 @@ std::optional<Move> Bot::Boost(const State& state) {
     if (Runners(state) == 0 || !Pressable(state, "speedUpButton") || state.value("timeScale", 1.0) > 1)
         return std::nullopt;
     if (Shows(state, "speedUpAdMark")) {
-        if (AdvertReady(state)) return Tap("speedUpButton", "speedUp");
+        if (SparesAnAdvert(state)) return SpareAdvert(state, "speedUpButton", "speedUp");
         return std::nullopt;
     }
     int price = TextNumber(state, "coinForSpeedUpText");
@@ -244,9 +316,10 @@ std::optional<Move> Bot::Boost(const State& state) {
 
 // A door's unlock button stands on the track; its label shows while it is offered.
 std::optional<Move> Bot::Door(const State& state) {
-    if (!AdvertReady(state) || !state.contains("doors")) return std::nullopt;
+    if (!AdvertReady(state)) return std::nullopt;
     for (const auto& [door, button] : {std::pair{"door2", "d2b"}, std::pair{"door3", "d3b"}})
-        if (state["doors"][door].value("offered", false) && Shows(state, std::string(button) + "Label"))
+        if (Section(Section(state, "doors"), door).value("offered", false) &&
+            Shows(state, std::string(button) + "Label"))
             return Tap(button, "door");
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ private:
     static const std::vector<Screen>& Screens();
 
     Move PlayAdvert(const State& state);
+    Move PlayPicker(const State& state);
+    Move PlayEvolution(const State& state);
+    Move PlayAfterMatch(const State& state);
+    Move PlayIntro(const State& state);
     Move PlayBattle(const State& state);
     Move PlaySleepy(const State& state);
     Move PlayTileOffer(const State& state);
@@ -54,15 +59,23 @@ private:
     std::optional<Move> CallBackForMerge(const State& state);
     std::optional<Move> SendRunner(const State& state);
     std::optional<Move> Wake(const State& state);
+    // Adverts for wakes and speed-ups are spaced out.
+    bool SparesAnAdvert(const State& state) const;
+    Move SpareAdvert(const State& state, std::string button, std::string purpose);
     std::optional<Move> Buy(const State& state);
     std::optional<Move> Boost(const State& state);
     std::optional<Move> Door(const State& state);
 
-    // Takes an offer about every other time, so both answers get played.
+    // Takes an offer about every other time, so both answers get played; drawn as each screen opens.
     bool TakeOffer();
 
     std::mt19937_64 random_;
+    bool takeOffer_ = false;
+    bool rerolled_ = false;
+    double lastSpareAdvert_ = -1e9;
     float aim_ = 0;
+    // Species whose green attack heals them rather than hurting the rival.
+    std::set<std::string> greenHeals_;
     double lastFightPress_ = -1e9;
     // Pairs that stayed apart when dropped on each other (top monsters with nowhere to evolve):
     // a player stops trying them after a second time.

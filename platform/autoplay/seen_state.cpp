@@ -1,8 +1,22 @@
 #include "platform/autoplay/seen_state.h"
 
+#include <map>
+
 #include "game/core/game_types.h"
 
 namespace lapmon::autoplay {
+
+const nlohmann::json& Section(const nlohmann::json& state, const std::string& key) {
+    static const nlohmann::json none = nlohmann::json::object();
+    auto found = state.find(key);
+    return found != state.end() && found->is_object() ? *found : none;
+}
+
+std::string Text(const nlohmann::json& state, const std::string& name) {
+    const auto& texts = Section(state, "texts");
+    auto found = texts.find(name);
+    return found != texts.end() && found->is_string() ? found->get<std::string>() : "";
+}
 
 bool Shows(const nlohmann::json& state, const std::string& name) {
     auto visible = state.find("visible");
@@ -12,7 +26,14 @@ bool Shows(const nlohmann::json& state, const std::string& name) {
 }
 
 bool Pressable(const nlohmann::json& state, const std::string& name) {
-    if (!Shows(state, name)) return false;
+    // Clear buttons draw nothing themselves.
+    static const std::map<std::string, std::string> seenAs = {{"noThxB", "noThxText"},
+                                                              {"loseItBtn", "loseItText"},
+                                                              {"sleepyCloseButton", "sleepyCloseText"},
+                                                              {"noThanksToNewTile", "noThanksText"},
+                                                              {"collectionBookClose", "collectionBook"}};
+    auto shownBy = seenAs.find(name);
+    if (!Shows(state, shownBy != seenAs.end() ? shownBy->second : name)) return false;
     auto buttons = state.find("buttons");
     if (buttons == state.end()) return true;
     auto found = buttons->find(name);
@@ -22,7 +43,7 @@ bool Pressable(const nlohmann::json& state, const std::string& name) {
 std::vector<Piece> Pieces(const nlohmann::json& state) {
     std::vector<Piece> pieces;
     auto tiles = state.find("tiles");
-    if (tiles == state.end()) return pieces;
+    if (tiles == state.end() || !tiles->is_array()) return pieces;
     for (const auto& tile : *tiles) {
         const auto& monster = tile["monster"];
         if (!tile.value("active", false) || monster.is_null()) continue;

@@ -8,9 +8,14 @@ namespace lapmon::autoplay {
 
 // Reading what a player sees out of the game's dump.
 
+// A section of the dump, or an empty one when this scene's dump has none.
+const nlohmann::json& Section(const nlohmann::json& state, const std::string& key);
+// A text on the screen, or an empty one.
+std::string Text(const nlohmann::json& state, const std::string& name);
+
 // The widget shows on the screen.
 bool Shows(const nlohmann::json& state, const std::string& name);
-// A button shows and takes presses.
+// A button shows (for a clear button, the label or panel that a player sees as it) and takes presses.
 bool Pressable(const nlohmann::json& state, const std::string& name);
 
 // A monster on an active tile.

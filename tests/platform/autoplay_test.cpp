@@ -178,9 +178,38 @@ TEST(Bot, ChoosesByTheScreenThatShows) {
              s["ads"]["ready"] = false;
              s["visible"]["lackOfSpacePanel"] = true;
              s["visible"]["tileByAdButton"] = true;
-             s["visible"]["noThanksToNewTile"] = true;
+             s["visible"]["noThanksText"] = true;  // the button itself is clear
          },
          Move::Kind::Tap, "noThanksToNewTile", "", "tileOffer"},
+        {"the picker rolls the dice",
+         [](auto& s) {
+             s = nlohmann::json{{"scene", "picker"}, {"visible", {{"startButton", true}}}};
+         },
+         Move::Kind::Tap, "startButton", "", "picker"},
+        {"the evolution screen is tapped once it asks",
+         [](auto& s) {
+             s["evolution"] = {{"shown", true}, {"text", "TAP TO CONTINUE"}};
+         },
+         Move::Kind::Tap, "evolutionUI", "", "evolution"},
+        {"the evolution screen is watched until then",
+         [](auto& s) {
+             s["evolution"] = {{"shown", true}, {"text", "WHAT??"}};
+         },
+         Move::Kind::Wait, "", "", "evolution"},
+        {"without an advert the after-match reward is taken plain",
+         [](auto& s) {
+             s["ads"]["ready"] = false;
+             s["afterMatch"] = {{"shown", true}, {"offersDouble", true}, {"noThanksReady", true}};
+             s["visible"]["get2x"] = true;
+             s["visible"]["noThxText"] = true;
+         },
+         Move::Kind::Tap, "noThxB", "", "afterMatch"},
+        {"an introduction's page is turned once it says so",
+         [](auto& s) {
+             s["intro"] = {{"shown", true}, {"page", 1}};
+             s["texts"]["infoText"] = "A spark of fire.<br><size=30>tap to continue";
+         },
+         Move::Kind::Tap, "starterUI", "", "intro"},
         {"an offered door is unlocked by an advert",
          [](auto& s) {
              s["doors"] = {{"door2", {{"offered", true}}}, {"door3", {{"offered", false}}}};
@@ -287,10 +316,11 @@ TEST(Autoplay, ReportHoldsTheRunsFiguresAndASummary) {
     EXPECT_GT(report["purchases"].get<int>(), 5);
     EXPECT_GT(report["merges"].get<int>(), 3);
     EXPECT_GT(report["coinsBySource"]["laps"].get<long>(), 0);
-    // Every coin earned or spent is accounted for: the start plus earnings less spending is the end.
+    // Every coin is accounted for: the start plus earnings, less spending and what a line left, is the end.
     long earned = 0;
     for (const auto& [source, coins] : report["coinsBySource"].items()) earned += coins.get<long>();
-    EXPECT_EQ(report["coinsAtStart"].get<long>() + earned - report["coinsSpent"].get<long>(),
+    EXPECT_EQ(report["coinsAtStart"].get<long>() + earned - report["coinsSpent"].get<long>() -
+                  report["coinsLeftAtLineEnd"].get<long>(),
               report["coinsAtEnd"].get<long>());
     const auto& rows = report["samples"]["rows"];
     ASSERT_GT(rows.size(), 30u);
