@@ -117,17 +117,16 @@ void BalanceReport::CheckBattle(const State& state) {
     const auto& battle = Section(state, "battle");
     if (battle.empty()) return;
     bool ended = battle.value("ended", false);
-    // The battle before the first win of a game is its start-of-game battle.
-    if (!ended && battleEnded_)
-        battleKind_ = battle.value("quick", false)        ? "quick"
-                      : StoreInt(state, "hasFought") == 0 ? "start"
-                                                          : "evolution";
+    // A game that asks for a fight on start has one until it is first won.
+    bool startOwed = StoreInt(state, "fightOnStart") == 1 && StoreInt(state, "hasFought") == 0;
+    if (!ended && battleEnded_) startBattle_ = startOwed;
     if (ended && !battleEnded_) {
         bool won = battle.value("winner", nlohmann::json()) == "player";
-        ++battles_[battleKind_ + (won ? "Won" : "Lost")];
+        std::string kind = battle.value("quick", false) ? "quick" : startBattle_ ? "start" : "evolution";
+        ++battles_[kind + (won ? "Won" : "Lost")];
         std::string rival = Section(battle, "rival").value("species", "");
-        Event(std::string(won ? "won" : "lost") + " a" + (battleKind_ == "evolution" ? "n " : " ") + battleKind_ +
-              " battle" + (rival.empty() ? "" : " against " + rival));
+        Event(std::string(won ? "won" : "lost") + " a" + (kind == "evolution" ? "n " : " ") + kind + " battle" +
+              (rival.empty() ? "" : " against " + rival));
     }
     battleEnded_ = ended;
 }

@@ -83,7 +83,7 @@ private:
 
     int startCoin_ = 0, coin_ = 0, tier_ = 0, advertsShown_ = 0, price_ = 0;
     bool battleEnded_ = true, afterMatch_ = false, inGame_ = false, intro_ = false;
-    std::string battleKind_ = "evolution";
+    bool startBattle_ = false;
     long afterMatchEarned_ = 0, forfeited_ = 0;
     std::map<int, Runner> runners_;
     std::optional<PendingMerge> pendingMerge_;

@@ -77,6 +77,10 @@ bool EvolutionShown(const State& state) { return Section(state, "evolution").val
 bool IntroShown(const State& state) { return Section(state, "intro").value("shown", false); }
 bool AfterMatchShown(const State& state) { return Section(state, "afterMatch").value("shown", false); }
 bool BoardShown(const State& state) { return state.contains("tiles"); }
+bool SettingsShown(const State& state) {
+    return Shows(state, "settingsPanel") || Section(state, "debugWindow").value("open", false) ||
+           Shows(state, "pwdPopup");
+}
 
 }  // namespace
 
@@ -84,6 +88,7 @@ const std::vector<Bot::Screen>& Bot::Screens() {
     static const std::vector<Screen> screens = {
         {"advert", AdvertOnScreen, &Bot::PlayAdvert},
         {"end", EndShown, &Bot::PlayEnd},
+        {"settings", SettingsShown, &Bot::PlaySettings},
         {"picker", PickerShown, &Bot::PlayPicker},
         {"evolution", EvolutionShown, &Bot::PlayEvolution},
         {"battle", BattleOn, &Bot::PlayBattle},
@@ -102,14 +107,28 @@ Bot::Bot(unsigned long long seed) : random_(seed) {}
 
 // A screen's choice between taking and declining is made once, when it comes up.
 Move Bot::Next(const State& state) {
+    Move move = Wait(kIdleFrames);
+    std::string seen = "loading";
     for (const Screen& screen : Screens())
         if (screen.shows(state)) {
             if (screen_ != screen.name) takeOffer_ = TakeOffer();
-            screen_ = screen.name;
-            return (this->*screen.play)(state);
+            seen = screen.name;
+            move = (this->*screen.play)(state);
+            break;
         }
-    screen_ = "loading";
-    return Wait(kIdleFrames);
+    screen_ = seen;
+    if (move.kind == Move::Kind::Tap) lastTap_ = move.target;
+    return move;
+}
+
+// The settings panel (or its testers' windows) only opens by mistake: a tap meant for something
+// that the gear covers. That target is given up and the panel closed.
+Move Bot::PlaySettings(const State& state) {
+    if (!lastTap_.empty()) covered_.insert(lastTap_);
+    lastTap_.clear();
+    for (const char* close : {"bPwdCancel", "bCloseDebug", "bClose"})
+        if (Pressable(state, close)) return Tap(close);
+    return Wait(kTurnFrames);
 }
 
 bool Bot::TakeOffer() { return std::uniform_int_distribution<int>(0, 1)(random_) == 1; }
@@ -318,7 +337,7 @@ std::optional<Move> Bot::Boost(const State& state) {
 std::optional<Move> Bot::Door(const State& state) {
     if (!AdvertReady(state)) return std::nullopt;
     for (const auto& [door, button] : {std::pair{"door2", "d2b"}, std::pair{"door3", "d3b"}})
-        if (Section(Section(state, "doors"), door).value("offered", false) &&
+        if (Section(Section(state, "doors"), door).value("offered", false) && !covered_.count(button) &&
             Shows(state, std::string(button) + "Label"))
             return Tap(button, "door");
     return std::nullopt;

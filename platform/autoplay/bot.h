@@ -51,6 +51,7 @@ private:
     Move PlayTileOffer(const State& state);
     Move PlayShinyOffer(const State& state);
     Move PlayBook(const State& state);
+    Move PlaySettings(const State& state);
     Move PlayEnd(const State& state);
     Move PlayBoard(const State& state);
 
@@ -73,6 +74,9 @@ private:
     bool takeOffer_ = false;
     bool rerolled_ = false;
     double lastSpareAdvert_ = -1e9;
+    // What the bot tapped last, and targets whose taps landed on something over them.
+    std::string lastTap_;
+    std::set<std::string> covered_;
     float aim_ = 0;
     // Species whose green attack heals them rather than hurting the rival.
     std::set<std::string> greenHeals_;

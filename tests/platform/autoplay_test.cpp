@@ -239,27 +239,69 @@ TEST(Bot, ChoosesByTheScreenThatShows) {
 }
 
 // The gauge stops where the press finds it, so the bot presses only once the needle is inside
-// the green zone, and waits frame by frame until then.
-TEST(Bot, TapsTheGaugeInsideTheGreenZone) {
-    nlohmann::json state = BoardState();
-    state["visible"]["battleUI"] = true;
-    state["visible"]["hitBtn"] = true;
-    state["battle"] = {{"running", true}, {"turn", "player"}, {"gaugeSwinging", true}, {"gaugeAngle", 44.0}};
-    Bot bot(3);
-    int waited = 0;
-    for (float angle = 44; angle > -44; angle -= 2.5f) {
-        state["battle"]["gaugeAngle"] = angle;
-        Move move = bot.Next(state);
-        if (move.kind == Move::Kind::Tap) {
-            EXPECT_EQ(move.target, "hitBtn");
-            EXPECT_LE(std::fabs(angle), 19.6f);
-            EXPECT_GT(waited, 0);
-            return;
+// its aim, and waits frame by frame until then: the green zone, or the yellow one for a monster
+// whose green attack was seen to heal it.
+TEST(Bot, TapsTheGaugeInsideTheZoneThatHurts) {
+    struct Case {
+        const char* what;
+        nlohmann::json lastHit;
+        float least, most;
+    } cases[] = {
+        {"a plain monster", nullptr, 0, 19.6f},
+        {"a rival's heal changes nothing", {{"by", "rival"}, {"kind", "green heal"}}, 0, 19.6f},
+        {"a monster whose green heals", {{"by", "player"}, {"kind", "green heal"}}, 21, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json state = BoardState();
+        state["visible"]["battleUI"] = true;
+        state["visible"]["hitBtn"] = true;
+        state["battle"] = {{"running", true},    {"turn", "player"},     {"gaugeSwinging", true},
+                           {"gaugeAngle", 44.0}, {"lastHit", c.lastHit}, {"player", {{"species", "cheefly"}}}};
+        Bot bot(3);
+        int waited = 0;
+        bool pressed = false;
+        for (float angle = 44; angle > -44 && !pressed; angle -= 1.5f) {
+            state["battle"]["gaugeAngle"] = angle;
+            Move move = bot.Next(state);
+            if (move.kind == Move::Kind::Tap) {
+                EXPECT_EQ(move.target, "hitBtn");
+                EXPECT_GE(std::fabs(angle), c.least);
+                EXPECT_LE(std::fabs(angle), c.most);
+                pressed = true;
+            } else {
+                EXPECT_EQ(move.frames, 1);
+                ++waited;
+            }
         }
-        EXPECT_EQ(move.frames, 1);
-        ++waited;
+        EXPECT_TRUE(pressed) << "the bot never pressed";
+        EXPECT_GT(waited, 0);
     }
-    FAIL() << "the bot never pressed";
+}
+
+// A door button that the settings gear covers opens the settings instead: the bot closes them and
+// gives that door up, and spaces out its adverts for wakes.
+TEST(Bot, LearnsFromTapsThatMissed) {
+    nlohmann::json state = BoardState();
+    state["doors"] = {{"door2", {{"offered", false}}}, {"door3", {{"offered", true}}}};
+    state["visible"]["d3bLabel"] = true;
+    Bot bot(1);
+    EXPECT_EQ(bot.Next(state).target, "d3b");
+    nlohmann::json settings = state;
+    settings["visible"]["settingsPanel"] = true;
+    settings["visible"]["bClose"] = true;
+    EXPECT_EQ(bot.Next(settings).target, "bClose");
+    EXPECT_EQ(bot.Next(state).kind, Move::Kind::Wait);
+
+    nlohmann::json sleepy = BoardState();
+    sleepy["visible"]["sleepyUI"] = true;
+    sleepy["visible"]["sleepyAdButton"] = true;
+    sleepy["visible"]["sleepyCloseText"] = true;
+    for (auto [at, pressed] :
+         {std::pair{0.0, "sleepyAdButton"}, {30.0, "sleepyCloseButton"}, {61.0, "sleepyAdButton"}}) {
+        sleepy["realtime"] = at;
+        EXPECT_EQ(bot.Next(sleepy).target, pressed) << "at " << at << " s";
+    }
 }
 
 // Lines end when the line monster's index passes an adult; each line's time runs from the end of
@@ -301,6 +343,18 @@ TEST(Autoplay, ShortSoakKeepsEveryInvariant) {
     EXPECT_GE(std::stol(figures[1]), 3 * 60 * 60);
     EXPECT_EQ(figures[2], "0");
     EXPECT_NE(run.out.find("bought spark"), std::string::npos) << run.out;
+}
+
+// From a fresh store the bot rolls the dice, takes a starter and wins the start-of-game battle.
+TEST(Autoplay, StartsWhereAPlayerStarts) {
+    testing::TempFolder folder;
+    std::string path = folder.File("balance.json");
+    testing::BinaryOutcome run = testing::RunLapmon("--autoplay --memory --seed 2 --hours 0.02 --report " + path);
+    ASSERT_EQ(run.status, 0) << run.out;
+    nlohmann::json report = nlohmann::json::parse(std::ifstream(path));
+    EXPECT_EQ(report["scene"], "launch");
+    EXPECT_EQ(report["battles"]["startWon"], 1) << run.out;
+    EXPECT_GT(report["purchases"].get<int>(), 0) << run.out;
 }
 
 TEST(Autoplay, ReportHoldsTheRunsFiguresAndASummary) {
