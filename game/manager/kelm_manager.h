@@ -118,6 +118,10 @@ public:
     void NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
                             const std::string& nextname, MonsterName evoName) override;
     std::optional<EvolutionStageCall> lastEvolutionStage;
+    // The skip offer's reward: the second line starts on an empty board.
+    void ToNextStarter() override;
+    void DeleteDataForNewLine();
+    bool BoardInPlay() const override;
 
     // --- economy
     void AddCoin(int amount) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/board/monster.h"
+#include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
@@ -42,6 +43,35 @@ void KelmManager::ReturnToMergeGame(bool wasFinalEvo, bool wasAQuickie) {
     lastReturn = ReturnCall{wasFinalEvo, wasAQuickie};
     engine::Log::Info(std::string("back from a battle (final evolution: ") + (wasFinalEvo ? "yes" : "no") +
                       ", quick: " + (wasAQuickie ? "yes" : "no") + ")");
+}
+
+// The line starts again at the second line's first monster, with a new board and a new price.
+void KelmManager::ToNextStarter() {
+    constexpr int kSecondLine = 3;
+    if (Monster* last = CatalogueEntry(kSecondLine - 1))
+        engine::Log::Info("Last monster was " + std::string(ToString(last->monsterName)));
+    MData::Save(kword::evolutionLine, kSecondLine);
+    MData::Save(kword::starterNo, kSecondLine);
+    DeleteDataForNewLine();
+    if (auto* track = runArea.get()) track->Nullify();
+    InitializeTopInfoUI();
+    FillCollectionBook();
+}
+
+void KelmManager::DeleteDataForNewLine() {
+    if (auto* board = tileManager.get()) board->ClearAllTiles();
+    for (kword key : {kword::lastCPS, kword::starterLevel, kword::coinPerSpawnTier, kword::totalSpawnCount})
+        MData::Save(key, 0);
+    FetchData();
+    UpdateCoinVal();
+    UpdateCoinPerSpawnVal();
+    UpdateStarterLevelVal();
+}
+
+// Nothing covers the board: no battle and no evolution screen.
+bool KelmManager::BoardInPlay() const {
+    auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
+    return shown(screens.levelUI) && !shown(screens.battleUI) && !shown(evolution.evolutionUI);
 }
 
 }  // namespace lapmon
