@@ -114,7 +114,6 @@ engine::Routine TutorialManager::Tutorial(Resume from) {
         merged = false;
         runner_ = PickRunner();
         if (!runner_) continue;
-        targetTile = &runner_->myTile->transform();
         OpenStep(10, step3, 4, 2);
         co_await engine::Until([this] { return !runner_ || OnTrack(runner_.get()); });
         if (!runner_) continue;
@@ -212,8 +211,12 @@ engine::Routine TutorialManager::AnimateHand1() {
 }
 
 engine::Routine TutorialManager::AnimateHand2() {
-    return LoopHand(
-        2, [this] { return targetTile.get(); }, [this] { return roadPoint.get(); }, tuning.trackHandSeconds);
+    auto from = [this] {
+        // The runner-to-be may move to another tile by a merge; the drag starts where it is.
+        if (Monster* runner = runner_.get(); runner && runner->myTile) targetTile = &runner->myTile->transform();
+        return targetTile.get();
+    };
+    return LoopHand(2, from, [this] { return roadPoint.get(); }, tuning.trackHandSeconds);
 }
 
 // The ends are looked up again for every pass: the tile to drag from changes as the steps go.
