@@ -216,7 +216,8 @@ engine::Routine TutorialManager::AnimateHand2() {
         if (Monster* runner = runner_.get(); runner && runner->myTile) targetTile = &runner->myTile->transform();
         return targetTile.get();
     };
-    return LoopHand(2, from, [this] { return roadPoint.get(); }, tuning.trackHandSeconds);
+    return LoopHand(
+        2, from, [this] { return roadPoint.get(); }, tuning.trackHandSeconds);
 }
 
 // The ends are looked up again for every pass: the tile to drag from changes as the steps go.

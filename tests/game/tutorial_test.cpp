@@ -104,7 +104,8 @@ TEST_P(GuidedCycle, RunsFromTheFirstPurchaseToTheFinalTapAndIsThenDoneForGood) {
 }
 
 const MergeCase kMerges[] = {{"SecondOntoFirst", "tile:1 tile:0", 0}, {"FirstOntoSecond", "tile:0 tile:1", 1}};
-INSTANTIATE_TEST_SUITE_P(Tutorial, GuidedCycle, ::testing::ValuesIn(kMerges), [](const auto& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tutorial, GuidedCycle, ::testing::ValuesIn(kMerges),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(Tutorial, AThirdSpawnPressEndsItAtOnceWhileTheRunnerIsFollowedAndShowsItsCardAgain) {
     int runner = PlayToFollowing();
@@ -144,14 +145,12 @@ TEST_P(Resume, StartsWhereTheBoardLeftIt) {
 }
 
 const ResumeCase kResumes[] = {
-    {"EmptyBoard", {}, 1, 0, 3, 0, nullptr},
-    {"OtherTilesOnly", {3}, 1, 0, 3, 0, nullptr},
-    {"BothFirstTiles", {0, 1}, 1, 0, 8, 2, nullptr},
-    {"SecondTileOnly", {1, 2}, 1, 0, 10, 2, 1},
-    {"BattleNotWon", {0}, 0, 0, 0, 0, nullptr},
-    {"AlreadyDone", {0}, 1, 1, 0, 0, nullptr},
+    {"EmptyBoard", {}, 1, 0, 3, 0, nullptr},         {"OtherTilesOnly", {3}, 1, 0, 3, 0, nullptr},
+    {"BothFirstTiles", {0, 1}, 1, 0, 8, 2, nullptr}, {"SecondTileOnly", {1, 2}, 1, 0, 10, 2, 1},
+    {"BattleNotWon", {0}, 0, 0, 0, 0, nullptr},      {"AlreadyDone", {0}, 1, 1, 0, 0, nullptr},
 };
-INSTANTIATE_TEST_SUITE_P(Tutorial, Resume, ::testing::ValuesIn(kResumes), [](const auto& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tutorial, Resume, ::testing::ValuesIn(kResumes),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 struct GoneCase {
     const char* name;
