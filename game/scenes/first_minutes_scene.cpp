@@ -239,7 +239,7 @@ GameObject* BuildSkipScenery(World& world, const KelmManager& manager) {
     if (next) {
         std::string species(ToString(next->monsterName));
         GameObject* model = Child(world, "skipMonster", scenery->transform(), {0, 0.1f, 0});
-        model->transform().SetLocalEulerAngles({0, 200, 0});
+        model->transform().SetLocalEulerAngles({0, -25, 0});
         auto* mesh = model->AddComponent<engine::MeshRenderer>();
         mesh->SetMesh(engine::MeshKind::Creature);
         mesh->SetCreatureArt(species);
