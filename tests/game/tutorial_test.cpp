@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using testing::BoardScene;
+using testing::PrintTo;
 
 // A player back from the start-of-game battle, whose tutorial is not done.
 class Tutorial : public BoardScene {
