@@ -15,6 +15,7 @@
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
 #include "game/scenes/first_minutes_scene.h"
+#include "game/scenes/progression_scene.h"
 #include "game/scenes/widget_index.h"
 
 namespace lapmon {
@@ -204,6 +205,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     BuildBoardScene(world, data, *manager);
     BuildFirstMinutes(world, data, *manager, ui);
     BuildBattleScene(world, data, *scene, ui, *manager);
+    BuildProgressionScene(world, data, *scene, ui, *manager);
 }
 
 }  // namespace lapmon
