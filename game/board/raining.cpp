@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/audio_source.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
@@ -88,14 +89,21 @@ void Raining::ShowSunshine() {
     gameObject().SetActive(false);
 }
 
-// The panel as the player sees it, whether it is sliding in, and the weather.
+// The panel as the player sees it, whether it is sliding in, the weather and the loop heard (none
+// while the sound is off).
 void Raining::AddToDump(nlohmann::json& state) const {
     const engine::CanvasGroup* panel = Panel();
     bool visible = gameObject().activeInHierarchy() && panel && panel->alpha() > 0;
+    nlohmann::json music = nullptr;
+    for (const auto& loop : {rainMusic, sunnyMusic}) {
+        const engine::AudioSource* source = loop ? loop->GetComponent<engine::AudioSource>() : nullptr;
+        if (source && source->isPlaying()) music = source->clip();
+    }
     state["rainOffer"] = {{"visible", visible},
                           {"interactable", visible && panel->interactable()},
                           {"sliding", slide_.IsActive()},
-                          {"sunny", sunny_}};
+                          {"sunny", sunny_},
+                          {"music", music}};
 }
 
 }  // namespace lapmon

@@ -48,7 +48,7 @@ void SkipToDog::ShutItDown() {
 void SkipToDog::WatchingAdNow() { StartRoutine(WaitForAd()); }
 
 // An advert has no time limit, so its reward can come when the skip no longer applies: after the
-// first line it only ends the offer, and over a battle or the evolution screen it waits for the
+// first line it only ends the offer, and over a battle or another screen it waits for the
 // player's next press.
 engine::Routine SkipToDog::WaitForAd() {
     co_await engine::Until([this] { return host && host->RewardedAdReady(); });

@@ -23,6 +23,7 @@
 #include "game/board/tile_manager.h"
 #include "game/board/tutorial_manager.h"
 #include "game/manager/kelm_manager.h"
+#include "game/manager/sound_manager.h"
 #include "game/scenes/board_scene.h"
 
 namespace lapmon {
@@ -143,6 +144,11 @@ void BuildTutorial(World& world, const TutorialTuning& tuning, KelmManager& mana
     BuildFinishLine(world, track);
     FitOver(*tutorial->step2, BoardCorners(board));
     if (Transform* surface = track.transform().Find("trackSurface")) FitOver(*tutorial->step3, BoxCorners(*surface));
+    // The return from the start-of-game battle starts the tutorial.
+    engine::Ref<TutorialManager> live(tutorial);
+    manager.checkTutorial = [live] {
+        if (live) live->CheckTutorial();
+    };
 }
 
 // ---------------------------------------------------------------- rain and sunshine
@@ -210,7 +216,9 @@ void BuildRainOffer(World& world, const OfferTuning& tuning, KelmManager& manage
     raining->tuning = tuning;
     raining->popup = ui.Get<engine::RectTransform>("rainCard");
     raining->rainVfx = BuildRain(world);
+    // Silenced with the other sounds before its loops exist, so that none starts while it is off.
     GameObject* weather = world.CreateObject("weatherMusic");
+    if (SoundManager* sounds = manager.sounds.get()) sounds->AddSceneOutput(*weather);
     raining->rainMusic = &Music(world, "rainMusic", weather->transform(), "rain")->gameObject();
     raining->sunnyMusic = &Music(world, "sunnyMusic", weather->transform(), "sunny")->gameObject();
     raining->sunnyMusic->SetActive(false);

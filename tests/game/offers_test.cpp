@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/launch/starter_intro_manager.h"
 #include "tests/game/board_fixture.h"
+#include "tests/support/edited_content.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_folder.h"
 
@@ -33,12 +36,14 @@ const json& Skip(const json& dump) { return dump["skipOffer"]; }
 TEST(RainOffer, ShowsOnlyOnceTheTutorialIsDoneAndATenthOfASecondAfterTheCheck) {
     GameRun done = PlayOffers({{"tutorial", 1}}, "wait 9.95\ndump\nwait 0.07\ndump\nwait 0.1\ndump\nwait 1\ndump\n");
     ASSERT_EQ(done.dumps.size(), 4u);
-    EXPECT_EQ(Rain(done.dumps[0]),
-              (json{{"visible", false}, {"interactable", false}, {"sliding", false}, {"sunny", false}}));
+    EXPECT_EQ(
+        Rain(done.dumps[0]),
+        (json{{"visible", false}, {"interactable", false}, {"sliding", false}, {"sunny", false}, {"music", "rain"}}));
     EXPECT_TRUE(Rain(done.dumps[1])["sliding"]);
     EXPECT_FALSE(Rain(done.dumps[1])["visible"]);
-    EXPECT_EQ(Rain(done.dumps[2]),
-              (json{{"visible", true}, {"interactable", true}, {"sliding", true}, {"sunny", false}}));
+    EXPECT_EQ(
+        Rain(done.dumps[2]),
+        (json{{"visible", true}, {"interactable", true}, {"sliding", true}, {"sunny", false}, {"music", "rain"}}));
     EXPECT_FALSE(Rain(done.dumps[3])["sliding"]);
     EXPECT_TRUE(done.dumps[3]["visible"]["rainCard"]);
 
@@ -89,6 +94,22 @@ TEST(RainOffer, TheRewardBringsSunshineForTheRestOfTheScene) {
     }
 }
 
+// The rain and the sunny loops are silenced by the sound switch like every other sound: stored
+// off, neither is heard, and the settings panel's switch brings in the one the weather calls for.
+TEST(RainOffer, TheWeatherMusicFollowsTheSoundSwitch) {
+    const std::string soundSwitch = "tap settingsButton\nwait 1\ntap bSound\nwait 0.5\ndump\n";
+    GameRun run = PlayOffers({{"tutorial", 1}, {"sounds", 1}},
+                             "dump\nwait 11\ntap rainWatchBtn\nframes 2\nad reward\nwait 6\ndump\n" + soundSwitch +
+                                 "tap bSound\nwait 0.5\ndump\n");
+    ASSERT_EQ(run.dumps.size(), 4u);
+    EXPECT_EQ(Rain(run.dumps[0])["music"], nullptr);
+    EXPECT_TRUE(Rain(run.dumps[1])["sunny"]);
+    EXPECT_EQ(Rain(run.dumps[1])["music"], nullptr);
+    EXPECT_EQ(Rain(run.dumps[2])["music"], "sunny");
+    EXPECT_EQ(run.dumps[2]["store"]["sounds"], 0);
+    EXPECT_EQ(Rain(run.dumps[3])["music"], nullptr);
+}
+
 // Shown 240 s after the start for a first-line player, tutorial or not, sliding in; closed, it
 // comes back 200 s later.
 TEST(SkipOffer, ShowsAfterFourMinutesInTheFirstLineAndComesBackAfterAClose) {
@@ -108,8 +129,8 @@ TEST(SkipOffer, ShowsAfterFourMinutesInTheFirstLineAndComesBackAfterAClose) {
     EXPECT_FALSE(Skip(later.last())["visible"]);
 }
 
-// The reward moves the player to the second line on a cleared board; the book shows the first
-// four entries in colour.
+// The reward moves the player to the second line on a cleared board and introduces its first
+// monster; the book shows the first four entries in colour.
 TEST(SkipOffer, TheRewardMovesToTheSecondLine) {
     GameRun run = PlayOffers({{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 3}, {"shiny0", 0}},
                              "wait 240.1\ntap skipWatchBtn\nframes 2\nad reward\nwait 6\ndump\n");
@@ -119,6 +140,8 @@ TEST(SkipOffer, TheRewardMovesToTheSecondLine) {
     EXPECT_EQ(d["store"]["starterNo"], 3);
     EXPECT_EQ(d["starterMonster"], "wolpupy");
     EXPECT_EQ(d["tiles"][0]["monster"], nullptr);
+    EXPECT_TRUE(d["intro"]["shown"]);
+    EXPECT_EQ(d["intro"]["species"], "wolpupy");
     EXPECT_FALSE(Skip(d)["visible"]);
     for (int i = 0; i < 12; ++i) {
         float shade = i <= 3 ? 1.0f : 0.0f;
@@ -137,7 +160,68 @@ TEST(SkipOffer, ALateRewardOverABattleLeavesTheLineAlone) {
     EXPECT_TRUE(Skip(d)["visible"]);
 }
 
+// The offer stays on screen while the first line ends beneath it (the adult's battle left from an
+// earlier run, its introduction of the next line and the reward screen). A reward earned in the
+// second line only ends the offer: the line is not started again over the new board.
+TEST(SkipOffer, ARewardOnceInTheSecondLineOnlyEndsTheOffer) {
+    TempFolder folder;
+    std::string page = "wait 1.6\nholdxy 540 300\nframes 2\nrelease\nframes 1\n";
+    GameRun run =
+        testing::RunGameOnContent(testing::OneHitBattles(folder),
+                                  {{"tutorial", 1}, {"hasFought", 1}, {"evolutionLine", 2}, {"inferizard_happened", 1}},
+                                  "wait 240.1\ndump\ntap hitBtn\nwait 4\ndump\nwait 2.1\n" + page + page + page +
+                                      "wait 2.5\ntap noThxB\nwait 0.5\ntap spawnButton\nwait 0.5\ndump\n"
+                                      "tap skipWatchBtn\nframes 2\nad reward\nwait 6\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.dumps.size(), 4u);
+    EXPECT_TRUE(run.dumps[0]["battle"]["running"]);
+    EXPECT_TRUE(Skip(run.dumps[0])["visible"]);
+    EXPECT_EQ(run.dumps[1]["intro"]["species"], "wolpupy");
+    EXPECT_TRUE(Skip(run.dumps[1])["visible"]);
+    const json& before = run.dumps[2];
+    EXPECT_FALSE(before["afterMatch"]["shown"]);
+    EXPECT_TRUE(Skip(before)["visible"]);
+    EXPECT_EQ(before["tiles"][0]["monster"]["species"], "wolpupy");
+
+    const json& after = run.last();
+    EXPECT_EQ(after["ads"]["shown"], 1);
+    EXPECT_FALSE(Skip(after)["visible"]);
+    EXPECT_EQ(after["evolutionLine"], 3);
+    EXPECT_EQ(after["tiles"][0]["monster"], before["tiles"][0]["monster"]);
+    EXPECT_EQ(after["coin"], before["coin"]);
+    EXPECT_FALSE(after["intro"]["shown"]);
+}
+
 class SkipOfferScene : public BoardScene {};
+
+// Where the skip's reward may act: on the bare board, and never under a battle, the evolution
+// screen, the reward screen after a battle or an introduction.
+TEST_F(SkipOfferScene, TheBoardIsInPlayOnlyWithNoScreenOverIt) {
+    struct Cover {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Cover covers[] = {
+        {"battle", [this] { Play("battle spark quick\n"); }},
+        {"evolution screen", [this] { Play("drag tile:0 tile:1\nwait 1\n"); }},
+        {"after-match screen",
+         [this] {
+             Play("battle spark quick\n");
+             FightOut(true);
+         }},
+        {"introduction", [this] { manager().starterIntro->IntroTime(MonsterName::wolpupy); }},
+    };
+    for (const Cover& cover : covers) {
+        prefs().DeleteAll();
+        prefs().SetInt("hasFought", 1);
+        Record(0, MonsterName::spark, 10);
+        Record(1, MonsterName::spark, 10);
+        Load();
+        EXPECT_TRUE(manager().BoardInPlay()) << cover.name;
+        cover.open();
+        EXPECT_FALSE(manager().BoardInPlay()) << cover.name;
+    }
+}
 
 // Closed in the first line, the offer's next check finds the player in the second: it shows
 // nothing and schedules nothing, even were the player back in the first line later.

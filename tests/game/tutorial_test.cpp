@@ -23,6 +23,18 @@ protected:
         Load();
         Play("wait 0.6\n");
     }
+    // A new player's start: the start-of-game battle, and the tutorial only once it is won.
+    void WinTheStartOfGameBattle() {
+        prefs().SetInt("fightOnStart", 1);
+        Load();
+        Play("wait 1\n");
+        EXPECT_TRUE(Dump()["battle"]["running"]);
+        EXPECT_FALSE(Section()["running"]);
+        EXPECT_FALSE(Dump()["active"]["tutorialUI"]);
+        ASSERT_EQ(FightOut(true), "player");
+        EXPECT_EQ(prefs().GetInt("hasFought"), 1);
+        Play("wait 0.6\n");
+    }
     json Section() { return Dump()["tutorial"]; }
     int Step() { return Section()["step"]; }
     bool CardShown(int id) { return tile(id).monsterReturnPart->activeInHierarchy(); }
@@ -55,6 +67,7 @@ struct MergeCase {
     const char* name;
     const char* drag;
     int survivor;
+    bool afterTheBattle;  // started by the start-of-game win rather than resumed at a start
 };
 
 class GuidedCycle : public Tutorial, public ::testing::WithParamInterface<MergeCase> {};
@@ -63,7 +76,10 @@ class GuidedCycle : public Tutorial, public ::testing::WithParamInterface<MergeC
 // its card hidden meanwhile; the press that recalls it does not also finish the last step.
 TEST_P(GuidedCycle, RunsFromTheFirstPurchaseToTheFinalTapAndIsThenDoneForGood) {
     const MergeCase& c = GetParam();
-    StartTutorial();
+    if (c.afterTheBattle)
+        WinTheStartOfGameBattle();
+    else
+        StartTutorial();
     EXPECT_TRUE(Dump()["visible"]["tutorialUI"]);
     ExpectShows(Section(), 3, "spawnBtnCover", 0, 0);
     Play("tap spawnButton\n");
@@ -104,7 +120,9 @@ TEST_P(GuidedCycle, RunsFromTheFirstPurchaseToTheFinalTapAndIsThenDoneForGood) {
     EXPECT_FALSE(Dump()["active"]["tutorialUI"]);
 }
 
-const MergeCase kMerges[] = {{"SecondOntoFirst", "tile:1 tile:0", 0}, {"FirstOntoSecond", "tile:0 tile:1", 1}};
+const MergeCase kMerges[] = {{"SecondOntoFirst", "tile:1 tile:0", 0, false},
+                             {"FirstOntoSecond", "tile:0 tile:1", 1, false},
+                             {"AfterTheStartOfGameWin", "tile:1 tile:0", 0, true}};
 INSTANTIATE_TEST_SUITE_P(Tutorial, GuidedCycle, ::testing::ValuesIn(kMerges),
                          [](const auto& testCase) { return testCase.param.name; });
 
