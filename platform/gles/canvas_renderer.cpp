@@ -84,6 +84,14 @@ bool IsTopCanvas(const engine::Canvas& canvas) {
     return true;
 }
 
+std::vector<engine::Canvas*> WorldCanvases(const engine::World& world) {
+    std::vector<engine::Canvas*> found;
+    for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>())
+        if (canvas->enabled() && canvas->renderMode() == engine::CanvasRenderMode::WorldSpace && IsTopCanvas(*canvas))
+            found.push_back(canvas);
+    return found;
+}
+
 engine::Mat4 CanvasToClip(Vec2 reference, Vec2 viewport) {
     float scale = std::min(viewport.x / reference.x, viewport.y / reference.y);
     Vec2 offset = (viewport - reference * scale) * 0.5f;
@@ -139,15 +147,22 @@ void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewpor
     batch_.Flush();
 }
 
-void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection) {
+void CanvasRenderer::AddWorldCanvasOrders(const engine::World& world, std::vector<int>& orders) {
+    for (const engine::Canvas* canvas : WorldCanvases(world))
+        if (std::find(orders.begin(), orders.end(), canvas->sortingOrder()) == orders.end())
+            orders.push_back(canvas->sortingOrder());
+}
+
+void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection,
+                                       std::optional<int> order) {
     struct Placed {
         engine::Canvas* canvas;
         engine::Mat4 toClip;
         float depth;
     };
     std::vector<Placed> placed;
-    for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>())
-        if (canvas->enabled() && canvas->renderMode() == engine::CanvasRenderMode::WorldSpace && IsTopCanvas(*canvas)) {
+    for (engine::Canvas* canvas : WorldCanvases(world))
+        if (!order || canvas->sortingOrder() == *order) {
             engine::Mat4 toClip = viewProjection * canvas->transform().LocalToWorld();
             placed.push_back({canvas, toClip, toClip.at(3, 3)});
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -28,8 +29,12 @@ public:
 
     // The screen-space canvases over a viewport of this many pixels, in sorting order.
     void DrawScreenCanvases(const engine::World& world, engine::Vec2 viewport);
-    // The world-space canvases where the camera's view-projection puts them.
-    void DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection);
+    // The world-space canvases where the camera's view-projection puts them: those of one
+    // sorting order, or all.
+    void DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection,
+                           std::optional<int> order = std::nullopt);
+    // Adds the world-space canvases' sorting orders that `orders` lacks.
+    static void AddWorldCanvasOrders(const engine::World& world, std::vector<int>& orders);
 
     // Primitives in the space the last Begin set up, for overlays the platform draws itself.
     void BeginScreen(engine::Vec2 reference, engine::Vec2 viewport);
