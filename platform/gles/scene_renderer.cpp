@@ -144,7 +144,8 @@ SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer,
     engine::Color color = renderer.DrawnColor(engine::Material::kMainColor);
     if (material.HasColor(kBaseColor)) color = engine::Color::Scale(color, renderer.DrawnColor(kBaseColor));
     engine::Color highlight{0, 0, 0, 0};
-    if (material.HasColor(kHighlightColor)) highlight = renderer.DrawnColor(kHighlightColor);
+    if (material.HasColor(kHighlightColor) || renderer.propertyBlock().HasColor(kHighlightColor))
+        highlight = renderer.DrawnColor(kHighlightColor);
     return {&renderer,
             mesh,
             model,
