@@ -20,8 +20,7 @@ bool IsScreenCanvasRoot(const Canvas& canvas) {
 
 std::vector<Canvas*> ScreenCanvasesInDrawOrder() {
     std::vector<Canvas*> canvases = World::Current().FindObjectsOfType<Canvas>();
-    std::erase_if(canvases,
-                  [](const Canvas* c) { return !c->isActiveAndEnabled() || !IsScreenCanvasRoot(*c); });
+    std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled() || !IsScreenCanvasRoot(*c); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     return canvases;
@@ -40,8 +39,7 @@ bool UiInput::HandlePointer(bool pressedThisFrame, bool held, bool releasedThisF
 
 Graphic* UiInput::Topmost(Vec2 canvasPoint) const {
     Graphic* topmost = nullptr;
-    for (const Canvas* canvas : ScreenCanvasesInDrawOrder())
-        CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
+    for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
     return topmost;
 }
 
@@ -49,14 +47,15 @@ void UiInput::Press(Vec2 canvasPoint) {
     Graphic* hit = Topmost(canvasPoint);
     capturing_ = hit != nullptr;
     pressed_ = ControlOf(hit);
+    if (Selectable* control = pressed_.get()) control->SetHeldDown(true);
 }
 
 void UiInput::Release(Vec2 canvasPoint) {
     capturing_ = false;
     Selectable* control = pressed_.get();
     pressed_ = nullptr;
-    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control)
-        control->OnPointerClick();
+    if (control) control->SetHeldDown(false);
+    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control) control->OnPointerClick();
 }
 
 Selectable* UiInput::ControlOf(const Graphic* graphic) {

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "platform/gles/font_atlas.h"
 #include "platform/gles/sprite_batch.h"
@@ -48,12 +49,16 @@ private:
     void DrawImage(const engine::Image& image);
     void DrawText(const engine::Text& text);
     void DrawButtonLip(const Corners& corners, engine::Vec2 size, engine::Color color, float radius);
+    Corners Pressed(Corners corners) const;
 
     SpriteBatch& batch_;
     SpriteCache& sprites_;
     const FontAtlas& font_;
     GLuint fontTexture_ = 0;
     engine::Vec2 canvasSize_;
+    // While a control is held down, it and what it holds are drawn shrunk about its centre.
+    const engine::Selectable* held_ = nullptr;
+    engine::Vec2 heldCentre_;
 };
 
 }  // namespace lapmon::gles

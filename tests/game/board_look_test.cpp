@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/board/monster_look.h"
+#include "game/manager/purse_look.h"
 #include "platform/gles/creature_mesh.h"
 #include "tests/game/board_fixture.h"
 
@@ -86,6 +88,37 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
                     }
                 }
         }
+}
+
+// The looks and moments (lift, glow, shake, badges, bursts, flying coins, the price look) change
+// nothing the game keeps, nor when it happens: the same play with them switched off leaves the
+// same store, coins and board at every step.
+TEST_F(BoardLook, TheLooksAndMomentsChangeNoGameStateNorItsTiming) {
+    const char* steps[] = {"tap spawnButton\ntap spawnButton\nframes 3\n",  // two purchases
+                           "drag tile:0 tile:1\nframes 2\n",                // a merge
+                           "drag tile:0 tile:1\nwait 0.5\n",                // a refused drop
+                           "hold tile:1\nhold tile:2\nrelease\n",           // a drag that finds nothing
+                           "drag tile:1 track\nwait 9\n"};                  // a lap's payout
+    auto play = [&](bool looks) {
+        engine::Random::Seed(7);
+        prefs().DeleteAll();
+        Load();
+        for (MonsterLook* look : world().FindObjectsOfType<MonsterLook>(true)) look->SetEnabled(looks);
+        for (PurseLook* purse : world().FindObjectsOfType<PurseLook>(true)) purse->SetEnabled(looks);
+        std::vector<nlohmann::json> seen;
+        for (const char* step : steps) {
+            Play(step);
+            nlohmann::json d = Dump();
+            seen.push_back({{"store", d["store"]}, {"coin", d["coin"]}, {"tiles", d["tiles"]}});
+        }
+        return seen;
+    };
+    std::vector<nlohmann::json> with = play(true), without = play(false);
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i], without[i]) << "after step " << i;
+    // The play did what it says: coins were spent, a merge and a lap happened.
+    EXPECT_EQ(with[1]["tiles"][1]["monster"]["level"], 2);
+    EXPECT_NE(with[0]["coin"], with[4]["coin"]);
 }
 
 }  // namespace
