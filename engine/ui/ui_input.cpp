@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -43,11 +44,20 @@ Graphic* UiInput::Topmost(Vec2 canvasPoint) const {
     return topmost;
 }
 
+void UiInput::HandleTyping(std::string_view typed, int erased) {
+    InputField* field = InputField::Focused();
+    if (!field || (typed.empty() && erased == 0)) return;
+    if (field->IsInteractable()) field->Type(typed, erased);
+}
+
+// A press anywhere but on the focused entry takes its focus away.
 void UiInput::Press(Vec2 canvasPoint) {
     Graphic* hit = Topmost(canvasPoint);
     capturing_ = hit != nullptr;
     pressed_ = ControlOf(hit);
     if (Selectable* control = pressed_.get()) control->SetHeldDown(true);
+    if (InputField* focused = InputField::Focused(); focused && pressed_.get() != focused)
+        InputField::SetFocus(nullptr);
 }
 
 void UiInput::Release(Vec2 canvasPoint) {

@@ -17,7 +17,10 @@
 #include "game/board/tile.h"
 #include "game/core/m_data.h"
 #include "game/manager/haptic_controller.h"
+#include "game/manager/qn_helper.h"
 #include "game/manager/sound_manager.h"
+#include "game/services/qn_manager.h"
+#include "game/services/setting_manager.h"
 
 namespace lapmon {
 
@@ -168,13 +171,6 @@ void KelmManager::SpawnSavedMonster(Tile& tile) {
     tile.PlaceNewMonster(*entry, level, charges);
 }
 
-void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
-                                     const std::string& nextname, MonsterName evoName) {
-    if (world().time().timeScale != 1) EndSpeedUp();
-    lastEvolutionStage = EvolutionStageCall{pre, next, prename, nextname, evoName};
-    engine::Log::Info("evolution from " + prename + " to " + nextname + " (" + std::string(ToString(evoName)) + ")");
-}
-
 void KelmManager::WaitForUpdates() {
     if (auto* panel = screens.waitForUpdatesUI.get()) panel->SetActive(true);
 }
@@ -188,6 +184,12 @@ void KelmManager::DeleteAllDataAndStartOver() {
 }
 
 void KelmManager::QuitTheApp() { engine::Application::Current().Quit(); }
+
+void KelmManager::ShowGDPR() {
+    QnManager* services = QnManager::instance.get();
+    if (SettingManager* settings = services ? services->settingManager.get() : nullptr) settings->Show();
+    if (QnHelper* helper = world().FindFirstObjectOfType<QnHelper>(true)) helper->CheckData();
+}
 
 void KelmManager::PlayMergeSound() { PlaySound(&SoundManager::mergeAudioSource); }
 void KelmManager::PlayGetBackSound() { PlaySound(&SoundManager::getBackAudioSource); }
@@ -219,6 +221,7 @@ void KelmManager::AddToDump(nlohmann::json& state) const {
     state["starterMonster"] = starter ? nlohmann::json(ToString(starter->monsterName)) : nlohmann::json(nullptr);
     state["evolutionLine"] = MData::Load(kword::evolutionLine);
     AddColoursToDump(state);
+    AddProgressionToDump(state);
 }
 
 }  // namespace lapmon

@@ -15,6 +15,7 @@
 #include "game/manager/purse_look.h"
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
+#include "game/scenes/progression_scene.h"
 #include "game/scenes/widget_index.h"
 
 namespace lapmon {
@@ -203,6 +204,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
     BuildBattleScene(world, data, *scene, ui, *manager);
+    BuildProgressionScene(world, data, *scene, ui, *manager);
 
     // The coin balance's moments and price look.
     auto* purse = world.CreateObject("purseLook")->AddComponent<PurseLook>();

@@ -72,7 +72,9 @@ private:
             case SDL_FINGERMOTION: Finger(event.tfinger, event.type); break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) feed_.PressSpace();
+                if (event.key.keysym.sym == SDLK_BACKSPACE) feed_.Erase();
                 break;
+            case SDL_TEXTINPUT: feed_.Type(event.text.text); break;
             default: break;
         }
         return true;

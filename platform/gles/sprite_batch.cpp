@@ -63,6 +63,9 @@ void main() {
     if (vParams.z < 1.5) {
         color.rgb *= color.a;
         color *= texture(uTexture, vUv);
+    } else if (vParams.z > 3.5) {
+        color.a *= texture(uTexture, vUv).a;
+        color.rgb *= color.a;
     } else {
         float d = texture(uTexture, vUv).r;
         float w = max(fwidth(d) * 0.75, vParams.y);
@@ -103,7 +106,8 @@ SpriteBatch::Program SpriteBatch::ProgramFor(SurfaceMode mode) {
     switch (mode) {
         case SurfaceMode::Shape: return Program::shape;
         case SurfaceMode::Picture:
-        case SurfaceMode::Glyph: return Program::textured;
+        case SurfaceMode::Glyph:
+        case SurfaceMode::Outline: return Program::textured;
         case SurfaceMode::Flat: break;
     }
     return Program::flat;

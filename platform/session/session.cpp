@@ -10,6 +10,7 @@
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/layout.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/services_panel.h"
 #include "game/services/qn_manager.h"
 #include "platform/session/dump.h"
 #include "platform/session/input_file.h"
@@ -45,9 +46,9 @@ std::unique_ptr<engine::AnalyticsSink> OpenAnalytics(const Options& options) {
     }
 }
 
-int StartScene(const std::string& name) {
+int StartScene(const std::string& name, const GameData& data) {
     if (name.empty()) return 0;
-    auto names = SceneNames();
+    auto names = SceneNames(data);
     auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end()) throw UsageError("unknown scene " + Echo(name));
     return static_cast<int>(found - names.begin());
@@ -59,10 +60,10 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     SessionInputs inputs;
     if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
-    inputs.scene = StartScene(options.scene);
-    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
     inputs.data = LoadGameData(DefaultContentFolder());
-    inputs.services = LoadServicesConfig(DefaultContentFolder());
+    inputs.scene = StartScene(options.scene, inputs.data);
+    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
+    inputs.services = inputs.data.services;
     if (options.seed) engine::Random::Seed(*options.seed);
     return inputs;
 }
@@ -81,7 +82,12 @@ Session::Session(const Options& options, const SessionInputs& inputs, std::ostre
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
+        BuildServicesPanel(engine_.world(), inputs_.data);
         engine_.world().LoadSceneNow(inputs_.scene);
+        // A script may go through several scenes: the widgets of every layout are names it may use.
+        for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
+                                             &inputs_.data.launchLayout, &inputs_.data.pickerLayout})
+            driver_.AlsoKnow(engine::WidgetNames(*layout));
         driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.
