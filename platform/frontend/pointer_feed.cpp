@@ -1,6 +1,6 @@
-#include "platform/desktop/pointer_feed.h"
+#include "platform/frontend/pointer_feed.h"
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 
 void PointerFeed::Change(bool down, engine::Vec2 at) {
     bool wasDown = pending_.empty() ? current_.down : pending_.back().down;
@@ -32,4 +32,4 @@ engine::RawInput PointerFeed::Next() {
     return raw;
 }
 
-}  // namespace lapmon::desktop
+}  // namespace lapmon::frontend
