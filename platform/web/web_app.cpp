@@ -64,7 +64,10 @@ void RefuseWhatNeedsFiles(const Options& options) {
     if (refused) throw UsageError(std::string(refused) + " cannot be used in the browser");
 }
 
-void ShowOnPage(const std::string& line, bool fades = false) { lapmon_page_message(line.c_str(), fades); }
+void ShowOnPage(std::string line, bool fades = false) {
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    lapmon_page_message(line.c_str(), fades);
+}
 
 class WebApp {
 public:
