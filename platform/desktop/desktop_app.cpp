@@ -9,9 +9,10 @@
 
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/game_window.h"
+#include "platform/desktop/sdl_audio_out.h"
 #include "platform/frontend/draw_frame.h"
 #include "platform/frontend/pointer_router.h"
-#include "platform/desktop/sdl_audio_out.h"
+#include "platform/frontend/services.h"
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/gles/screenshot.h"
@@ -26,19 +27,7 @@ constexpr int kDefaultFrameRate = 60;
 // A frame that took longer (a dragged window, a debugger) counts as this much game time.
 constexpr float kLongestFrameSeconds = 0.1f;
 
-// The desktop's own forms of the services, current for the run's life.
-struct DesktopServices {
-    explicit DesktopServices(bool withSound) : audio(withSound) {}
-
-    SdlAudioOut audio;
-    engine::AudioOut::Scope audioScope{audio};
-    LoggedHaptics haptics;
-    engine::Haptics::Scope hapticsScope{haptics};
-    SystemBrowser browser;
-    engine::Browser::Scope browserScope{browser};
-    engine::Application application;
-    engine::Application::Scope applicationScope{application};
-};
+using DesktopServices = frontend::Services<SdlAudioOut, LoggedHaptics, SystemBrowser>;
 
 // Turns the window's events into the game's pointer and keys; false once the window is closed.
 class EventPump {

@@ -93,7 +93,7 @@ engine::Vec2 GameWindow::ToScreen(engine::Vec2 windowPoint) const {
     engine::Vec2 screen =
         engine::Input::HasCurrent() ? engine::Input::Current().screenSize() : engine::Input::kReferenceScreenSize;
     return frontend::WindowToScreen(windowPoint, windowSize(), drawable,
-                          frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution), screen);
+                                    frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution), screen);
 }
 
 void GameWindow::Present() { SDL_GL_SwapWindow(window_); }

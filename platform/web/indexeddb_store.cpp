@@ -35,9 +35,8 @@ char* lapmon_save_commit();
 
 // Called by the page for each stored entry while it reads the save; false for a value that is
 // not of its kind, which refuses the save as the desktop refuses such a file.
-EMSCRIPTEN_KEEPALIVE bool lapmon_save_entry(engine::Prefs::Map* into, const char* key,
-                                                                     size_t keyLength, int kind, double number,
-                                                                     const char* text, size_t textLength) {
+EMSCRIPTEN_KEEPALIVE bool lapmon_save_entry(engine::Prefs::Map* into, const char* key, size_t keyLength, int kind,
+                                            double number, const char* text, size_t textLength) {
     std::string name(key, keyLength);
     if (kind == lapmon::web::kIntKind && number == static_cast<int>(number) &&
         number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {

@@ -14,6 +14,7 @@
 #include "platform/frontend/draw_frame.h"
 #include "platform/frontend/letterbox.h"
 #include "platform/frontend/pointer_router.h"
+#include "platform/frontend/services.h"
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/session/dump.h"
@@ -40,27 +41,17 @@ constexpr const char* kDefaultSaveName = "lapmon";
 // A frame that took longer (a tab in the background, a debugger) counts as this much game time.
 constexpr float kLongestFrameSeconds = 0.1f;
 
-// The browser's own forms of the services, current for the page's life.
-struct WebServices {
-    WebAudioOut audio;
-    engine::AudioOut::Scope audioScope{audio};
-    WebHaptics haptics;
-    engine::Haptics::Scope hapticsScope{haptics};
-    WebBrowser browser;
-    engine::Browser::Scope browserScope{browser};
-    engine::Application application;
-    engine::Application::Scope applicationScope{application};
-};
+using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
 
 // A page has no files to read a script, prefs or a screenshot from, and always has a window.
 void RefuseWhatNeedsFiles(const Options& options) {
-    const char* refused = options.headless               ? "--headless"
-                          : !options.scriptFile.empty()  ? "--script"
-                          : !options.screenshot.empty()  ? "--screenshot"
-                          : !options.prefsFile.empty()   ? "--prefs"
-                          : options.dumpAtExit           ? "--dump-at-exit"
-                          : options.help                 ? "--help"
-                                                         : nullptr;
+    const char* refused = options.headless              ? "--headless"
+                          : !options.scriptFile.empty() ? "--script"
+                          : !options.screenshot.empty() ? "--screenshot"
+                          : !options.prefsFile.empty()  ? "--prefs"
+                          : options.dumpAtExit          ? "--dump-at-exit"
+                          : options.help                ? "--help"
+                                                        : nullptr;
     if (refused) throw UsageError(std::string(refused) + " cannot be used in the browser");
 }
 

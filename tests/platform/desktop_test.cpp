@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "platform/desktop/sdl_audio_out.h"
 #include "platform/frontend/addresses.h"
 #include "platform/frontend/letterbox.h"
 #include "platform/frontend/pointer_feed.h"
-#include "platform/desktop/sdl_audio_out.h"
 #include "platform/frontend/sound_synth.h"
 
 namespace lapmon::testing {
@@ -49,8 +49,8 @@ TEST(Letterbox, WindowPointsLandOnTheEngineScreenThroughBarsAndHighDensity) {
             frontend::WindowToScreen(c.point, c.window, c.drawable, frontend::Letterbox(c.drawable, kCanvas), kCanvas);
         EXPECT_NEAR(screen.x, c.expected.x, 0.01f) << c.point.x << ", " << c.point.y;
         EXPECT_NEAR(screen.y, c.expected.y, 0.01f) << c.point.x << ", " << c.point.y;
-        Vec2 back = frontend::ScreenToWindow(screen, c.window, c.drawable, frontend::Letterbox(c.drawable, kCanvas),
-                                             kCanvas);
+        Vec2 back =
+            frontend::ScreenToWindow(screen, c.window, c.drawable, frontend::Letterbox(c.drawable, kCanvas), kCanvas);
         EXPECT_NEAR(back.x, c.point.x, 0.01f) << "back from " << screen.x << ", " << screen.y;
         EXPECT_NEAR(back.y, c.point.y, 0.01f) << "back from " << screen.x << ", " << screen.y;
     }
