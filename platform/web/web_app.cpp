@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "platform/frontend/draw_frame.h"
 #include "platform/frontend/letterbox.h"
@@ -208,7 +209,9 @@ private:
         drewFirstFrame_ = true;
         // A page cannot close its own tab, so quitting only says so; the game plays on, saved.
         if (session_->quitRequested() && !toldOfQuit_) {
-            ShowOnPage("lapmon: a browser game cannot quit; close the tab, the game is saved", true);
+            ShowOnPage(std::string("lapmon: a browser game cannot quit; close the tab to end it") +
+                           (options_.memory ? "" : " (the game is saved)"),
+                       true);
             toldOfQuit_ = true;
         }
     }
@@ -248,9 +251,15 @@ void Start(const std::vector<std::string>& args) {
 
 }  // namespace lapmon::web
 
-// The page's calls into the game: the save is open, and what a test reads of the game's state.
+// The page's calls into the game: the save is open, a request to quit, and what a test reads of
+// the game's state.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void lapmon_save_opened(void* app) { static_cast<lapmon::web::WebApp*>(app)->Begin(); }
+
+// As the game's own quit control asks.
+EMSCRIPTEN_KEEPALIVE void lapmon_quit() {
+    if (engine::Application::HasCurrent()) engine::Application::Current().Quit();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* lapmon_dump() {
     static std::string text;

@@ -142,6 +142,48 @@ test('writes the database refuses are kept and go through once it takes them aga
   await context.close();
 });
 
+test('a save holding a value of the wrong kind is refused and left as it was', async () => {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url());
+  await buyMonsters(page, 1);
+  await page.evaluate(() => window.lapmon.settled());
+  const readCoin = () =>
+    page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const request = indexedDB.open('lapmon');
+          request.onsuccess = () => {
+            const get = request.result.transaction('prefs').objectStore('prefs').get('coin');
+            get.onsuccess = () => resolve(get.result);
+            request.result.close();
+          };
+        })
+    );
+  await page.evaluate(() => {
+    const request = Module.lapmonSave.db.transaction('prefs', 'readwrite').objectStore('prefs').put({kind: 0, value: 2.5}, 'coin');
+    return new Promise((resolve) => (request.onsuccess = resolve));
+  });
+  await page.reload();
+  await waitForStart(page);
+  const {firstFrameMs, messages} = await page.evaluate(() => window.lapmon.page);
+  assert.equal(firstFrameMs, null);
+  assert.deepEqual(messages, ["lapmon: cannot open the save 'lapmon': bad value under key 'coin'"]);
+  assert.deepEqual(await readCoin(), {kind: 0, value: 2.5}, 'the refused save is not written');
+  await context.close();
+});
+
+test('a request to quit says that a browser game cannot, and the game plays on', async () => {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url());
+  await page.evaluate(() => window.lapmon.quit());
+  await nextFrames(page, 2);
+  assert.deepEqual(await page.evaluate(() => window.lapmon.page.messages), [
+    'lapmon: a browser game cannot quit; close the tab to end it (the game is saved)',
+  ]);
+  await buyMonsters(page, 1);
+  await context.close();
+});
+
 test('in a wide window the game is letterboxed and the mouse plays it', async () => {
   const context = await env.browser.newContext({viewport: {width: 1280, height: 720}});
   const page = await openGame(context, env.url('?memory'));
