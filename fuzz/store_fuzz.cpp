@@ -71,7 +71,7 @@ engine::Prefs::Value IntValue(Bytes& bytes, uint8_t form) {
 struct Fixture {
     Fixture() {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        options = lapmon::ParseOptions({"--headless", "--memory", "--seed", "1"});
+        options = lapmon::ParseOptions({"--headless", "--memory", "--seed", "1", "--scene", "starter1"});
         std::istringstream none;
         inputs = lapmon::session::ReadSessionInputs(options, none);
         inputs.commands = lapmon::session::ParseScript(

@@ -83,6 +83,12 @@ std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
     return JsonValue(*file_, *it, ChildPath(key));
 }
 
+std::vector<std::string> JsonValue::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& member : Object().items()) keys.push_back(member.key());
+    return keys;
+}
+
 std::vector<JsonValue> JsonValue::Items(std::size_t minCount, std::size_t maxCount) const {
     if (!value_->is_array()) Expected("a list");
     const std::size_t count = value_->size();

@@ -52,6 +52,8 @@ public:
     // The entries of a list that must hold minCount to maxCount of them.
     std::vector<JsonValue> Items(std::size_t minCount = 0,
                                  std::size_t maxCount = std::numeric_limits<std::size_t>::max()) const;
+    // The member names of an object, in sorted order.
+    std::vector<std::string> Keys() const;
 
     int Int(int min, int max) const;
     // A finite number inside [min, max]; without bounds, any that a float holds.

@@ -241,6 +241,7 @@ void World::LoadSceneNow(int buildIndex) {
     UnloadScene();
     sceneIndex_ = buildIndex;
     sceneName_ = scenes_.at(buildIndex).first;
+    ++sceneLoadCount_;
     BuildScope scope(*this);
     scenes_.at(buildIndex).second(*this);
 }
@@ -411,9 +412,8 @@ size_t World::RoutineCount() const {
 }
 
 size_t World::RoutineCount(const Component& owner) const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [&owner](auto& e) {
-        return !e.stopped && e.owner.get() == &owner;
-    }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [&owner](auto& e) { return !e.stopped && e.owner.get() == &owner; }));
 }
 
 void World::DestroyRoutine(RoutineEntry& entry) {

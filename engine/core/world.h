@@ -102,6 +102,8 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     int sceneIndex() const { return sceneIndex_; }
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
+    // How many scenes were loaded so far; a reload of the same scene counts too.
+    int sceneLoadCount() const { return sceneLoadCount_; }
 
     // --- time
     const Time& time() const { return time_; }
@@ -185,6 +187,7 @@ private:
     std::optional<int> pendingScene_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    int sceneLoadCount_ = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,8 @@ void Input::Sample(const RawInput& raw) {
     down_ = raw.pointerDown;
     pointerPosition_ = raw.pointerPosition;
     spacePressed_ = raw.spacePressed;
+    typed_ = raw.typedText;
+    erased_ = raw.erasedCharacters < 0 ? 0 : raw.erasedCharacters;
 }
 
 void Input::SetScreenSize(Vec2 size) {

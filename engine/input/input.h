@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -10,6 +12,8 @@ struct RawInput {
     bool pointerDown = false;  // the mouse button or the first touch is down now
     Vec2 pointerPosition;
     bool spacePressed = false;  // Space went down since the last frame
+    std::string typedText;      // text typed since the last frame, UTF-8
+    int erasedCharacters = 0;   // backspace presses since the last frame, before the typed text
 };
 
 // The frame's pointer and key state, derived from one RawInput per frame. A press and release
@@ -30,6 +34,8 @@ public:
     bool pointerHeld() const { return down_; }
     bool pointerReleasedThisFrame() const { return !down_ && wasDown_; }
     bool spacePressedThisFrame() const { return spacePressed_; }
+    const std::string& typedThisFrame() const { return typed_; }
+    int erasedThisFrame() const { return erased_; }
 
     Vec2 screenSize() const { return screenSize_; }
     // Both sides must be positive; anything else is refused with a logged error.
@@ -40,6 +46,8 @@ private:
     bool down_ = false;
     bool wasDown_ = false;
     bool spacePressed_ = false;
+    std::string typed_;
+    int erased_ = 0;
     Vec2 screenSize_ = kReferenceScreenSize;
 };
 

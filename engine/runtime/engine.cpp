@@ -43,10 +43,12 @@ void Engine::Step(float realDeltaSeconds, const RawInput& raw) {
 // does not take goes to the scene.
 void Engine::DispatchPointer() {
     Vec2 point = input_.pointerPosition();
-    if (auto* canvas = world_->FindFirstObjectOfType<Canvas>()) point = canvas->ScreenToCanvasPoint(point, input_.screenSize());
+    if (auto* canvas = world_->FindFirstObjectOfType<Canvas>())
+        point = canvas->ScreenToCanvasPoint(point, input_.screenSize());
     bool taken = ui_.HandlePointer(input_.pointerPressedThisFrame(), input_.pointerHeld(),
                                    input_.pointerReleasedThisFrame(), point);
     if (!taken && input_.pointerPressedThisFrame()) DispatchPressToScene();
+    ui_.HandleTyping(input_.typedThisFrame(), input_.erasedThisFrame());
 }
 
 // The nearest collider under the pointer hands the press to its object's components.

@@ -6,7 +6,9 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -29,12 +31,17 @@ constexpr NamedValues<Anchor, 10> kAnchors = {{{"center", {{0.5f, 0.5f}, {0.5f, 
                                                {"bottom-left", {{0, 0}, {0, 0}}},
                                                {"bottom-right", {{1, 0}, {1, 0}}}}};
 
-constexpr NamedValues<WidgetKind, 6> kKinds = {{{"group", WidgetKind::Group},
+constexpr NamedValues<WidgetKind, 8> kKinds = {{{"group", WidgetKind::Group},
                                                 {"image", WidgetKind::Image},
                                                 {"text", WidgetKind::Text},
                                                 {"button", WidgetKind::Button},
                                                 {"slider", WidgetKind::Slider},
-                                                {"grid", WidgetKind::Grid}}};
+                                                {"grid", WidgetKind::Grid},
+                                                {"input", WidgetKind::Input},
+                                                {"dropdown", WidgetKind::Dropdown}}};
+
+// Room between an entry's edge and its text.
+constexpr float kEntryPadding = 20;
 
 constexpr NamedValues<FillMethod, 3> kFillMethods = {
     {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial360}}};
@@ -68,6 +75,11 @@ void ReadLook(const JsonValue& value, WidgetDef& def) {
     if (const auto color = value.Find("color")) def.color = ReadColor(*color);
     if (const auto sprite = value.Find("sprite")) def.sprite = sprite->Text();
     if (const auto text = value.Find("text")) def.text = text->Text();
+    if (const auto key = value.Find("textKey")) def.textKey = key->Text();
+    if (const auto textColor = value.Find("textColor")) def.textColor = ReadColor(*textColor);
+    if (const auto mask = value.Find("mask")) def.masked = mask->Bool();
+    if (const auto maxLength = value.Find("maxLength"))
+        def.maxLength = maxLength->Int(0, std::numeric_limits<int>::max());
     if (const auto fontSize = value.Find("fontSize")) def.fontSize = fontSize->Int(1, std::numeric_limits<int>::max());
     if (const auto fill = value.Find("fill")) def.fillMethod = static_cast<int>(fill->Choice(kFillMethods));
     if (const auto fillAmount = value.Find("fillAmount")) def.fillAmount = fillAmount->Float();
@@ -115,6 +127,8 @@ public:
             case WidgetKind::Text: AddText(*object, def); break;
             case WidgetKind::Slider: AddSlider(*object, def); break;
             case WidgetKind::Grid: AddGrid(*object, def); break;
+            case WidgetKind::Input: AddInput(*object, def); break;
+            case WidgetKind::Dropdown: AddDropdown(*object, def); break;
         }
         if (def.kind != WidgetKind::Grid)
             for (const WidgetDef& child : def.children) Widget(child, object->transform());
@@ -135,12 +149,57 @@ private:
         return image;
     }
 
-    void AddText(GameObject& object, const WidgetDef& def) {
+    Text* AddText(GameObject& object, const WidgetDef& def) {
         auto* text = object.AddComponent<Text>();
         text->SetText(def.text);
+        text->SetTextKey(def.textKey);
         text->SetFontSize(def.fontSize);
         text->SetColor(def.color);
         text->SetRaycastTarget(false);
+        return text;
+    }
+
+    // A label over the whole of `parent`, less the padding at each side.
+    Text* InnerLabel(GameObject& parent, const std::string& name, const WidgetDef& def, float padding) {
+        GameObject* object = world_.CreateObject(name, &parent.transform());
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetAnchors({0, 0}, {1, 1});
+        rect->SetSizeDelta({-2 * padding, 0});
+        WidgetDef look = def;
+        look.color = def.textColor;
+        look.textKey.clear();
+        return AddText(*object, look);
+    }
+
+    void AddInput(GameObject& object, const WidgetDef& def) {
+        auto* field = object.AddComponent<InputField>();
+        field->SetTargetGraphic(AddImage(object, def));
+        Text* shown = InnerLabel(object, def.name + "Text", def, kEntryPadding);
+        shown->SetAlignment(TextAnchor::MiddleLeft);
+        shown->SetRichText(false);
+        field->SetMasked(def.masked);
+        field->SetCharacterLimit(def.maxLength);
+        field->SetTextComponent(shown);
+        field->SetTextWithoutNotify(def.text);
+    }
+
+    // The list hangs below the control, hidden until the control is clicked.
+    void AddDropdown(GameObject& object, const WidgetDef& def) {
+        auto* dropdown = object.AddComponent<Dropdown>();
+        dropdown->SetTargetGraphic(AddImage(object, def));
+        Text* caption = InnerLabel(object, def.name + "Label", def, kEntryPadding);
+        caption->SetRichText(false);
+        dropdown->SetCaptionText(caption);
+        GameObject* list = world_.CreateObject(def.name + "List", &object.transform());
+        auto* listRect = list->AddComponent<RectTransform>();
+        listRect->SetAnchors({0.5f, 0}, {0.5f, 0});
+        listRect->SetPivot({0.5f, 1});
+        list->AddComponent<Image>()->SetColor(def.textColor);
+        list->SetActive(false);
+        dropdown->itemColor = def.color;
+        dropdown->itemTextColor = def.textColor;
+        dropdown->itemFontSize = def.fontSize;
+        dropdown->SetList(listRect);
     }
 
     void AddSlider(GameObject& object, const WidgetDef& def) {
@@ -183,14 +242,30 @@ Layout LoadLayout(const std::string& path) {
     const JsonValue root = file.root();
     Layout layout;
     if (const auto canvas = root.Find("canvas")) layout.canvasName = canvas->Text();
+    if (const auto order = root.Find("sortingOrder")) layout.sortingOrder = order->Int(-1000, 1000);
     std::set<std::string> names;
     for (const JsonValue& widget : root["widgets"].Items()) layout.widgets.push_back(ReadWidget(widget, &names));
     return layout;
 }
 
+namespace {
+void CollectNames(const std::vector<WidgetDef>& widgets, std::vector<std::string>& names) {
+    for (const WidgetDef& def : widgets) {
+        names.push_back(def.name);
+        CollectNames(def.children, names);
+    }
+}
+}  // namespace
+
+std::vector<std::string> WidgetNames(const Layout& layout) {
+    std::vector<std::string> names{layout.canvasName};
+    CollectNames(layout.widgets, names);
+    return names;
+}
+
 GameObject* BuildLayout(World& world, const Layout& layout) {
     GameObject* canvas = world.CreateObject(layout.canvasName);
-    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<Canvas>()->SetSortingOrder(layout.sortingOrder);
     auto* rect = canvas->AddComponent<RectTransform>();
     rect->SetAnchors({0, 0}, {0, 0});
     rect->SetPivot({0, 0});

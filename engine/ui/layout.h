@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class WidgetKind { Group, Image, Text, Button, Slider, Grid };
+enum class WidgetKind { Group, Image, Text, Button, Slider, Grid, Input, Dropdown };
 
 // One widget of a layout, checked when the file is read so that building cannot fail.
 struct WidgetDef {
@@ -22,6 +22,10 @@ struct WidgetDef {
     bool active = true;
     Color color;
     std::string sprite, text;
+    std::string textKey;          // a label's localised text
+    Color textColor{0, 0, 0, 1};  // the text of an entry or a drop-down
+    bool masked = false;          // an entry that shows '*' for each character
+    int maxLength = 0;            // an entry's character limit, 0 for none
     int fontSize = 40;
     std::optional<int> fillMethod;  // an engine::FillMethod when the image is filled
     float fillAmount = 1;
@@ -34,13 +38,18 @@ struct WidgetDef {
 
 struct Layout {
     std::string canvasName = "Canvas";
+    int sortingOrder = 0;
     std::vector<WidgetDef> widgets;
 };
 
 // Reads and checks a JSON layout: {canvas, widgets: [{name, kind, anchor, pos, size, ...}]} with
-// ordered children; kinds group, image, text, button, slider, grid. Names are unique. Throws
-// DataError naming the file and the field.
+// ordered children; kinds group, image, text, button, slider, grid, input (a text entry with its
+// label "<name>Text") and dropdown (with its caption "<name>Label" and list "<name>List"). Names
+// are unique. Throws DataError naming the file and the field.
 Layout LoadLayout(const std::string& path);
+
+// The names of every widget of the layout, its canvas first.
+std::vector<std::string> WidgetNames(const Layout& layout);
 
 // Builds the widget tree under a new screen-space canvas and returns the canvas object.
 GameObject* BuildLayout(World& world, const Layout& layout);

@@ -10,6 +10,7 @@ namespace engine {
 struct ColorBlock {
     Color normalColor{1, 1, 1, 1};
     Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    Color selectedColor{0.82f, 0.9f, 1, 1};
 };
 
 // A control that the pointer can press: button, slider, drop-down list, text input. A press lands
@@ -25,7 +26,12 @@ public:
     void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
     const ColorBlock& colors() const { return colors_; }
     void SetColors(const ColorBlock& colors) { colors_ = colors; }
-    Color CurrentTint() const { return IsInteractable() ? colors_.normalColor : colors_.disabledColor; }
+    Color CurrentTint() const {
+        if (!IsInteractable()) return colors_.disabledColor;
+        return IsSelected() ? colors_.selectedColor : colors_.normalColor;
+    }
+    // Whether the control holds the keyboard's attention (a focused text entry).
+    virtual bool IsSelected() const { return false; }
 
     // A press that went down and came up on this control while it was interactable.
     virtual void OnPointerClick() {}

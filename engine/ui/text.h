@@ -34,6 +34,9 @@ public:
     void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
     bool richText() const { return richText_; }
     void SetRichText(bool rich) { richText_ = rich; }
+    // The key of the localised text this label shows; empty for a label the game writes itself.
+    const std::string& textKey() const { return textKey_; }
+    void SetTextKey(std::string key) { textKey_ = std::move(key); }
 
     // What a reader sees, line breaks as '\n'.
     std::string PlainText() const;
@@ -45,6 +48,7 @@ private:
     int fontSize_ = 40;
     TextAnchor alignment_ = TextAnchor::MiddleCenter;
     bool richText_ = true;
+    std::string textKey_;
 };
 
 }  // namespace engine

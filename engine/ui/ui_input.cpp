@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -20,8 +21,7 @@ bool IsScreenCanvasRoot(const Canvas& canvas) {
 
 std::vector<Canvas*> ScreenCanvasesInDrawOrder() {
     std::vector<Canvas*> canvases = World::Current().FindObjectsOfType<Canvas>();
-    std::erase_if(canvases,
-                  [](const Canvas* c) { return !c->isActiveAndEnabled() || !IsScreenCanvasRoot(*c); });
+    std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled() || !IsScreenCanvasRoot(*c); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     return canvases;
@@ -40,23 +40,30 @@ bool UiInput::HandlePointer(bool pressedThisFrame, bool held, bool releasedThisF
 
 Graphic* UiInput::Topmost(Vec2 canvasPoint) const {
     Graphic* topmost = nullptr;
-    for (const Canvas* canvas : ScreenCanvasesInDrawOrder())
-        CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
+    for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
     return topmost;
 }
 
+void UiInput::HandleTyping(std::string_view typed, int erased) {
+    InputField* field = InputField::Focused();
+    if (!field || (typed.empty() && erased == 0)) return;
+    if (field->IsInteractable()) field->Type(typed, erased);
+}
+
+// A press anywhere but on the focused entry takes its focus away.
 void UiInput::Press(Vec2 canvasPoint) {
     Graphic* hit = Topmost(canvasPoint);
     capturing_ = hit != nullptr;
     pressed_ = ControlOf(hit);
+    if (InputField* focused = InputField::Focused(); focused && pressed_.get() != focused)
+        InputField::SetFocus(nullptr);
 }
 
 void UiInput::Release(Vec2 canvasPoint) {
     capturing_ = false;
     Selectable* control = pressed_.get();
     pressed_ = nullptr;
-    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control)
-        control->OnPointerClick();
+    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control) control->OnPointerClick();
 }
 
 Selectable* UiInput::ControlOf(const Graphic* graphic) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
@@ -20,6 +22,8 @@ public:
     // interface holds the press, from the press frame to the release frame: the scene then
     // gets no ray for it.
     bool HandlePointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 canvasPoint);
+    // The frame's keyboard text goes to the focused text entry while it is live and interactable.
+    void HandleTyping(std::string_view typed, int erased);
     Graphic* Topmost(Vec2 canvasPoint) const;
 
 private:

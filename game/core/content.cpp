@@ -385,11 +385,36 @@ StandaloneBattleTuning ReadStandaloneBattle(const JsonValue& n) {
     return s;
 }
 
+LaunchTuning ReadLaunch(const JsonValue& n) {
+    LaunchTuning l;
+    l.abStuffDelay = n["abStuffDelay"].Float(0, 60);
+    l.loadSceneDelay = n["loadSceneDelay"].Float(0, 60);
+    l.abLoadDelay = n["abLoadDelay"].Float(0, 60);
+    l.labelSwingSpeed = n["labelSwingSpeed"].Float(-3600, 3600);
+    return l;
+}
+
 PickerTuning ReadPicker(const JsonValue& n) {
     PickerTuning p;
     const std::vector<JsonValue> velocity = n["targetVelocity"].Items(3, 3);
     for (std::size_t i = 0; i < 3; ++i) p.targetVelocity[i] = velocity[i].Float(-100, 100);
+    // A throw without speed would count as resting before it left the start point.
+    if (p.targetVelocity == std::array<float, 3>{}) n["targetVelocity"].Fail("must not be zero");
     p.fadedColor = Colour(n["fadedColor"]);
+    p.tiltDrawMin = n["tiltDrawMin"].Int(0, 3600);
+    p.tiltDrawMax = n["tiltDrawMax"].Int(0, 3600);
+    CheckNotBelow(n, "tiltDrawMin", p.tiltDrawMin, "tiltDrawMax", p.tiltDrawMax);
+    p.tiltFactorMin = n["tiltFactorMin"].Float(0, 10);
+    p.tiltFactorMax = n["tiltFactorMax"].Float(0, 10);
+    CheckNotBelow(n, "tiltFactorMin", p.tiltFactorMin, "tiltFactorMax", p.tiltFactorMax);
+    p.torqueDrawMax = n["torqueDrawMax"].Int(0, 100000);
+    p.torquePerDraw = n["torquePerDraw"].Float(0, 1000);
+    p.panelDelay = n["panelDelay"].Float(0, 60);
+    p.pickDelay = n["pickDelay"].Float(0, 60);
+    p.actionDelay = n["actionDelay"].Float(0, 60);
+    p.sceneLoadDelay = n["sceneLoadDelay"].Float(0, 60);
+    p.starterDropHeight = n["starterDropHeight"].Float(-1000, 1000);
+    p.starterLandHeight = n["starterLandHeight"].Float(-1000, 1000);
     return p;
 }
 
@@ -404,6 +429,7 @@ Tuning ReadTuning(const JsonValue& root) {
     t.doors = ReadDoors(root["doors"]);
     t.battle = ReadBattle(root["battle"]);
     t.standaloneBattle = ReadStandaloneBattle(root["standaloneBattle"]);
+    t.launch = ReadLaunch(root["launch"]);
     t.picker = ReadPicker(root["picker"]);
     t.colours.lockedColor = Colour(root["colours"]["lockedColor"]);
     t.colours.evolutionLineFillColor = Colour(root["colours"]["evolutionLineFillColor"]);

@@ -158,9 +158,30 @@ struct StandaloneBattleTuning {
     std::string firstEnemyAttack;  // "digGround" or "spit"
 };
 
+// The launch scene's delays and the loading label's swing, in degrees a second.
+struct LaunchTuning {
+    float abStuffDelay = 0;
+    float loadSceneDelay = 0;
+    float abLoadDelay = 0;
+    float labelSwingSpeed = 0;
+};
+
+// The dice throw and the picker's waits. The dice is tilted by whole draws in
+// [tiltDrawMin, tiltDrawMax] times a factor in [tiltFactorMin, tiltFactorMax] and spun by
+// torquePerDraw times whole draws in [0, torqueDrawMax]; heights are world heights of the scene.
 struct PickerTuning {
     std::array<float, 3> targetVelocity{};
     Rgb fadedColor;
+    int tiltDrawMin = 0, tiltDrawMax = 0;
+    float tiltFactorMin = 0, tiltFactorMax = 0;
+    int torqueDrawMax = 0;
+    float torquePerDraw = 0;
+    float panelDelay = 0;      // from the starter's arrival to the selection panel
+    float pickDelay = 0;       // from the panel to the pick button taking presses
+    float actionDelay = 0;     // from the pick to the bee's flight
+    float sceneLoadDelay = 0;  // from the last camera turn to the game scene
+    float starterDropHeight = 0;
+    float starterLandHeight = 0;
 };
 
 struct InterfaceColours {
@@ -178,6 +199,7 @@ struct Tuning {
     DoorTuning doors;
     BattleTuning battle;
     StandaloneBattleTuning standaloneBattle;
+    LaunchTuning launch;
     PickerTuning picker;
     InterfaceColours colours;
 };

@@ -17,7 +17,10 @@
 #include "game/board/tile.h"
 #include "game/core/m_data.h"
 #include "game/manager/haptic_controller.h"
+#include "game/manager/qn_helper.h"
 #include "game/manager/sound_manager.h"
+#include "game/services/qn_manager.h"
+#include "game/services/setting_manager.h"
 
 namespace lapmon {
 
@@ -188,6 +191,12 @@ void KelmManager::DeleteAllDataAndStartOver() {
 }
 
 void KelmManager::QuitTheApp() { engine::Application::Current().Quit(); }
+
+void KelmManager::ShowGDPR() {
+    QnManager* services = QnManager::instance.get();
+    if (SettingManager* settings = services ? services->settingManager.get() : nullptr) settings->Show();
+    if (QnHelper* helper = world().FindFirstObjectOfType<QnHelper>(true)) helper->CheckData();
+}
 
 void KelmManager::PlayMergeSound() { PlaySound(&SoundManager::mergeAudioSource); }
 void KelmManager::PlayGetBackSound() { PlaySound(&SoundManager::getBackAudioSource); }

@@ -102,6 +102,8 @@ public:
     void WaitForUpdates() override;
     void DeleteAllDataAndStartOver();
     void QuitTheApp();
+    // The settings button: the services' settings panel, with the game's switches on it current.
+    void ShowGDPR();
 
     // --- progression
     void CheckBattleStats();

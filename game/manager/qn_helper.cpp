@@ -1,5 +1,7 @@
 #include "game/manager/qn_helper.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/image.h"
 #include "game/manager/haptic_controller.h"
 #include "game/manager/kelm_manager.h"
@@ -38,6 +40,11 @@ void QnHelper::Paint(const engine::Ref<engine::Image>& icon, bool on) const {
 
 void QnHelper::PaintVibration() const {
     if (auto* haptics = Haptics()) Paint(vibration, haptics->hapticEnabled);
+}
+
+void QnHelper::AddToDump(nlohmann::json& state) const {
+    auto shownOn = [this](const engine::Ref<engine::Image>& icon) { return icon && icon->color() == onColor; };
+    state["switches"] = {{"sound", shownOn(sound)}, {"vibration", shownOn(vibration)}};
 }
 
 void QnHelper::PaintSound() const {

@@ -21,6 +21,8 @@ public:
     void CheckData();
     void ChangeVibration();
     void ChangeSound();
+    // {"sound", "vibration"}: whether each icon shows its switch on.
+    void AddToDump(nlohmann::json& state) const override;
 
 private:
     void Paint(const engine::Ref<engine::Image>& icon, bool on) const;

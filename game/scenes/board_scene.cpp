@@ -398,6 +398,7 @@ void WireButtons(World& world, KelmManager& manager) {
     OnClick(named("collectionBookClose"), live, &KelmManager::CloseCollectionBook);
     OnClick(named("speedUpButton"), live, &KelmManager::SpeedUp);
     OnClick(named("sleepyAdButton"), live, &KelmManager::HelpMeToRest);
+    OnClick(named("settingsButton"), live, &KelmManager::ShowGDPR);
     for (bool byMoney : {true, false})
         if (auto* tileButton = named(byMoney ? "tileByCoinButton" : "tileByAdButton"))
             tileButton->gameObject().GetComponent<engine::Button>()->onClick.AddListener([live, byMoney] {

@@ -5,8 +5,14 @@
 namespace lapmon {
 
 GameData LoadGameData(const std::string& contentFolder) {
-    return {LoadContent(contentFolder), engine::LoadLayout(contentFolder + "/layouts/game_scene.json"),
-            engine::LoadLayout(contentFolder + "/layouts/standalone_battle.json")};
+    const std::string layouts = contentFolder + "/layouts/";
+    return {LoadContent(contentFolder),
+            engine::LoadLayout(layouts + "game_scene.json"),
+            engine::LoadLayout(layouts + "standalone_battle.json"),
+            engine::LoadLayout(layouts + "launch_scene.json"),
+            engine::LoadLayout(layouts + "picker_scene.json"),
+            engine::LoadLayout(layouts + "services.json"),
+            LoadServicesConfig(contentFolder)};
 }
 
 std::string DefaultContentFolder() {

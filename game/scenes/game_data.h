@@ -4,6 +4,7 @@
 
 #include "engine/ui/layout.h"
 #include "game/core/content.h"
+#include "game/services/qn_config.h"
 
 namespace lapmon {
 
@@ -12,6 +13,10 @@ struct GameData {
     Content content;
     engine::Layout gameLayout;
     engine::Layout standaloneBattleLayout;
+    engine::Layout launchLayout;
+    engine::Layout pickerLayout;
+    engine::Layout servicesLayout;  // the services root's panels, kept across scenes
+    QnConfig services;              // the A/B loader's samples name scenes
 };
 
 // Throws ContentError naming the file and the field.

@@ -1,21 +1,46 @@
 #include "game/scenes/scenes.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "game/scenes/game_scene.h"
+#include "game/scenes/launch_scene.h"
+#include "game/scenes/picker_scene.h"
 #include "game/scenes/standalone_battle_scene.h"
 
 namespace lapmon {
+namespace {
 
-std::vector<std::string> SceneNames() {
-    std::vector<std::string> names(kStarterSceneNames.begin(), kStarterSceneNames.end());
-    names.push_back(kStandaloneBattleScene);
+using Builder = std::function<void(engine::World&, const GameData&)>;
+
+// The one scene list: build index 0 is the launch scene and index 1 the picker. The A/B loader's
+// samples name scenes of their own, which lead on to the picker; a sample that names a scene
+// already listed loads that one.
+std::vector<std::pair<std::string, Builder>> SceneList(const GameData& data) {
+    std::vector<std::pair<std::string, Builder>> scenes = {{kLaunchScene, BuildLaunchScene},
+                                                           {kPickerScene, BuildPickerScene}};
+    for (const std::string_view name : kStarterSceneNames)
+        scenes.emplace_back(name,
+                            [name](engine::World& w, const GameData& d) { BuildGameScene(w, d, std::string(name)); });
+    scenes.emplace_back(kStandaloneBattleScene, BuildStandaloneBattleScene);
+    scenes.emplace_back(kLoadingScene, BuildLoadingScene);
+    for (const std::string& sample : {data.services.testA, data.services.testB})
+        if (std::none_of(scenes.begin(), scenes.end(), [&](const auto& scene) { return scene.first == sample; }))
+            scenes.emplace_back(sample, BuildPickerScene);
+    return scenes;
+}
+
+}  // namespace
+
+std::vector<std::string> SceneNames(const GameData& data) {
+    std::vector<std::string> names;
+    for (const auto& scene : SceneList(data)) names.push_back(scene.first);
     return names;
 }
 
 void RegisterScenes(engine::World& world, const GameData& data) {
-    for (const std::string_view name : kStarterSceneNames)
-        world.AddScene(std::string(name),
-                       [&data, name](engine::World& w) { BuildGameScene(w, data, std::string(name)); });
-    world.AddScene(kStandaloneBattleScene, [&data](engine::World& w) { BuildStandaloneBattleScene(w, data); });
+    for (auto& [name, build] : SceneList(data))
+        world.AddScene(name, [&data, build = std::move(build)](engine::World& w) { build(w, data); });
 }
 
 }  // namespace lapmon

@@ -10,6 +10,6 @@ namespace lapmon {
 
 // The game's scenes in build order; the builders read `data`, which must outlive the world.
 void RegisterScenes(engine::World& world, const GameData& data);
-std::vector<std::string> SceneNames();
+std::vector<std::string> SceneNames(const GameData& data);
 
 }  // namespace lapmon

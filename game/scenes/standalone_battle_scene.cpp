@@ -13,6 +13,8 @@
 #include "game/battle/cpi_battle.h"
 #include "game/battle/fx_lifetime.h"
 #include "game/scenes/widget_index.h"
+#include "game/visual/material_swapper.h"
+#include "game/visual/random_color.h"
 
 namespace lapmon {
 namespace {
@@ -152,10 +154,26 @@ void BuildMonsters(World& world, CPIBattle& battle) {
                                         ->transform());
 }
 
+// The arena wears the autumn theme, with pebbles of every colour along its far edge.
+void BuildAutumnDress(World& world, GameObject& ground) {
+    auto* theme = ground.AddComponent<MaterialSwapper>(Coloured("cpi/autumnGround", {0.78f, 0.52f, 0.24f, 1}));
+    theme->FetchIt();
+    GameObject* pebbles = world.CreateObject("pebbles");
+    for (int i = 0; i < 9; ++i) {
+        GameObject* pebble = world.CreateObject("pebble" + std::to_string(i), &pebbles->transform());
+        float x = -4.0f + static_cast<float>(i);
+        pebble->transform().SetPosition({x, 0.15f, 3.5f + 0.4f * static_cast<float>(i % 3)});
+        pebble->transform().SetLocalScale({0.45f, 0.3f, 0.45f});
+        AddMesh(*pebble, engine::MeshKind::Sphere, Coloured("cpi/pebble", {1, 1, 1, 1}));
+    }
+    pebbles->AddComponent<RandomColor>();
+}
+
 void BuildProps(World& world, CPIBattle& battle) {
     GameObject* ground = Point(world, "ground", {0, 0, 0});
     ground->transform().SetLocalScale({30, 1, 30});
     AddMesh(*ground, engine::MeshKind::Plane, Coloured("cpi/ground", {0.45f, 0.62f, 0.35f, 1}));
+    BuildAutumnDress(world, *ground);
 
     GameObject* rock = Point(world, "rock", kRockHome);
     rock->transform().SetLocalScale({0.8f, 0.8f, 0.8f});

@@ -75,6 +75,10 @@ QnConfig ReadServicesConfig(const JsonDocument& file, const std::string& fileNam
     config.deviceKey = Trimmed(root["deviceKey"].Text());
     config.ABSamples = Samples(root["ABSamples"]);
     config.ABVersion = static_cast<unsigned>(root["ABVersion"].Int(0, std::numeric_limits<int>::max()));
+    const JsonValue loader = root["loaderSamples"];
+    config.testA = NonEmptyText(loader["testA"]);
+    config.testB = NonEmptyText(loader["testB"]);
+    if (config.testA == config.testB) loader["testB"].Fail("must differ from testA");
     config.privacyUrl = PrivacyUrl(root["privacyUrl"]);
     config.languages = Languages(root["languages"]);
     if (!config.deviceKey.empty())
@@ -83,7 +87,39 @@ QnConfig ReadServicesConfig(const JsonDocument& file, const std::string& fileNam
     return config;
 }
 
+LanguageResources ReadLanguage(const JsonValue& entry) {
+    LanguageResources language;
+    language.flag = NonEmptyText(entry["flag"]);
+    const JsonValue texts = entry["texts"];
+    for (const std::string& key : texts.Keys()) language.texts[key] = texts[key].Text();
+    return language;
+}
+
+std::map<std::string, LanguageResources> ReadI18ns(const JsonDocument& file,
+                                                   const std::vector<std::string>& languages) {
+    const JsonValue root = file.root();
+    std::map<std::string, LanguageResources> i18ns;
+    for (const std::string& code : languages) {
+        const JsonValue entry = root[code];
+        LanguageResources language = ReadLanguage(entry);
+        // Every language names the keys of the first, so that no label goes untranslated.
+        if (!i18ns.empty())
+            for (const auto& [key, text] : i18ns.at(languages.front()).texts)
+                if (!language.texts.count(key)) entry["texts"].Fail("has no text for " + Quoted(key));
+        for (const auto& [key, text] : language.texts)
+            if (!i18ns.empty() && !i18ns.at(languages.front()).texts.count(key))
+                entry["texts"].Fail(Quoted(key) + " is not a key of " + Quoted(languages.front()));
+        i18ns.emplace(code, std::move(language));
+    }
+    return i18ns;
+}
+
 }  // namespace
+
+std::map<std::string, LanguageResources> ParseI18ns(std::string_view text, const std::string& fileName,
+                                                    const std::vector<std::string>& languages) {
+    return ReadI18ns(JsonDocument::Parse(text, fileName), languages);
+}
 
 QnConfig ParseServicesConfig(std::string_view text, const std::string& fileName) {
     return ReadServicesConfig(JsonDocument::Parse(text, fileName), fileName);
@@ -91,7 +127,10 @@ QnConfig ParseServicesConfig(std::string_view text, const std::string& fileName)
 
 QnConfig LoadServicesConfig(const std::string& contentFolder) {
     const std::string file = (std::filesystem::path(contentFolder) / "services.json").string();
-    return ReadServicesConfig(JsonDocument::Read(file), file);
+    QnConfig config = ReadServicesConfig(JsonDocument::Read(file), file);
+    config.i18ns =
+        ReadI18ns(JsonDocument::Read((std::filesystem::path(contentFolder) / "i18n.json").string()), config.languages);
+    return config;
 }
 
 void ConfigWarning(std::string_view message) { engine::Log::Warning("[Tamberlo][CONFIG] " + std::string(message)); }

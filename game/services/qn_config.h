@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,25 +14,38 @@ enum QnLogCategories : unsigned {
     kLogAds = 4,
 };
 
-// The publisher services' configuration, read from content/services.json.
+// One language of the localisation resources: its flag (a picture's name) and its texts by key.
+struct LanguageResources {
+    std::string flag;
+    std::map<std::string, std::string> texts;
+};
+
+// The publisher services' configuration, read from content/services.json, with the texts of its
+// languages from content/i18n.json.
 struct QnConfig {
-    std::string VERSION;                  // the services version shown in the settings panel
-    std::string gameQnId;                 // the game's identifier, also the debug window's password
-    std::string AndroidRewarded;          // rewarded advert unit; empty means no rewarded adverts
-    unsigned activeLogs = 0;              // QnLogCategories bits
-    std::string deviceKey;                // empty: each install generates its own
-    std::vector<std::string> ABSamples;   // sample names of the running test, blanks trimmed
+    std::string VERSION;                 // the services version shown in the settings panel
+    std::string gameQnId;                // the game's identifier, also the debug window's password
+    std::string AndroidRewarded;         // rewarded advert unit; empty means no rewarded adverts
+    unsigned activeLogs = 0;             // QnLogCategories bits
+    std::string deviceKey;               // empty: each install generates its own
+    std::vector<std::string> ABSamples;  // sample names of the running test, blanks trimmed
     unsigned ABVersion = 0;
-    std::string privacyUrl;               // the publisher's privacy-policy page
-    std::vector<std::string> languages;   // language codes, the first is the default
+    // The A/B loader's two samples; each also names the scene it loads.
+    std::string testA, testB;
+    std::string privacyUrl;                          // the publisher's privacy-policy page
+    std::vector<std::string> languages;              // language codes, the first is the default
+    std::map<std::string, LanguageResources> i18ns;  // by language code
 
     const std::string& GetRewardedKey() const { return AndroidRewarded; }
     bool LogsEnabled(QnLogCategories category) const { return (activeLogs & category) != 0; }
 };
 
-// Reads and checks services.json in the folder; throws ContentError naming the file and the
-// field on the first fault.
+// Reads and checks services.json and i18n.json in the folder; throws DataError naming the file and
+// the field on the first fault.
 QnConfig LoadServicesConfig(const std::string& contentFolder);
+// The texts of `languages` from i18n.json's text: every language has a flag and the same keys.
+std::map<std::string, LanguageResources> ParseI18ns(std::string_view text, const std::string& fileName,
+                                                    const std::vector<std::string>& languages);
 // The same check over a file's text; `fileName` is the name the errors give.
 QnConfig ParseServicesConfig(std::string_view text, const std::string& fileName);
 

@@ -62,7 +62,9 @@ private:
             case SDL_FINGERMOTION: Finger(event.tfinger, event.type); break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) pointer_.PressSpace();
+                if (event.key.keysym.sym == SDLK_BACKSPACE) pointer_.Erase();
                 break;
+            case SDL_TEXTINPUT: pointer_.Type(event.text.text); break;
             default: break;
         }
         return true;

@@ -68,6 +68,7 @@ GameWindow::GameWindow() {
                           "); Mesa's libgl1-mesa-dri provides one");
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(1);
+    SDL_StartTextInput();  // keyboard text for the game's text entries
     frameStart_ = SDL_GetPerformanceCounter();
 }
 

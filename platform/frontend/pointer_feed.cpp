@@ -1,5 +1,7 @@
 #include "platform/frontend/pointer_feed.h"
 
+#include "engine/ui/input_field.h"
+
 namespace lapmon::frontend {
 
 void PointerFeed::Change(bool down, engine::Vec2 at) {
@@ -27,9 +29,19 @@ engine::RawInput PointerFeed::Next() {
         current_ = pending_.front();
         pending_.pop_front();
     }
-    engine::RawInput raw{current_.down, current_.at, space_};
+    engine::RawInput raw{current_.down, current_.at, space_, std::move(typed_), erased_};
     space_ = false;
+    typed_.clear();
+    erased_ = 0;
     return raw;
+}
+
+void PointerFeed::Erase() {
+    if (typed_.empty()) {
+        ++erased_;
+        return;
+    }
+    engine::EraseLastCharacter(typed_);
 }
 
 }  // namespace lapmon::frontend

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "engine/input/input.h"
 
@@ -15,6 +16,10 @@ public:
     void Move(engine::Vec2 to);
     void Release(engine::Vec2 at);
     void PressSpace() { space_ = true; }
+    // Keyboard text for the focused entry; backspaces count only until the next typed text, so
+    // both reach the entry in the order they came.
+    void Type(const char* utf8) { typed_ += utf8; }
+    void Erase();
 
     // The next frame's input.
     engine::RawInput Next();
@@ -29,6 +34,8 @@ private:
     std::deque<State> pending_;
     State current_{false, {}};
     bool space_ = false;
+    std::string typed_;
+    int erased_ = 0;
 };
 
 }  // namespace lapmon::frontend

@@ -24,6 +24,9 @@ public:
     // A touch that ends or is cancelled.
     void TouchUp(int64_t finger, engine::Vec2 at);
     void PressSpace() { feed_.PressSpace(); }
+    // Keyboard text and backspaces for the focused entry.
+    void Type(const char* utf8) { feed_.Type(utf8); }
+    void Erase() { feed_.Erase(); }
 
     // The next frame's input.
     engine::RawInput Next() { return feed_.Next(); }

@@ -74,6 +74,8 @@ void main() {
 constexpr std::string_view kBaseColor = "_BaseColor";
 constexpr std::string_view kHighlightColor = "_HColor";
 constexpr std::string_view kWhiteTexture = "white";
+// A renderer's own tint, set through its property block, stands in for its material's colour.
+constexpr std::string_view kTintColor = "_MainColor";
 
 // From the upper left, behind the player's shoulder.
 const engine::Vec3 kToLight = engine::Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
@@ -127,6 +129,7 @@ SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer,
     float depth = -view.MultiplyPoint(p).z;
     const engine::Material material = renderer.material();
     engine::Color color = renderer.DrawnColor(engine::Material::kMainColor);
+    if (renderer.propertyBlock().HasColor(kTintColor)) color = renderer.propertyBlock().GetColor(kTintColor);
     if (material.HasColor(kBaseColor)) color = engine::Color::Scale(color, renderer.DrawnColor(kBaseColor));
     engine::Color highlight{0, 0, 0, 0};
     if (material.HasColor(kHighlightColor)) highlight = renderer.DrawnColor(kHighlightColor);

@@ -268,6 +268,75 @@ Picture Book() {
     return Finish(raster);
 }
 
+// ---- the settings panel's icons (white, for tinting) and the language flags
+
+Picture Gear() {
+    Raster raster(kIconSize);
+    Vec2 c{0.5f, 0.5f};
+    const Color white{1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i) raster.Paint(Box(Polar(c, 0.33f, i * 45.0f), {0.08f, 0.1f}, 0.02f, white, -i * 45.0f));
+    raster.Paint(Circle(c, 0.32f, white));
+    raster.Paint(Circle(c, 0.13f, {0, 0, 0, 0.45f}));
+    return Finish(raster);
+}
+
+Picture Speaker() {
+    Raster raster(kIconSize);
+    const Color white{1, 1, 1, 1};
+    raster.Paint(Box({0.27f, 0.5f}, {0.09f, 0.12f}, 0.02f, white));
+    raster.Paint(Triangle({0.26f, 0.5f}, {0.52f, 0.82f}, {0.52f, 0.18f}, white));
+    raster.Paint(Capsule({0.66f, 0.38f}, {0.66f, 0.62f}, 0.035f, white));
+    raster.Paint(Capsule({0.8f, 0.28f}, {0.8f, 0.72f}, 0.035f, white));
+    return Finish(raster);
+}
+
+Picture Phone() {
+    Raster raster(kIconSize);
+    const Color white{1, 1, 1, 1};
+    raster.Paint(Box({0.5f, 0.5f}, {0.17f, 0.3f}, 0.05f, white));
+    raster.Paint(Box({0.5f, 0.53f}, {0.12f, 0.22f}, 0.02f, {0, 0, 0, 0.45f}));
+    for (float side : {-1.0f, 1.0f}) {
+        raster.Paint(Capsule({0.5f + side * 0.27f, 0.38f}, {0.5f + side * 0.27f, 0.62f}, 0.03f, white));
+        raster.Paint(Capsule({0.5f + side * 0.38f, 0.42f}, {0.5f + side * 0.38f, 0.58f}, 0.03f, white));
+    }
+    return Finish(raster);
+}
+
+// Three stripes on a 3:2 field, top to bottom (horizontal) or left to right.
+Picture Stripes(Color first, Color second, Color third, bool horizontal) {
+    Raster raster(kIconSize);
+    const Color colours[] = {first, second, third};
+    const Vec2 field{0.44f, 0.33f};  // half sizes
+    for (int i = 0; i < 3; ++i) {
+        float step = static_cast<float>(i - 1);
+        Vec2 centre =
+            horizontal ? Vec2{0.5f, 0.5f - step * field.y * 2 / 3} : Vec2{0.5f + step * field.x * 2 / 3, 0.5f};
+        Vec2 half = horizontal ? Vec2{field.x, field.y / 3} : Vec2{field.x / 3, field.y};
+        raster.Paint(Box(centre, half, 0, colours[i]));
+    }
+    return Finish(raster);
+}
+
+// A red cross on white.
+Picture CrossFlag() {
+    Raster raster(kIconSize);
+    const Color red{0.8f, 0.07f, 0.18f, 1};
+    raster.Paint(Box({0.5f, 0.5f}, {0.44f, 0.33f}, 0, {1, 1, 1, 1}));
+    raster.Paint(Box({0.5f, 0.5f}, {0.44f, 0.06f}, 0, red));
+    raster.Paint(Box({0.5f, 0.5f}, {0.06f, 0.33f}, 0, red));
+    return Finish(raster);
+}
+
+std::optional<Picture> SettingsPicture(const std::string& name) {
+    if (name == "gear") return Gear();
+    if (name == "sound") return Speaker();
+    if (name == "vibration") return Phone();
+    if (name == "flag/EN") return CrossFlag();
+    if (name == "flag/FR") return Stripes({0, 0.33f, 0.64f, 1}, {1, 1, 1, 1}, {0.94f, 0.25f, 0.21f, 1}, false);
+    if (name == "flag/DE") return Stripes({0, 0, 0, 1}, {0.87f, 0, 0, 1}, {1, 0.81f, 0, 1}, true);
+    return std::nullopt;
+}
+
 const SpeciesArt* ArtNamed(const Content& content, const std::string& species) {
     for (const SpeciesData& s : content.species)
         if (s.name == species) return &s.art;
@@ -281,6 +350,7 @@ std::optional<Picture> DrawPicture(const std::string& name, const Content& conte
     if (name == "runner") return Runner();
     if (name == "advert") return Advert();
     if (name == "book") return Book();
+    if (auto picture = SettingsPicture(name)) return picture;
     const std::string prefix = "monster/";
     if (name.rfind(prefix, 0) != 0) return std::nullopt;
     size_t slash = name.find('/', prefix.size());

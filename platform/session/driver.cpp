@@ -1,11 +1,14 @@
 #include "platform/session/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "engine/physics/camera.h"
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
@@ -54,8 +57,9 @@ bool ScriptDriver::SceneHas(const std::string& name) const {
 void ScriptDriver::CheckNames(const std::vector<ScriptCommand>& commands) const {
     for (const auto& command : commands) {
         bool takesNames = command.verb == "tap" || command.verb == "hold" || command.verb == "drag";
-        for (size_t i = 0; takesNames && i < command.args.size(); ++i)
-            if (!SceneHas(command.args[i]))
+        size_t names = command.verb == "choose" ? 1 : takesNames ? command.args.size() : 0;
+        for (size_t i = 0; i < names; ++i)
+            if (!SceneHas(command.args[i]) && !otherScenesNames_.count(command.args[i]))
                 throw ScriptError(LineError(command.line, Echo(command.args[i]) + " names nothing in the scene"));
     }
 }
@@ -70,6 +74,8 @@ void ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
 void ScriptDriver::Frame() {
     step_(kFrameSeconds, raw_);
     raw_.spacePressed = false;
+    raw_.typedText.clear();
+    raw_.erasedCharacters = 0;
 }
 
 void ScriptDriver::Execute(const ScriptCommand& command) {
@@ -96,8 +102,13 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
     } else if (verb == "drag") {
         Drag(PointOf(command, command.args[0]), PointOf(command, command.args[1], true));
     } else if (verb == "key") {
-        raw_.spacePressed = true;
+        if (command.args[0] == "space") raw_.spacePressed = true;
+        if (command.args[0] == "backspace") raw_.erasedCharacters = 1;
         Frame();
+    } else if (verb == "type") {
+        Type(command);
+    } else if (verb == "choose") {
+        Choose(command);
     } else if (verb == "ad") {
         if (!adverts_) throw ScriptError(LineError(command.line, "'ad' needs the advert network"));
         adverts_->SetNextOutcome(*engine::SimulatedAdNetwork::OutcomeFromText(command.args[0]));
@@ -119,6 +130,34 @@ void ScriptDriver::StartBattle(const ScriptCommand& command) {
     manager->BattleAdjust();
     battle->BattleTime(*MonsterNameFromText(command.args[0]), command.args[1] == "quick");
     Frame();
+}
+
+// The text goes to the focused entry as keys would bring it. It is never echoed: it may be a
+// password.
+void ScriptDriver::Type(const ScriptCommand& command) {
+    engine::InputField* field = engine::InputField::Focused();
+    if (!field || !field->IsInteractable())
+        throw ScriptError(LineError(command.line, "type: no text entry has the focus (tap one first)"));
+    raw_.typedText = command.args[0];
+    Frame();
+}
+
+// As a finger does it: open the list, then tap the option.
+void ScriptDriver::Choose(const ScriptCommand& command) {
+    const std::string& name = command.args[0];
+    engine::Vec2 at = PointOf(command, name);
+    engine::Dropdown* dropdown = engine_.world().Find(name)->GetComponent<engine::Dropdown>();
+    if (!dropdown) throw ScriptError(LineError(command.line, "choose: " + Echo(name) + " is no drop-down list"));
+    const std::vector<std::string>& options = dropdown->options();
+    auto option = std::find(options.begin(), options.end(), command.args[1]);
+    if (option == options.end()) {
+        std::string known;
+        for (const std::string& o : options) known += (known.empty() ? "" : ", ") + o;
+        throw ScriptError(LineError(command.line, "choose: " + Echo(name) + " has no option " + Echo(command.args[1]) +
+                                                      " (it has " + Echo(known) + ")"));
+    }
+    if (!dropdown->expanded()) Tap(at);
+    Tap(PointOf(command, name + "Item" + std::to_string(option - options.begin())));
 }
 
 void ScriptDriver::Tap(engine::Vec2 at) {

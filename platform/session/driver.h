@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
 
     // Refuses a script that names an object the scene never had, before any frame runs.
     void CheckNames(const std::vector<ScriptCommand>& commands) const;
+    // Names that other scenes of the run have, which a script reaches after a scene load.
+    void AlsoKnow(const std::vector<std::string>& names) { otherScenesNames_.insert(names.begin(), names.end()); }
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
     void Frame();
@@ -47,6 +50,8 @@ private:
     std::optional<engine::Vec2> WidgetPoint(const engine::GameObject& object) const;
     bool SceneHas(const std::string& name) const;
     void StartBattle(const ScriptCommand& command);
+    void Type(const ScriptCommand& command);
+    void Choose(const ScriptCommand& command);
     void Tap(engine::Vec2 at);
     void Drag(engine::Vec2 from, engine::Vec2 to);
 
@@ -56,6 +61,7 @@ private:
     Stepper step_;
     engine::SimulatedAdNetwork* adverts_;
     engine::RawInput raw_;
+    std::set<std::string> otherScenesNames_;
 };
 
 }  // namespace lapmon::session

@@ -13,7 +13,7 @@
 namespace lapmon::session {
 namespace {
 
-enum class Arg { Name, Seconds, Frames, Coordinate, Word };
+enum class Arg { Name, Seconds, Frames, Coordinate, Word, Text };
 
 // The forms of the script language: verb and argument kinds.
 const std::map<std::string, std::vector<Arg>>& Forms() {
@@ -30,6 +30,8 @@ const std::map<std::string, std::vector<Arg>>& Forms() {
         {"ad", {Arg::Word}},
         {"dump", {}},
         {"battle", {Arg::Word, Arg::Word}},
+        {"type", {Arg::Text}},
+        {"choose", {Arg::Name, Arg::Word}},
     };
     return forms;
 }
@@ -72,8 +74,8 @@ void CheckArgument(ScriptCommand& command, Arg kind, const std::string& value) {
             throw ScriptError(LineError(command.line, command.verb + ": " + Echo(value) + " is not " + range.what));
         command.numbers.push_back(*number);
     }
-    if (command.verb == "key" && value != "space")
-        throw ScriptError(LineError(command.line, "key: only 'space' is known, not " + Echo(value)));
+    if (command.verb == "key" && value != "space" && value != "backspace")
+        throw ScriptError(LineError(command.line, "key: expected space or backspace, not " + Echo(value)));
     if (command.verb == "battle" && command.args.front() == value && !MonsterNameFromText(value))
         throw ScriptError(LineError(command.line, "battle: " + Echo(value) + " is no species"));
     if (command.verb == "battle" && command.args.back() == value && value != "quick" && value != "evolution")

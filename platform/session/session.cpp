@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/ui/layout.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/services_panel.h"
 #include "game/services/qn_manager.h"
 #include "platform/session/dump.h"
 #include "platform/session/input_file.h"
@@ -22,9 +23,9 @@ std::vector<ScriptCommand> ReadScript(const Options& options, std::istream& in) 
     return ParseScript(ReadInputFile(options.scriptFile));
 }
 
-int StartScene(const std::string& name) {
+int StartScene(const std::string& name, const GameData& data) {
     if (name.empty()) return 0;
-    auto names = SceneNames();
+    auto names = SceneNames(data);
     auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end()) throw UsageError("unknown scene " + Echo(name));
     return static_cast<int>(found - names.begin());
@@ -36,10 +37,10 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     SessionInputs inputs;
     if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
-    inputs.scene = StartScene(options.scene);
-    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
     inputs.data = LoadGameData(DefaultContentFolder());
-    inputs.services = LoadServicesConfig(DefaultContentFolder());
+    inputs.scene = StartScene(options.scene, inputs.data);
+    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
+    inputs.services = inputs.data.services;
     if (options.seed) engine::Random::Seed(*options.seed);
     return inputs;
 }
@@ -58,7 +59,12 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
+        BuildServicesPanel(engine_.world(), inputs_.data);
         engine_.world().LoadSceneNow(inputs_.scene);
+        // A script may go through several scenes: the widgets of every layout are names it may use.
+        for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
+                                             &inputs_.data.launchLayout, &inputs_.data.pickerLayout})
+            driver_.AlsoKnow(engine::WidgetNames(*layout));
         driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.

@@ -56,6 +56,14 @@ void RefuseWhatNeedsFiles(const Options& options) {
     if (refused) throw UsageError(std::string(refused) + " cannot be used in the browser");
 }
 
+// Whether UTF-8 text holds exactly one character: one byte that is not a continuation byte.
+bool IsOneCharacter(const char* utf8) {
+    int starts = 0;
+    for (const char* c = utf8; *c; ++c)
+        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++starts;
+    return starts == 1;
+}
+
 void ShowOnPage(std::string line, bool fades = false) {
     while (!line.empty() && line.back() == '\n') line.pop_back();
     lapmon_page_message(line.c_str(), fades);
@@ -191,9 +199,18 @@ private:
         return true;
     }
 
+    // Space as on the desktop, and keyboard text for a focused entry: a key whose value is one
+    // character types it, backspace erases. Shortcuts stay the browser's.
     static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void* data) {
-        if (std::string(event->code) != "Space") return false;
-        if (!event->repeat) static_cast<WebApp*>(data)->pointer_->PressSpace();
+        frontend::PointerRouter& pointer = *static_cast<WebApp*>(data)->pointer_;
+        const std::string code = event->code;
+        if (code == "Space" && !event->repeat) pointer.PressSpace();
+        if (code == "Backspace") {
+            pointer.Erase();
+            return true;
+        }
+        if (event->ctrlKey || event->metaKey || event->altKey || !IsOneCharacter(event->key)) return code == "Space";
+        pointer.Type(event->key);
         return true;
     }
 

@@ -93,14 +93,10 @@ TEST_F(RectTransformTest, AnchorsPivotAndPositionPlaceTheRectInTheParent) {
         Rect expected;
     };
     const Case cases[] = {
-        {"centred point anchor",
-         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}},
-         {440, 910, 200, 100}},
+        {"centred point anchor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}}, {440, 910, 200, 100}},
         {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {10, 20, 100, 50}},
         {"top-right corner, inset", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}}, {970, 1810, 100, 100}},
-        {"stretched with margins",
-         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}},
-         {50, 100, 980, 1720}},
+        {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}}, {50, 100, 980, 1720}},
         {"stretched across the top", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {0, 200}}, {0, 1670, 1080, 200}},
     };
     for (const Case& c : cases) {
@@ -114,8 +110,7 @@ TEST_F(RectTransformTest, AChildIsPlacedInsideItsParentsRect) {
     RectTransform* child =
         Place("child", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {100, 50}}, &parent->gameObject());
     ExpectRect(child->WorldRect(), {250, 430, 100, 50});
-    RectTransform* filler =
-        Place("filler", {{0, 0}, {1, 0.5f}, {0, 0}, {0, 0}, {0, 0}}, &parent->gameObject());
+    RectTransform* filler = Place("filler", {{0, 0}, {1, 0.5f}, {0, 0}, {0, 0}, {0, 0}}, &parent->gameObject());
     ExpectRect(filler->WorldRect(), {100, 100, 400, 200});
 }
 
@@ -130,8 +125,8 @@ TEST_F(RectTransformTest, ScaleActsAboutThePivotAndThroughTheParents) {
 
     RectTransform* parent = Place("parent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
     parent->transform().SetLocalScale({0.5f, 0.5f, 1});
-    RectTransform* child = Place("child", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {100, 100}},
-                                 &parent->gameObject());
+    RectTransform* child =
+        Place("child", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {100, 100}}, &parent->gameObject());
     ExpectRect(child->WorldRect(), {615, 935, 50, 50});
 }
 
@@ -295,8 +290,7 @@ TEST_F(UiCanvasGroupTest, AlphaAndInteractivityComeThroughTheParents) {
     EXPECT_FLOAT_EQ(inner->EffectiveColor().r, 1.0f);
 
     panelGroup->SetEnabled(false);
-    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->gameObject()), 0.5f)
-        << "a disabled group counts for nothing";
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->gameObject()), 0.5f) << "a disabled group counts for nothing";
 
     EXPECT_TRUE(button->IsInteractable());
     outerGroup->SetInteractable(false);
@@ -526,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(a.children[0].name: "a" is used twice)"},
         BadLayout{"NoName", R"([{"kind": "group"}])", "widgets[0].name: missing"},
         BadLayout{"UnknownKind", R"([{"name": "a", "kind": "box"}])",
-                  R"(a.kind: expected one of group, image, text, button, slider, grid (found "box"))"},
+                  R"(a.kind: expected one of group, image, text, button, slider, grid, input, dropdown (found "box"))"},
         BadLayout{"GridWithoutTemplate", R"([{"name": "a", "kind": "grid", "repeat": 2}])", "a.template: missing"},
         BadLayout{"GridOfMillions", R"([{"name": "a", "kind": "grid", "repeat": 1000000, "template": {}}])",
                   "a.repeat: expected a whole number from 0 to 1000 (found 1000000)"},
@@ -539,6 +533,71 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(a.color: expected a colour "#RRGGBB" or "#RRGGBBAA" (found "FFFFFF"))"},
         BadLayout{"WidgetsNotAList", R"({"name": "a"})", R"(widgets: expected a list (found {"name":"a"}))"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// ---- text entries and drop-down lists, built as a layout builds them
+
+TEST_F(LayoutFile, AClickedEntryTakesTheTypingMaskedWithinItsLimitAndLosesItToAnyOtherPress) {
+    World world;
+    GameObject* canvas = BuildLayout(world, Load(R"({"widgets": [
+        {"name": "elsewhere", "kind": "image", "anchor": "bottom-left", "pos": [100, 100], "size": [100, 100]},
+        {"name": "pin", "kind": "input", "anchor": "bottom-left", "pos": [500, 500], "size": [300, 100],
+         "mask": true, "maxLength": 4, "text": "é"}]})"));
+    auto* pin = canvas->FindChild("pin")->GetComponent<InputField>();
+    const Text* shown = canvas->FindChild("pin/pinText")->GetComponent<Text>();
+    EXPECT_EQ(shown->text(), "*") << "one star for the two bytes of one character";
+    UiInput input;
+    input.HandleTyping("12", 0);
+    EXPECT_EQ(pin->text(), "é") << "nothing has the focus yet";
+
+    auto tap = [&](Vec2 at) {
+        input.HandlePointer(true, true, false, at);
+        input.HandlePointer(false, false, true, at);
+    };
+    tap({500, 500});
+    ASSERT_TRUE(pin->isFocused());
+    input.HandleTyping("a\n\tb", 1);
+    EXPECT_EQ(pin->text(), "ab") << "the erase comes first and control characters are dropped";
+    input.HandleTyping("cdef", 0);
+    EXPECT_EQ(pin->text(), "abcd") << "four characters at most";
+    EXPECT_EQ(shown->text(), "****");
+    EXPECT_EQ(pin->CurrentTint(), pin->colors().selectedColor);
+
+    pin->SetInteractable(false);
+    input.HandleTyping("", 2);
+    EXPECT_EQ(pin->text(), "abcd") << "a locked entry takes no keys";
+    pin->SetInteractable(true);
+    tap({100, 100});
+    EXPECT_FALSE(pin->isFocused());
+    input.HandleTyping("", 2);
+    EXPECT_EQ(pin->text(), "abcd");
+}
+
+TEST_F(LayoutFile, ADropdownOpensItsListOfNamedOptionsAndAChoiceClosesIt) {
+    World world;
+    GameObject* canvas = BuildLayout(world, Load(R"({"widgets": [
+        {"name": "pick", "kind": "dropdown", "anchor": "bottom-left", "pos": [500, 1000], "size": [400, 100]}]})"));
+    auto* pick = canvas->FindChild("pick")->GetComponent<Dropdown>();
+    pick->AddOptions({"control", "fast", "slow"});
+    EXPECT_FALSE(pick->expanded());
+    UiInput input;
+    auto tap = [&](Vec2 at) {
+        input.HandlePointer(true, true, false, at);
+        input.HandlePointer(false, false, true, at);
+    };
+    tap({500, 1000});
+    ASSERT_TRUE(pick->expanded());
+    const GameObject* slow = canvas->FindChild("pick/pickList/pickItem2");
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->FindChild("pickItem2Label")->GetComponent<Text>()->text(), "slow");
+    tap({500, 1000 - 50 - 250});  // the third row below the control
+    EXPECT_EQ(pick->selectedText(), "slow");
+    EXPECT_EQ(canvas->FindChild("pick/pickLabel")->GetComponent<Text>()->text(), "slow");
+    EXPECT_FALSE(pick->expanded());
+
+    pick->ClearOptions();
+    world.Step(0);
+    EXPECT_EQ(canvas->FindChild("pick/pickList/pickItem0"), nullptr) << "the items go with their options";
+}
 
 }  // namespace
 }  // namespace engine

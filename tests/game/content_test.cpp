@@ -162,6 +162,13 @@ const BrokenCase kBrokenCases[] = {
      "must not be below greenDamageMin"},
     {"PerSpeciesTableShort", "tuning.json", [](json& d) { d["shiny"]["shinyRates"].erase(12); }, "shiny.shinyRates",
      "expected 13 entries"},
+    {"ThrowWithoutSpeed", "tuning.json",
+     [](json& d) {
+         d["picker"]["targetVelocity"] = {0, 0, 0};
+     },
+     "picker.targetVelocity", "must not be zero"},
+    {"TiltDrawsReversed", "tuning.json", [](json& d) { d["picker"]["tiltDrawMin"] = 120; }, "picker.tiltDrawMax",
+     "must not be below tiltDrawMin"},
     {"NumberOutOfRange", "tuning.json", [](json& d) { d["economy"]["startPrice"] = 0; }, "economy.startPrice",
      "expected a whole number from 1 to 2147483647 (found 0)"},
 };

@@ -132,6 +132,8 @@ TEST_F(Switches, StartingOverTurnsBothSwitchesOnAgain) {
     SoundManager* kept = &sounds();
     manager().DeleteAllDataAndStartOver();
     Frames(2);
+    EXPECT_EQ(world().sceneName(), "launch");
+    Load();  // where the next pick of a starter leads
     EXPECT_EQ(&sounds(), kept);
     EXPECT_TRUE(sounds().soundEnabled);
     EXPECT_TRUE(OutputActive());

@@ -18,7 +18,7 @@ namespace {
 class FirstRun : public ::testing::Test {
 protected:
     BinaryOutcome Play(const std::string& script, const std::string& arguments = "") {
-        return RunLapmon(arguments, script,
+        return RunLapmon("--scene starter1 " + arguments, script,
                          "-u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR "
                          "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME=" +
                              home_.File(""));

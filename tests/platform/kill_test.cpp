@@ -51,7 +51,8 @@ protected:
         std::ofstream(prefs_) << R"({"coin": 20000})";
     }
     std::vector<std::string> Arguments(const std::string& save) const {
-        return {"--headless", "--seed", "5", "--save", save, "--prefs", prefs_, "--script", script_};
+        return {"--headless", "--scene", "starter1", "--seed",   "5",    "--save",
+                save,         "--prefs", prefs_,     "--script", script_};
     }
 
     TempFolder folder_;
@@ -69,15 +70,16 @@ void WaitForFile(LapmonChild& child, const std::string& path) {
 // wherever the child has got to by then. Every state that a restart finds must be one that an
 // unbroken play passes through: a purchase is all there (coins paid, monster stored) or not at all.
 TEST_F(KilledPlay, EveryKillLeavesASaveThatStartsWithNoPurchaseTorn) {
-    BinaryOutcome reference = RunLapmon("--headless --seed 5 --save " + folder_.File("reference.db") + " --prefs " +
-                                        prefs_ + " --script " + script_);
+    BinaryOutcome reference = RunLapmon("--headless --scene starter1 --seed 5 --save " + folder_.File("reference.db") +
+                                        " --prefs " + prefs_ + " --script " + script_);
     ASSERT_EQ(reference.status, 0) << reference.out;
     std::vector<nlohmann::json> referenceDumps = Dumps(reference.out);
     std::set<nlohmann::json> reachable;
     for (const auto& dump : referenceDumps) reachable.insert(GameState(dump));
     ASSERT_GT(reachable.size(), 10u) << "the play should pass through many states";
     // A save killed before its first commit starts as a fresh one.
-    BinaryOutcome fresh = RunLapmon("--headless --save " + folder_.File("fresh.db") + " --script -", "dump\n");
+    BinaryOutcome fresh =
+        RunLapmon("--headless --scene starter1 --save " + folder_.File("fresh.db") + " --script -", "dump\n");
     ASSERT_EQ(fresh.status, 0) << fresh.out;
     reachable.insert(GameState(Dumps(fresh.out).at(0)));
 
@@ -98,7 +100,7 @@ TEST_F(KilledPlay, EveryKillLeavesASaveThatStartsWithNoPurchaseTorn) {
         }
         // A rollback journal left beside the save: the kill landed while the first start made the table.
         unfinishedTables += std::filesystem::exists(save + "-journal");
-        BinaryOutcome restart = RunLapmon("--headless --save " + save + " --script -", "dump\n");
+        BinaryOutcome restart = RunLapmon("--headless --scene starter1 --save " + save + " --script -", "dump\n");
         ASSERT_EQ(restart.status, 0) << "round " << round << " killed after " << dumps << " dumps:\n" << restart.out;
         std::vector<nlohmann::json> after = Dumps(restart.out);
         ASSERT_EQ(after.size(), 1u) << restart.out;

@@ -199,5 +199,23 @@ TEST_F(Screenshots, TheRockThrowFlashesTheEnemyWhiteUntilItsMaterialIsRestored) 
     EXPECT_LT(WhiteShare(after), 0.01);
 }
 
+// The panel sits over the board on its own canvas; a chosen language redraws its labels and
+// puts its flag on the language button (centred on canvas point 770, 790).
+TEST_F(Screenshots, TheSettingsPanelDrawsTheChosenLanguagesLabelsAndFlag) {
+    Png english = Shoot("panelEnglish", "wait 1\ntap settingsButton\nframes 2\n");
+    Png french = Shoot("panelFrench", "wait 1\ntap settingsButton\ntap bLang\ntap langFR\nframes 2\n");
+    ASSERT_EQ(english.width, kWidth);
+    ASSERT_EQ(french.width, kWidth);
+    const engine::Vec2 flagLeft{(770 - 50) * kToWindow, (1920 - 815) * kToWindow};  // above the cross
+    const unsigned char* white = english.at(static_cast<int>(flagLeft.x), static_cast<int>(flagLeft.y));
+    const unsigned char* blue = french.at(static_cast<int>(flagLeft.x), static_cast<int>(flagLeft.y));
+    EXPECT_GT(white[0], 200);
+    EXPECT_GT(white[2], 200);
+    EXPECT_LT(blue[0], 60) << "the French flag's blue third";
+    EXPECT_GT(blue[2], 120);
+    const engine::Vec2 title{540 * kToWindow, (1920 - 1420) * kToWindow};
+    EXPECT_GT(MeanDifference(english, french, title, 40), 10) << "\"Settings\" became \"Paramètres\"";
+}
+
 }  // namespace
 }  // namespace lapmon::testing

@@ -14,7 +14,8 @@ TEST(ScriptParsing, ReadsCommandsAndSkipsCommentsAndBlankLines) {
 }
 
 TEST(ScriptParsing, RejectsMalformedLinesWithTheirNumber) {
-    for (const char* line : {"jump", "wait", "wait -1", "frames 1.5", "tapxy 3", "key enter", "ad maybe", "dump now"}) {
+    for (const char* line : {"jump", "wait", "wait -1", "frames 1.5", "tapxy 3", "key enter", "ad maybe", "dump now",
+                             "type", "type two words", "choose abDropdown"}) {
         try {
             ParseLine(line, 7);
             ADD_FAILURE() << line;

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/store/sqlite_backend.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
@@ -43,6 +46,7 @@ public:
     bool Printed() const { return !out_.str().empty(); }
     int Finish(std::ostream& err) { return session_->Finish(err); }
     AdsManager& ads() { return *QnManager::instance->adsManager; }
+    session::Session& session() { return *session_; }
 
 private:
     std::istringstream script_;
@@ -158,6 +162,52 @@ TEST(Session, AScriptThatFailsWhileRunningKeepsTheFramesItPlayed) {
     GameRun again = RunGame("dump\n", save);
     ASSERT_EQ(again.status, 0) << again.errors;
     EXPECT_EQ(again.last()["store"]["totalSpawnCount"], 1);
+}
+
+// What is typed may be a password, so a refusal never repeats it.
+TEST(Session, TypingNeedsAFocusedEntryAndItsRefusalKeepsTheTextToItself) {
+    GameRun unfocused = RunGame("type s3cret\n");
+    EXPECT_EQ(unfocused.status, 2);
+    EXPECT_NE(unfocused.errors.find("script line 1: type: no text entry has the focus"), std::string::npos)
+        << unfocused.errors;
+    EXPECT_EQ(unfocused.errors.find("s3cret"), std::string::npos);
+
+    GameRun typed = RunGame(
+        "tap settingsButton\ntap bVersion\nframes 13\ntap bVersion\ntype ab\nkey backspace\n"
+        "type cé\ndump\n");
+    ASSERT_EQ(typed.status, 0) << typed.errors;
+    EXPECT_EQ(typed.last()["texts"]["pwdInputText"], "***");
+}
+
+TEST(Session, ChoosingNeedsADropdownAndOneOfItsOptions) {
+    const std::string openChooser = "tap settingsButton\ntap bVersion\nframes 13\ntap bVersion\n";
+    GameRun unknown = RunGame(openChooser + "choose pwdInput control\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.errors.find("choose: 'pwdInput' is no drop-down list"), std::string::npos) << unknown.errors;
+    GameRun hidden = RunGame("choose abDropdown control\n");
+    EXPECT_EQ(hidden.status, 2);
+    EXPECT_NE(hidden.errors.find("'abDropdown' is hidden at this line"), std::string::npos) << hidden.errors;
+    GameRun never = RunGame("choose noSuchList control\n");
+    EXPECT_EQ(never.status, 2);
+    EXPECT_NE(never.errors.find("'noSuchList' names nothing"), std::string::npos) << never.errors;
+}
+
+// Every object a script can tap on the screen, from the game's layout, the services' and the
+// copies made from their templates, answers to one name.
+TEST(Session, EveryInterfaceNameIsUniqueAcrossTheScreen) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"));
+    std::map<std::string, int> counts;
+    for (const auto& object : run.session().engine().world().objects()) {
+        const auto* canvas = object->GetComponentInParent<engine::Canvas>();
+        if (object->destroyed() || !object->GetComponent<engine::RectTransform>() || !canvas ||
+            canvas->renderMode() != engine::CanvasRenderMode::ScreenSpace)
+            continue;
+        ++counts[object->name()];
+    }
+    for (const char* copy : {"langFR", "langDEFlag", "toolChangeTimescale", "toolAddCoinsLabel"})
+        EXPECT_EQ(counts[copy], 1) << copy;
+    for (const auto& [name, count] : counts) EXPECT_EQ(count, 1) << name;
 }
 
 TEST(Session, ATileNumberBeyondEveryLayoutNamesNothing) {

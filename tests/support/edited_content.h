@@ -14,14 +14,20 @@
 
 namespace lapmon::testing {
 
-// A copy of the shipped content in `folder`, with its tuning changed by `edit`.
-inline std::string EditedContent(const TempFolder& folder, const std::function<void(nlohmann::json&)>& edit) {
+// A copy of the shipped content in `folder`, with its file `file` changed by `edit`.
+inline std::string EditedContentFile(const TempFolder& folder, const std::string& file,
+                                     const std::function<void(nlohmann::json&)>& edit) {
     const std::string content = folder.File("content");
     std::filesystem::copy(DefaultContentFolder(), content, std::filesystem::copy_options::recursive);
-    nlohmann::json tuning = nlohmann::json::parse(std::ifstream(content + "/tuning.json"));
-    edit(tuning);
-    std::ofstream(content + "/tuning.json") << tuning.dump();
+    nlohmann::json data = nlohmann::json::parse(std::ifstream(content + "/" + file));
+    edit(data);
+    std::ofstream(content + "/" + file) << data.dump();
     return content;
+}
+
+// A copy of the shipped content in `folder`, with its tuning changed by `edit`.
+inline std::string EditedContent(const TempFolder& folder, const std::function<void(nlohmann::json&)>& edit) {
+    return EditedContentFile(folder, "tuning.json", edit);
 }
 
 // A headless run of the first game scene over `content` and a store holding `prefs`.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/session/options.h"
 #include "platform/headless/runner.h"
+#include "platform/session/options.h"
 
 namespace lapmon::testing {
 
@@ -18,8 +19,11 @@ struct GameRun {
     const nlohmann::json& last() const { return dumps.back(); }
 };
 
-// `arguments` are command-line options as a user would give them (without --script).
+// `arguments` are command-line options as a user would give them (without --script); the run
+// starts in the first game scene unless they name another.
 inline GameRun RunGame(const std::string& script, std::vector<std::string> arguments = {"--memory"}) {
+    if (std::find(arguments.begin(), arguments.end(), "--scene") == arguments.end())
+        arguments.insert(arguments.end(), {"--scene", "starter1"});
     arguments.insert(arguments.begin(), "--headless");
     arguments.push_back("--script");
     arguments.push_back("-");

@@ -35,7 +35,7 @@ test('on a phone the page loads, fills the screen and draws the board', async (t
     const name = path.basename(new URL(response.url()).pathname);
     if (/^lapmon\.(js|wasm|data)$/.test(name)) fetched[name] = (await response.body()).length;
   });
-  const page = await openGame(context, env.url('?memory'));
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
   const {firstFrameMs, messages} = await page.evaluate(() => window.lapmon.page);
   assert.deepEqual(messages, [], 'nothing stopped the game');
   assert.ok(firstFrameMs > 0);
@@ -63,7 +63,7 @@ test('on a phone the page loads, fills the screen and draws the board', async (t
 
 test('a tap on the spawn button buys a monster', async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url());
+  const page = await openGame(context, env.url('?scene=starter1'));
   const first = await dump(page);
   assert.equal(tiles(first).length, 0, 'a new save starts with an empty board');
   const bought = await buyMonsters(page, 1);
@@ -75,7 +75,7 @@ test('a tap on the spawn button buys a monster', async () => {
 
 test('a touch drag of one monster onto an equal one merges them', async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url('?memory'));
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
   const [a, b] = tiles(await buyMonsters(page, 2));
   assert.equal(a.monster.level, b.monster.level);
   await touchDrag(page, await pointOf(page, `tile:${a.id}`), await pointOf(page, `tile:${b.id}`, true));
@@ -87,7 +87,7 @@ test('a touch drag of one monster onto an equal one merges them', async () => {
 
 test('a reload keeps the board and the coins', async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url());
+  const page = await openGame(context, env.url('?scene=starter1'));
   const bought = await buyMonsters(page, 2);
   await page.evaluate(() => window.lapmon.settled());
   await page.reload();
@@ -100,8 +100,8 @@ test('a reload keeps the board and the coins', async () => {
 
 test('a second tab on the same save is refused while the first plays on', async () => {
   const context = await env.browser.newContext(phone);
-  const first = await openGame(context, env.url());
-  const second = await openGame(context, env.url());
+  const first = await openGame(context, env.url('?scene=starter1'));
+  const second = await openGame(context, env.url('?scene=starter1'));
   const refused = await second.evaluate(() => window.lapmon.page);
   assert.equal(refused.firstFrameMs, null, 'the second tab never starts');
   assert.match(refused.messages.join('\n'), /^lapmon: the save 'lapmon' is in use by another tab of lapmon$/);
@@ -120,7 +120,7 @@ test('a second tab on the same save is refused while the first plays on', async 
 
 test('writes the database refuses are kept and go through once it takes them again', async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url());
+  const page = await openGame(context, env.url('?scene=starter1'));
   await buyMonsters(page, 1);
   await page.evaluate(() => window.lapmon.settled());
   await page.evaluate(() => {
@@ -144,7 +144,7 @@ test('writes the database refuses are kept and go through once it takes them aga
 
 test('a save holding a value of the wrong kind is refused and left as it was', async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url());
+  const page = await openGame(context, env.url('?scene=starter1'));
   await buyMonsters(page, 1);
   await page.evaluate(() => window.lapmon.settled());
   const readCoin = () =>
@@ -172,9 +172,30 @@ test('a save holding a value of the wrong kind is refused and left as it was', a
   await context.close();
 });
 
+test('keys type into a focused text entry', async () => {
+  const context = await env.browser.newContext({viewport: {width: 540, height: 960}});
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
+  const click = async (name) => {
+    const at = await pointOf(page, name);
+    await page.mouse.click(at.x, at.y);
+  };
+  await click('settingsButton');
+  await until(page, (state) => state.settings.open, 'the settings panel open');
+  await nextFrames(page, 30);  // it grows into place
+  await click('bVersion');
+  await nextFrames(page, 5);
+  await click('bVersion');
+  await until(page, (state) => state.debugWindow.passwordPrompt && state.active.pwdInput, 'the password asked for');
+  await page.keyboard.type('ab');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('c d');
+  await until(page, (state) => state.texts.pwdInputText === '****', 'four characters in the entry');
+  await context.close();
+});
+
 test('a request to quit says that a browser game cannot, and the game plays on', async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url());
+  const page = await openGame(context, env.url('?scene=starter1'));
   await page.evaluate(() => window.lapmon.quit());
   await nextFrames(page, 2);
   assert.deepEqual(await page.evaluate(() => window.lapmon.page.messages), [
@@ -186,7 +207,7 @@ test('a request to quit says that a browser game cannot, and the game plays on',
 
 test('in a wide window the game is letterboxed and the mouse plays it', async () => {
   const context = await env.browser.newContext({viewport: {width: 1280, height: 720}});
-  const page = await openGame(context, env.url('?memory'));
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
   await nextFrames(page, 10);
   const shot = decodePng(await page.screenshot({path: path.join(shotsFolder, 'wide-1280x720.png')}));
   assert.ok(near(shot.at(100, 360), kLetterbox), 'bars at the sides');

@@ -86,7 +86,7 @@ TEST(QnServices, AConfiguredDeviceKeyWinsWithAWarningWhileTheInstallKeepsItsOwn)
     LogCapture log;
     QnConfig config = ParseServicesConfig(R"({"VERSION": "2.6.1", "gameQnId": "g", "AndroidRewarded": "u",
         "activeLogs": [], "deviceKey": " tester-1 ", "ABSamples": [], "ABVersion": 1,
-        "privacyUrl": "https://tamberlo.example/privacy", "languages": ["EN"]})",
+        "loaderSamples": {"testA": "a", "testB": "b"}, "privacyUrl": "https://tamberlo.example/privacy", "languages": ["EN"]})",
                                           "services.json");
     EXPECT_EQ(config.deviceKey, "tester-1");
     ASSERT_EQ(log.lines.size(), 1u);
@@ -126,6 +126,7 @@ nlohmann::json ValidConfig() {
             {"deviceKey", ""},
             {"ABSamples", {" fast ", "slow"}},
             {"ABVersion", 4},
+            {"loaderSamples", {{"testA", " fast "}, {"testB", "slow"}}},
             {"privacyUrl", "https://tamberlo.example/privacy"},
             {"languages", {"EN", "FR"}}};
 }
@@ -136,6 +137,8 @@ TEST(QnConfig, ReadsEveryFieldWithBlanksTrimmed) {
     EXPECT_EQ(config.activeLogs, unsigned{kLogAds | kLogAnalytics});
     EXPECT_EQ(config.ABSamples, (std::vector<std::string>{"fast", "slow"}));
     EXPECT_EQ(config.ABVersion, 4u);
+    EXPECT_EQ(config.testA, "fast");
+    EXPECT_EQ(config.testB, "slow");
     EXPECT_EQ(config.languages, (std::vector<std::string>{"EN", "FR"}));
 }
 
@@ -187,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "ABVersion: expected a whole number from 0 to 2147483647 (found -1)"},
         BadConfigCase{"FractionalVersion", [](auto& f) { f["ABVersion"] = 1.5; },
                       "ABVersion: expected a whole number from 0 to 2147483647 (found 1.5)"},
+        BadConfigCase{"LoaderSampleBlank", [](auto& f) { f["loaderSamples"]["testA"] = " "; },
+                      "loaderSamples.testA: must not be empty"},
+        BadConfigCase{"LoaderSamplesSame", [](auto& f) { f["loaderSamples"]["testB"] = "fast"; },
+                      "loaderSamples.testB: must differ from testA"},
         BadConfigCase{"NotAnAddress", [](auto& f) { f["privacyUrl"] = "tamberlo.example"; },
                       "privacyUrl: expected a web address starting with https:// (found \"tamberlo.example\")"},
         BadConfigCase{"NoLanguage", [](auto& f) { f["languages"] = nlohmann::json::array(); },

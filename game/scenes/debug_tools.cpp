@@ -1,0 +1,98 @@
+#include "game/scenes/debug_tools.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "game/board/tile_manager.h"
+#include "game/core/m_data.h"
+#include "game/manager/kelm_manager.h"
+#include "game/scenes/standalone_battle_scene.h"
+#include "game/services/qn_config.h"
+#include "game/services/qn_manager.h"
+#include "game/services/setting_manager.h"
+#include "game/services/settings_debug_window.h"
+
+namespace lapmon {
+namespace {
+
+// Consecutive threes of the catalogue form the lines: baby, teen, adult.
+constexpr int kStagesPerLine = 3;
+
+KelmManager* LiveManager(const char* tool) {
+    KelmManager* manager = KelmManager::live.get();
+    if (!manager) engine::Log::Warning(std::string(tool) + ": only a game scene has a board");
+    return manager;
+}
+
+// A tool that leaves the scene closes the panels over it.
+void LeaveScene(engine::World& world, int buildIndex) {
+    if (SettingManager* settings = QnManager::instance ? QnManager::instance->settingManager.get() : nullptr)
+        settings->CloseAll();
+    world.LoadScene(buildIndex);
+}
+
+int LineCount(const KelmManager& manager) { return static_cast<int>(manager.fullMonsterList.size()) / kStagesPerLine; }
+
+bool AddCoins(const std::string& text) {
+    KelmManager* manager = LiveManager("Add Coins");
+    if (!manager) return false;
+    std::optional<int> amount = WholeNumber(text, 1, std::numeric_limits<int>::max());
+    if (!amount) {
+        engine::Log::Warning("Add Coins takes a whole number of coins from 1 up");
+        return false;
+    }
+    manager->AddCoin(*amount);
+    return true;
+}
+
+// The line starts afresh as a new line would: the board empty, the price and spawn level back at
+// their start. The scene loads again to show it.
+bool SkipToLine(const std::string& text) {
+    KelmManager* manager = LiveManager("Skip To Line");
+    if (!manager) return false;
+    std::optional<int> line = WholeNumber(text, 1, LineCount(*manager));
+    if (!line) {
+        engine::Log::Warning("Skip To Line takes a line from 1 to " + std::to_string(LineCount(*manager)));
+        return false;
+    }
+    const int first = (*line - 1) * kStagesPerLine;
+    MData::Save(kword::evolutionLine, first);
+    MData::Save(kword::starterNo, first);
+    for (kword key : {kword::lastCPS, kword::starterLevel, kword::coinPerSpawnTier, kword::totalSpawnCount})
+        MData::Save(key, 0);
+    if (TileManager* board = manager->tileManager.get()) board->ClearAllTiles();
+    LeaveScene(manager->world(), manager->world().sceneIndex());
+    return true;
+}
+
+std::string CurrentLine() {
+    const KelmManager* manager = KelmManager::live.get();
+    if (!manager) return "";
+    return std::to_string(MData::Load(kword::evolutionLine) / kStagesPerLine + 1);
+}
+
+}  // namespace
+
+std::optional<int> WholeNumber(const std::string& text, int min, int max) {
+    const std::string trimmed = Trimmed(text);
+    if (trimmed.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(trimmed.c_str(), &end, 10);
+    if (errno == ERANGE || end != trimmed.c_str() + trimmed.size() || value < min || value > max) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+void RegisterDebugTools(engine::World& world, engine::GameObject& fpsLabel) {
+    SettingsDebugWindow::AddInputCustomDebug("Add Coins", AddCoins, nullptr);
+    SettingsDebugWindow::AddInputCustomDebug("Skip To Line", SkipToLine, CurrentLine);
+    SettingsDebugWindow::AddDirectCustomDebug(
+        "Stand-alone Battle", [&world] { LeaveScene(world, *world.SceneIndex(kStandaloneBattleScene)); });
+    SettingsDebugWindow::AddDirectCustomDebug("Show FPS", [label = engine::Ref<engine::GameObject>(&fpsLabel)] {
+        if (label) label->SetActive(!label->activeSelf());
+    });
+}
+
+}  // namespace lapmon

@@ -1,0 +1,259 @@
+#include "game/scenes/picker_scene.h"
+
+#include <array>
+#include <string>
+
+#include "engine/physics/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/animator.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/launch/dice_collision.h"
+#include "game/launch/starter_picker.h"
+#include "game/scenes/board_scene.h"
+#include "game/scenes/widget_index.h"
+
+namespace lapmon {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshKind;
+using engine::Transform;
+using engine::Vec3;
+using engine::World;
+
+// Heights are above the floor, which lies where the starter lands at the end of the fight.
+constexpr Vec3 kCamera{0, 2.4f, -8};
+constexpr float kFieldOfView = 50;
+constexpr Vec3 kDiceStart{0, 3, -1.5f};
+constexpr Vec3 kDiceOnShow{0, 0.5f, 1};
+constexpr Vec3 kStartersAt{0, 0, 1};
+constexpr float kStarterScale = 1.6f;
+constexpr Vec3 kFightMid{0, 1, 3.5f};
+constexpr Vec3 kBeeFromMid{1.4f, 0, 0};
+constexpr Vec3 kBeeBox{0, 0, 7};
+constexpr Vec3 kBeePicture{0, 1.5f, 7.05f};
+constexpr Vec3 kCameraFightPoint{0, 1.6f, 3.6f};
+constexpr float kDiceSize = 1;
+// Each marker is a bar through the dice along one of its axes, poking out of both faces of that
+// axis; the detector rides just above the centre of the top face, so it sits in the upright bar.
+constexpr float kMarkerLength = 1.3f, kMarkerWidth = 0.3f;
+constexpr float kDetectorHeight = 0.6f, kDetectorRadius = 0.05f;
+constexpr Vec3 kDetectorParked{0, -100, 0};
+constexpr std::array<MonsterName, 3> kStarters = {MonsterName::spark, MonsterName::wolpupy, MonsterName::cheeck};
+
+const Color kFloor{0.45f, 0.66f, 0.4f, 1};
+const Color kDiceBody{0.97f, 0.95f, 0.9f, 1};
+const Color kPip{1, 1, 1, 1};
+const Color kBeeYellow{1, 0.8f, 0.15f, 1};
+const Color kBeeBlack{0.12f, 0.1f, 0.08f, 1};
+const Color kWing{0.9f, 0.95f, 1, 0.6f};
+const Color kBoard{0.55f, 0.38f, 0.22f, 1};
+const Color kPuff{1, 1, 1, 1};
+const Color kHit{1, 0.6f, 0.15f, 1};
+
+GameObject* Point(World& world, const std::string& name, Vec3 position, Transform* parent = nullptr) {
+    GameObject* point = world.CreateObject(name, parent);
+    if (parent)
+        point->transform().SetLocalPosition(position);
+    else
+        point->transform().SetPosition(position);
+    return point;
+}
+
+engine::MeshRenderer* AddMesh(GameObject& object, MeshKind kind, Color color) {
+    auto* mesh = object.AddComponent<engine::MeshRenderer>();
+    mesh->SetMesh(kind);
+    engine::Material material(object.name());
+    material.SetColor(color);
+    mesh->SetMaterial(material);
+    return mesh;
+}
+
+GameObject* Part(World& world, const std::string& name, Transform& parent, MeshKind kind, Color color, Vec3 at,
+                 Vec3 scale) {
+    GameObject* part = Point(world, name, at, &parent);
+    part->transform().SetLocalScale(scale);
+    AddMesh(*part, kind, color);
+    return part;
+}
+
+engine::ParticleSystem* AddParticles(GameObject& object, engine::ParticleKind kind, Color color, int burst) {
+    auto* particles = object.AddComponent<engine::ParticleSystem>();
+    particles->SetKind(kind);
+    particles->SetStartColor(color);
+    particles->SetBurstCount(burst);
+    particles->SetEmissionRate(0);
+    return particles;
+}
+
+// One coloured plate per face in the colour of its starter, with as many pips as the marker's
+// number plus one; opposite faces show the same starter.
+void DiceFaces(World& world, Transform& dice, const Content& content) {
+    const float half = kDiceSize / 2;
+    for (int axis = 0; axis < 3; ++axis) {
+        const Color color = ToColor(content.species[static_cast<int>(kStarters[axis])].art.body);
+        for (float side : {1.0f, -1.0f}) {
+            Vec3 normal{}, plate{0.84f, 0.84f, 0.84f};
+            (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = side;
+            (axis == 0 ? plate.x : axis == 1 ? plate.y : plate.z) = 0.02f;
+            const std::string face = "diceFace" + std::to_string(axis) + (side > 0 ? "p" : "n");
+            Part(world, face, dice, MeshKind::Box, color, normal * half, plate);
+            for (int pip = 0; pip <= axis; ++pip) {
+                // Pips in a row across the face, along the next axis round.
+                Vec3 along{};
+                (axis == 0 ? along.y : axis == 1 ? along.z : along.x) = (pip - axis * 0.5f) * 0.26f;
+                Vec3 size{0.16f, 0.16f, 0.16f};
+                (axis == 0 ? size.x : axis == 1 ? size.y : size.z) = 0.04f;
+                Part(world, face + "Pip" + std::to_string(pip), dice, MeshKind::Sphere, kPip,
+                     normal * (half + 0.015f) + along, size);
+            }
+        }
+    }
+}
+
+GameObject* BuildDice(World& world, const Content& content, Vec3 floor) {
+    GameObject* dice = Point(world, "dice", floor + kDiceOnShow);
+    AddMesh(*dice, MeshKind::Box, kDiceBody);
+    dice->AddComponent<engine::BoxCollider>()->size = {kDiceSize, kDiceSize, kDiceSize};
+    auto* body = dice->AddComponent<engine::RigidBody>();
+    body->isKinematic = true;
+    DiceFaces(world, dice->transform(), content);
+    for (int axis = 0; axis < 3; ++axis) {
+        GameObject* marker = Point(world, std::to_string(axis), {}, &dice->transform());
+        auto* bar = marker->AddComponent<engine::BoxCollider>();
+        bar->isTrigger = true;
+        bar->size = {kMarkerWidth, kMarkerWidth, kMarkerWidth};
+        (axis == 0 ? bar->size.x : axis == 1 ? bar->size.y : bar->size.z) = kMarkerLength;
+    }
+    return dice;
+}
+
+void BuildDetector(World& world, StarterPicker& picker) {
+    GameObject* detector = Point(world, "diceDetector", kDetectorParked);
+    auto* probe = detector->AddComponent<engine::SphereCollider>();
+    probe->isTrigger = true;
+    probe->radius = kDetectorRadius;
+    auto* reader = detector->AddComponent<DiceCollision>();
+    reader->dataRef = &picker;
+    reader->height = kDetectorHeight;
+}
+
+// The models face the camera; a creature's mesh faces its own -z, so it turns on its object.
+void BuildStarters(World& world, StarterPicker& picker, Vec3 floor) {
+    for (MonsterName starter : kStarters) {
+        const std::string name(ToString(starter));
+        GameObject* model = Point(world, name, floor + kStartersAt);
+        model->transform().SetEulerAngles({0, 180, 0});
+        GameObject* body = world.CreateObject(name + "Body", &model->transform());
+        body->transform().SetLocalScale({kStarterScale, kStarterScale, kStarterScale});
+        body->transform().SetLocalEulerAngles({0, 180, 0});
+        AddMesh(*body, MeshKind::Creature, {1, 1, 1, 1})->SetCreatureArt(name);
+        body->AddComponent<engine::Animator>()->Play("Idle");
+        model->SetActive(false);
+        picker.starters.emplace_back(&model->transform());
+    }
+}
+
+void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
+    GameObject* mid = Point(world, "fightMid", floor + kFightMid);
+    picker.fightMid = &mid->transform();
+    GameObject* bee = Point(world, "bee", kBeeFromMid, &mid->transform());
+    Transform& b = bee->transform();
+    Part(world, "beeBody", b, MeshKind::Sphere, kBeeYellow, {}, {0.55f, 0.5f, 0.75f});
+    for (float z : {-0.12f, 0.12f})
+        Part(world, "beeStripe" + std::to_string(z > 0), b, MeshKind::Cylinder, kBeeBlack, {0, 0, z},
+             {0.57f, 0.04f, 0.57f})
+            ->transform()
+            .SetLocalEulerAngles({90, 0, 0});
+    for (float x : {-0.32f, 0.32f}) {
+        GameObject* wing = Part(world, "beeWing" + std::to_string(x > 0), b, MeshKind::Sphere, kWing, {x, 0.3f, 0},
+                                {0.4f, 0.06f, 0.3f});
+        wing->transform().SetLocalEulerAngles({0, 0, x > 0 ? -25.0f : 25.0f});
+    }
+    for (float x : {-0.12f, 0.12f})
+        Part(world, "beeEye" + std::to_string(x > 0), b, MeshKind::Sphere, kBeeBlack, {x, 0.1f, -0.33f},
+             {0.1f, 0.1f, 0.1f});
+    picker.bee = &b;
+
+    GameObject* box = Point(world, "beeBox", floor + kBeeBox);
+    Part(world, "beeBoard", box->transform(), MeshKind::Box, kBoard, {0, 1.5f, 0.2f}, {2.6f, 2.2f, 0.15f});
+    Part(world, "beeBoardLeg", box->transform(), MeshKind::Box, kBoard, {0, 0.25f, 0.25f}, {0.2f, 0.5f, 0.15f});
+    picker.beeBox = &box->transform();
+    GameObject* picture = Point(world, "beeSprite", floor + kBeePicture);
+    picture->transform().SetLocalScale({1.8f, 1.3f, 0.04f});
+    picker.beeSprite = AddMesh(*picture, MeshKind::Sphere, kBeeYellow);
+}
+
+void BuildEffects(World& world, StarterPicker& picker, Vec3 floor) {
+    GameObject* puff = Point(world, "puffFx", floor + kDiceOnShow);
+    AddParticles(*puff, engine::ParticleKind::Puff, kPuff, 24);
+    puff->SetActive(false);
+    picker.puffFx = &puff->transform();
+    // The hit template waits under an inactive root; its copies play where it stands.
+    GameObject* templates = world.CreateObject("pickerTemplates");
+    templates->SetActive(false);
+    GameObject* hit = Point(world, "fightFx", floor + kFightMid, &templates->transform());
+    hit->transform().SetPosition(floor + kFightMid);
+    AddParticles(*hit, engine::ParticleKind::Burst, kHit, 18);
+    picker.fightFx = &hit->transform();
+}
+
+void BuildCamera(World& world, StarterPicker& picker, Vec3 floor) {
+    GameObject* camera = Point(world, "kamera", floor + kCamera);
+    camera->SetTag(engine::Camera::kMainCameraTag);
+    camera->AddComponent<engine::Camera>()->SetFieldOfView(kFieldOfView);
+    picker.kamera = &camera->transform();
+    picker.kameraFightPoint = &Point(world, "kameraFightPoint", floor + kCameraFightPoint)->transform();
+}
+
+template <class Method>
+void OnClick(const WidgetIndex& ui, const char* button, StarterPicker& picker, Method method) {
+    ui.Get<engine::Button>(button)->onClick.AddListener([ref = engine::Ref<StarterPicker>(&picker), method] {
+        if (ref) (ref.get()->*method)();
+    });
+}
+
+void WireInterface(World& world, const engine::Layout& layout, StarterPicker& picker) {
+    WidgetIndex ui(*engine::BuildLayout(world, layout));
+    picker.startUI = ui.Object("startUI");
+    picker.selectionUI = ui.Object("selectionUI");
+    picker.pickBtn = ui.Get<engine::Button>("pickBtn");
+    picker.continueText = ui.Get<engine::Text>("continueText");
+    OnClick(ui, "startButton", picker, &StarterPicker::StartGame);
+    OnClick(ui, "pickBtn", picker, &StarterPicker::PickCurrentStarter);
+    OnClick(ui, "reRollButton", picker, &StarterPicker::ReRoll);
+}
+
+}  // namespace
+
+void BuildPickerScene(World& world, const GameData& data) {
+    const PickerTuning& tuning = data.content.tuning.picker;
+    const Vec3 floor{0, tuning.starterLandHeight, 0};
+    auto* picker = world.CreateObject("StarterPicker")->AddComponent<StarterPicker>();
+    picker->tuning = tuning;
+    picker->targetVelocity = {tuning.targetVelocity[0], tuning.targetVelocity[1], tuning.targetVelocity[2]};
+    picker->fadedColor = ToColor(tuning.fadedColor);
+
+    GameObject* ground = Point(world, "floor", floor);
+    ground->transform().SetLocalScale({4, 1, 4});
+    ground->AddComponent<engine::PlaneCollider>();
+    AddMesh(*ground, MeshKind::Plane, kFloor);
+    GameObject* dice = BuildDice(world, data.content, floor);
+    picker->dice = &dice->transform();
+    picker->diceRB = dice->GetComponent<engine::RigidBody>();
+    picker->diceStartPoint = &Point(world, "diceStartPoint", floor + kDiceStart)->transform();
+    BuildDetector(world, *picker);
+    BuildStarters(world, *picker, floor);
+    BuildBee(world, *picker, floor);
+    BuildEffects(world, *picker, floor);
+    BuildCamera(world, *picker, floor);
+    WireInterface(world, data.pickerLayout, *picker);
+}
+
+}  // namespace lapmon

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/core/world.h"
+#include "game/scenes/game_data.h"
+
+namespace lapmon {
+
+inline constexpr const char* kPickerScene = "picker";
+
+// The starter picker: a floor, a readable dice with its face markers and detector, the three
+// starter models, the bee with its picture, the camera and the start and selection panels.
+void BuildPickerScene(engine::World& world, const GameData& data);
+
+}  // namespace lapmon
