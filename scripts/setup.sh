@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  emscripten node-acorn chromium
+  emscripten node-acorn fonttools chromium
 )
 
 missing=()

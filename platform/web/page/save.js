@@ -16,6 +16,7 @@ class LapmonSave {
     this.queue = [];
     this.inFlight = null;
     this.writeFailure = '';
+    this.retryTimer = null;
     this.settledWaiters = [];
   }
 
@@ -35,6 +36,10 @@ class LapmonSave {
         request.onblocked = () => reject(new Error('an older page still holds the database'));
       });
       await this.readAll();
+      // As the desktop says so when it ends with writes unsaved, the browser asks before leaving.
+      addEventListener('beforeunload', (event) => {
+        if (this.writeFailure) event.preventDefault();
+      });
     } catch (error) {
       this.openFailure = `cannot open the save '${this.name}': ${error.message}`;
     }
@@ -176,7 +181,12 @@ class LapmonSave {
     this.queue = ops.concat(this.queue);
     const reason = error ? `${error.name}: ${error.message}` : 'the transaction was aborted';
     this.writeFailure = `cannot write the save '${this.name}': ${reason}`;
-    setTimeout(() => this.flush(), lapmonSaveRetryMs);
+    // Every commit retries too; this is for a game that writes nothing more.
+    if (!this.retryTimer)
+      this.retryTimer = setTimeout(() => {
+        this.retryTimer = null;
+        this.flush();
+      }, lapmonSaveRetryMs);
   }
 
   // Resolves once every accepted commit is in the database.
