@@ -56,6 +56,13 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return {(ndcX + 1) * 0.5f * size.x, (ndcY + 1) * 0.5f * size.y, local.z};
 }
 
+bool Camera::Sees(Vec3 world) const {
+    Vec3 screen = WorldToScreenPoint(world);
+    Vec2 size = ScreenSize();
+    return screen.z >= nearClip && screen.z <= farClip && screen.x >= 0 && screen.x <= size.x && screen.y >= 0 &&
+           screen.y <= size.y;
+}
+
 Ray Camera::ScreenPointToRay(Vec2 screen) const {
     Vec2 size = ScreenSize();
     float ndcX = 2 * screen.x / size.x - 1, ndcY = 2 * screen.y / size.y - 1;

@@ -36,6 +36,9 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     // From the near plane through the screen point; the direction is a unit vector.
     Ray ScreenPointToRay(Vec2 screen) const;
+    // Whether the point lies inside what the camera draws: between the clip planes and within
+    // its viewport.
+    bool Sees(Vec3 world) const;
 
 private:
     float TanHalfFieldOfView() const;

@@ -76,6 +76,8 @@ void TileManager::ClearAllTiles() {
     tileCount = baseTiles;
     for (const auto& tile : tiles)
         if (Tile* t = tile.get()) t->DeleteAndDestroyMonster();
+    // The runners went with their tiles.
+    if (RunArea* track = runArea.get()) track->Nullify();
     Relayout();
 }
 

@@ -459,6 +459,9 @@ Content LoadContent(const std::string& folder) {
 
     const JsonDocument battles = JsonDocument::Read((dir / "battles.json").string());
     content.battles = ReadBattleTemplates(battles.root());
+
+    const JsonDocument intros = JsonDocument::Read((dir / "intros.json").string());
+    content.intros = ReadIntroDatas(intros.root());
     return content;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/json_reader.h"
 #include "game/core/battle_content.h"
 #include "game/core/game_types.h"
+#include "game/core/intro_content.h"
 
 namespace lapmon {
 
@@ -208,13 +209,14 @@ struct Content {
     std::array<SpeciesData, kCatalogueSize> species;  // by species value
     std::array<SceneCatalogue, kStarterSceneNames.size()> scenes;
     BattleTemplates battles;
+    IntroDatas intros;
     Tuning tuning;
 
     // The catalogue of a game scene, or nullptr for a scene without one.
     const SceneCatalogue* FindScene(std::string_view sceneName) const;
 };
 
-// Reads monsters.json, scenes.json, battles.json and tuning.json from the folder and checks them; throws
+// Reads monsters.json, scenes.json, battles.json, intros.json and tuning.json from the folder and checks them; throws
 // ContentError on the first fault.
 Content LoadContent(const std::string& folder);
 

@@ -105,6 +105,7 @@ void KelmManager::BuyStarter(Tile& tile) {
     StartersSpawnLevelUp();
     DismissWeakerMonsters();
     PlaySound(&SoundManager::spawnAudioSource);
+    ReachStageByPurchase(MData::Load(kword::starterNo));
 }
 
 // The placeholder after the last line only marks the end of the content.
@@ -155,6 +156,13 @@ void KelmManager::StartersSpawnLevelUp() {
     if (atTop || (!table.empty() && totalSpawnCount > table.back())) AdvanceSpawnSpecies();
 }
 
+// The next stage of the spawn species' line, or -1 at its adult: a new line begins only when the
+// adult's battle is won.
+int KelmManager::NextSpawnStage() const {
+    int current = MData::Load(kword::starterNo);
+    return current >= 0 && current < static_cast<int>(nextEvoMap.size()) ? nextEvoMap[current] : -1;
+}
+
 bool KelmManager::ShowQuickBattleCharge() {
     int every = economy.quickBattleChargeEvery;
     int charge = totalSpawnCount % every;
@@ -185,14 +193,13 @@ engine::Routine KelmManager::SlideQuickBattleButton(engine::Ref<engine::Transfor
 }
 
 void KelmManager::AdvanceSpawnSpecies() {
+    int next = NextSpawnStage();
+    Monster* entry = CatalogueEntry(next);
+    if (!entry) return;
     totalSpawnCount = 0;
     MData::Save(kword::totalSpawnCount, 0);
     starterSpawnLevel = 1;
     MData::Save(kword::starterLevel, 0);
-    int next = MData::Load(kword::starterNo) + 1;
-    bool inCatalogue = next >= 0 && next < static_cast<int>(fullMonsterList.size());
-    Monster* entry = inCatalogue ? fullMonsterList[next].get() : nullptr;
-    if (!entry || !ForSale(*entry)) return WaitForUpdates();
     MData::Save(kword::starterNo, next);
     starterMonster = entry;
     UpdateStarterLevelVal();

@@ -171,13 +171,6 @@ void KelmManager::SpawnSavedMonster(Tile& tile) {
     tile.PlaceNewMonster(*entry, level, charges);
 }
 
-void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
-                                     const std::string& nextname, MonsterName evoName) {
-    if (world().time().timeScale != 1) EndSpeedUp();
-    lastEvolutionStage = EvolutionStageCall{pre, next, prename, nextname, evoName};
-    engine::Log::Info("evolution from " + prename + " to " + nextname + " (" + std::string(ToString(evoName)) + ")");
-}
-
 void KelmManager::WaitForUpdates() {
     if (auto* panel = screens.waitForUpdatesUI.get()) panel->SetActive(true);
 }
@@ -228,6 +221,7 @@ void KelmManager::AddToDump(nlohmann::json& state) const {
     state["starterMonster"] = starter ? nlohmann::json(ToString(starter->monsterName)) : nlohmann::json(nullptr);
     state["evolutionLine"] = MData::Load(kword::evolutionLine);
     AddColoursToDump(state);
+    AddProgressionToDump(state);
 }
 
 }  // namespace lapmon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ class SoundManager;
 class HapticController;
 class AdsManager;
 
-// The arguments of the last request for the evolution sequence.
+// What the evolution screen shows: the two pictures, the two names and the species reached.
 struct EvolutionStageCall {
     std::string pre, next;
     std::string prename, nextname;
@@ -105,21 +106,20 @@ public:
     // The settings button: the services' settings panel, with the game's switches on it current.
     void ShowGDPR();
 
-    // --- progression
+    // --- progression (progression.cpp)
+    // The tutorial's start-up check, run once the start-of-game battle is won; the tutorial sets
+    // it when it is built into the scene. Empty: the game goes on without a tutorial.
+    std::function<void()> checkTutorial;
+    void CheckTutorial();
     void CheckBattleStats();
     void BattleAdjust();
-    // Brings the board back after a battle; what follows a battle (the reward screen, the next
-    // line) is not built yet: the call is kept in lastReturn.
-    void ReturnToMergeGame(bool wasFinalEvo, bool wasAQuickie);
-    struct ReturnCall {
-        bool wasFinalEvo = false, wasAQuickie = false;
-    };
-    std::optional<ReturnCall> lastReturn;
-    // The evolution sequence is not built yet: the request is kept in lastEvolutionStage and
-    // logged.
+    void TimeForAQuickBattle();
     void NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
                             const std::string& nextname, MonsterName evoName) override;
-    std::optional<EvolutionStageCall> lastEvolutionStage;
+    void ReturnToMergeGame(bool wasFinalEvo, bool wasAQuickie);
+    // Moves the player on to the second line; the skip offer's reward.
+    void ToNextStarter();
+    void DeleteDataForNewLine();
 
     // --- economy
     void AddCoin(int amount) override;
@@ -199,7 +199,24 @@ private:
     // The fill follows the purchase count; the button answers exactly when the fill is full.
     bool ShowQuickBattleCharge();
     void AdvanceSpawnSpecies();
+    int NextSpawnStage() const;
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
+
+    // progression.cpp
+    int LineMonsterIndex() const;
+    void StartBattle(MonsterName species, bool quick);
+    void CompleteLine(int idx);
+    void StartNextLine(int index);
+    void HighlightNewEntry();
+    // A stage the spawn button reached by purchase counts as reached; an adult reached so fights
+    // the battle that ends its line at once.
+    void ReachStageByPurchase(int index);
+    void SetEvolutionText(const std::string& text);
+    engine::Routine EvolutionSequence(EvolutionStageCall call);
+    engine::Routine WaitUntilClickToCloseEvoUI(MonsterName monster);
+    void AddProgressionToDump(nlohmann::json& state) const;
+    engine::RoutineHandle evolutionRun_;
+    bool lineBattlePending_ = false;
 
     // boosts.cpp
     AdsManager* Ads() const;

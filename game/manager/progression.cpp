@@ -1,18 +1,62 @@
 #include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
+#include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
+#include "game/launch/starter_intro_manager.h"
 #include "game/manager/kelm_manager.h"
 
 namespace lapmon {
+namespace {
+// The evolution screen's timeline.
+constexpr float kWhitenDelay = 0.5f;
+constexpr float kWhitenSeconds = 0.5f;
+constexpr engine::Vec3 kPulse{0.5f, 0.5f, 0.5f};
+constexpr float kOldPulseSeconds = 1;
+constexpr float kVanishSeconds = 0.1f;
+constexpr float kGrowSeconds = 0.5f;
+constexpr float kNewPulseSeconds = 2;
+constexpr int kPulseVibrato = 5;
+constexpr float kPulseElasticity = 1;
+constexpr float kUnwhitenSeconds = 0.5f;
+constexpr float kTapHintDelay = 2.5f;
+constexpr int kBookSlots = 12;
 
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+engine::Tween Fade(engine::Image& image, float alpha, float seconds) {
+    return engine::DOProperty(image, &engine::Graphic::alpha, &engine::Graphic::SetAlpha, alpha, seconds);
+}
+}  // namespace
+
+void KelmManager::CheckTutorial() {
+    if (checkTutorial) checkTutorial();
+}
+
+// A line whose adult was reached but whose battle was never won (the game closed meanwhile)
+// fights that battle now: only its victory ends the line.
 void KelmManager::CheckBattleStats() {
-    // The line monster's index runs through the four lines; one past the last adult means the end.
-    int lastIndex = static_cast<int>(fullMonsterList.size()) - 1;
-    if (MData::Load(kword::evolutionLine, 0, std::max(0, lastIndex)) >= lastIndex) WaitForUpdates();
+    int line = MData::Load(kword::evolutionLine, 0, std::numeric_limits<int>::max());
+    if (line >= static_cast<int>(fullMonsterList.size()) - 1) return WaitForUpdates();
+    if (MData::Load(kword::fightOnStart) == 1 && MData::Load(kword::hasFought) == 0)
+        return StartBattle(MonsterName::inferizard, false);
+    Monster* lineMonster = CatalogueEntry(line);
+    if (lineMonster && nextEvoMap[line] < 0) StartBattle(lineMonster->monsterName, false);
 }
 
 void KelmManager::BattleAdjust() {
@@ -22,26 +66,175 @@ void KelmManager::BattleAdjust() {
             if (Monster* monster = tile ? tile->GetMonsterData() : nullptr;
                 monster && monster->monsterState == MonsterState::onArea)
                 tile->CallMonsterBack();
-    auto show = [](const engine::Ref<engine::GameObject>& panel, bool shown) {
-        if (auto* p = panel.get()) p->SetActive(shown);
-    };
-    show(evolution.evolutionUI, false);
-    show(screens.levelUI, false);
-    show(screens.battleUI, true);
+    SetShown(evolution.evolutionUI, false);
+    SetShown(screens.levelUI, false);
+    SetShown(screens.battleUI, true);
     SwitchKameraMode(true);
 }
 
+void KelmManager::StartBattle(MonsterName species, bool quick) {
+    BattleAdjust();
+    if (auto* battle = battleManager.get()) battle->BattleTime(species, quick);
+}
+
+// The battle uses the charge up: the button answers again at the next full charge.
+void KelmManager::TimeForAQuickBattle() {
+    if (world().time().timeScale != 1) EndSpeedUp();
+    engine::RectTransform* button = spawn.fightButton.get();
+    if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr) control->SetInteractable(false);
+    if (Monster* line = CatalogueEntry(LineIndex())) StartBattle(line->monsterName, true);
+}
+
+// The line follows the species reached, and never goes back.
+void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& next, const std::string& prename,
+                                     const std::string& nextname, MonsterName evoName) {
+    if (MData::Load(evoName)) return;
+    MData::Save(evoName);
+    if (world().time().timeScale != 1) EndSpeedUp();
+    MData::Save(kword::evolutionLine, std::max(LineIndex(), FindIndexOfName(evoName)));
+    StopRoutine(evolutionRun_);
+    evolutionRun_ = StartRoutine(EvolutionSequence({pre, next, prename, nextname, evoName}));
+}
+
+void KelmManager::SetEvolutionText(const std::string& text) {
+    if (auto* label = evolution.evolutionText.get()) label->SetText(text);
+}
+
+// The old picture whitens and pulses, the new one grows out of white, pulses and shows its
+// colours; the congratulation waits for the tap that starts the battle.
+engine::Routine KelmManager::EvolutionSequence(EvolutionStageCall call) {
+    engine::Ref<engine::Image> pre = evolution.preSprite, next = evolution.nextSprite;
+    engine::Ref<engine::Image> preWhite = evolution.preWhite, nextWhite = evolution.nextWhite;
+    if (!pre || !next || !preWhite || !nextWhite) co_return;
+    next->gameObject().SetActive(false);
+    SetEvolutionText("...");
+    preWhite->SetColor({1, 1, 1, 0});
+    pre->transform().SetLocalScale({1, 1, 1});
+    pre->SetSprite(call.pre);
+    next->SetSprite(call.next);
+    SetShown(evolution.evolutionUI, true);
+
+    engine::TweenEnd whitened = co_await Fade(*preWhite, 1, kWhitenSeconds).SetDelay(kWhitenDelay);
+    if (whitened != engine::TweenEnd::Completed || !pre) co_return;
+    SetEvolutionText("WHAT??");
+    engine::TweenEnd shaken =
+        co_await engine::DOPunchScale(pre->transform(), kPulse, kOldPulseSeconds, kPulseVibrato, kPulseElasticity)
+            .SetEase(engine::Ease::InQuad);
+    if (shaken != engine::TweenEnd::Completed || !pre || !next || !nextWhite) co_return;
+
+    SetEvolutionText(call.prename + " is GROWING!!");
+    engine::DOPunchScale(pre->transform(), kPulse, kOldPulseSeconds, kPulseVibrato, kPulseElasticity).OnComplete([pre] {
+        if (pre) engine::DOScale(pre->transform(), 0, kVanishSeconds);
+    });
+    next->transform().SetLocalScale({0, 0, 0});
+    next->gameObject().SetActive(true);
+    nextWhite->SetColor({1, 1, 1, 1});
+    engine::TweenEnd grown = co_await engine::DOScale(next->transform(), 1, kGrowSeconds);
+    if (grown != engine::TweenEnd::Completed || !next) co_return;
+    engine::TweenEnd pulsed =
+        co_await engine::DOPunchScale(next->transform(), kPulse, kNewPulseSeconds, kPulseVibrato, kPulseElasticity)
+            .SetEase(engine::Ease::InQuad);
+    if (pulsed != engine::TweenEnd::Completed || !nextWhite) co_return;
+    engine::TweenEnd coloured = co_await Fade(*nextWhite, 0, kUnwhitenSeconds);
+    if (coloured != engine::TweenEnd::Completed) co_return;
+
+    SetEvolutionText("CONGRATS! Your " + call.prename + "<br>grew into " + call.nextname);
+    co_await WaitUntilClickToCloseEvoUI(call.evoName);
+}
+
+// A finger already down when the hint shows starts the battle in that frame.
+engine::Routine KelmManager::WaitUntilClickToCloseEvoUI(MonsterName monster) {
+    co_await engine::Wait(kTapHintDelay);
+    SetEvolutionText("TAP TO CONTINUE");
+    co_await engine::Until([] { return engine::Input::Current().pointerHeld(); });
+    StartBattle(monster, false);
+}
+
 void KelmManager::ReturnToMergeGame(bool wasFinalEvo, bool wasAQuickie) {
-    auto show = [](const engine::Ref<engine::GameObject>& panel, bool shown) {
-        if (auto* p = panel.get()) p->SetActive(shown);
-    };
-    show(evolution.evolutionUI, false);
-    show(screens.levelUI, true);
-    show(screens.battleUI, false);
+    SetShown(evolution.evolutionUI, false);
+    SetShown(screens.levelUI, true);
+    SetShown(screens.battleUI, false);
     SwitchKameraMode(false);
-    lastReturn = ReturnCall{wasFinalEvo, wasAQuickie};
-    engine::Log::Info(std::string("back from a battle (final evolution: ") + (wasFinalEvo ? "yes" : "no") +
-                      ", quick: " + (wasAQuickie ? "yes" : "no") + ")");
+    InitializeTopInfoUI();
+    if (wasFinalEvo) {
+        if (MData::Load(kword::fightOnStart) == 1 && MData::Load(kword::hasFought) == 0) {
+            MData::Save(kword::hasFought, 1);
+            return CheckTutorial();
+        }
+        if (wasAQuickie) return SetShown(screens.afterMatchUI, true);
+        CompleteLine(LineIndex());
+    } else {
+        SetShown(screens.afterMatchUI, true);
+        if (wasAQuickie) return;
+    }
+    HighlightNewEntry();
+}
+
+void KelmManager::CompleteLine(int idx) {
+    if (Monster* last = CatalogueEntry(idx))
+        engine::Log::Info("Last monster was " + std::string(ToString(last->monsterName)));
+    StartNextLine(idx + 1);
+}
+
+// The board and the economy start over with the line at `index`, which is introduced; past the
+// last line the game has nothing more to show.
+void KelmManager::StartNextLine(int index) {
+    MData::Save(kword::evolutionLine, index);
+    MData::Save(kword::starterNo, index);
+    DeleteDataForNewLine();
+    // The book and the top bar follow the new line at once, not only after its introduction.
+    FillCollectionBook();
+    InitializeTopInfoUI();
+    Monster* first = CatalogueEntry(index);
+    if (!first || !ForSale(*first)) return WaitForUpdates();
+    if (auto* intro = starterIntro.get()) intro->IntroTime(first->monsterName);
+    if (auto* track = runArea.get()) track->Nullify();
+}
+
+// The slot of the line reached lights up; past the book's last slot there is none.
+void KelmManager::HighlightNewEntry() {
+    int line = MData::Load(kword::evolutionLine);
+    engine::Transform* slots = collection.slotsParent.get();
+    if (slots && line >= 0 && line < std::min(kBookSlots, slots->childCount()))
+        if (auto* highlight = slots->GetChild(line)->gameObject().GetComponent<engine::Image>())
+            highlight->SetEnabled(true);
+    SetShown(collection.newMonsterNotification, true);
+    FillCollectionBook();
+}
+
+void KelmManager::DeleteDataForNewLine() {
+    if (auto* board = tileManager.get()) board->ClearAllTiles();
+    for (kword key : {kword::lastCPS, kword::starterLevel, kword::coinPerSpawnTier, kword::totalSpawnCount})
+        MData::Save(key, 0);
+    FetchData();
+    UpdateCoinVal();
+    UpdateCoinPerSpawnVal();
+    UpdateStarterLevelVal();
+    ShowQuickBattleCharge();
+}
+
+void KelmManager::ToNextStarter() {
+    constexpr int kSecondLine = 3;
+    if (Monster* last = CatalogueEntry(kSecondLine - 1))
+        engine::Log::Info("Last monster was " + std::string(ToString(last->monsterName)));
+    StartNextLine(kSecondLine);
+}
+
+void KelmManager::ReachStageByPurchase(int index) {
+    Monster* entry = CatalogueEntry(index);
+    if (!entry || LineIndex() >= index) return;
+    MData::Save(kword::evolutionLine, index);
+    MData::Save(entry->monsterName);
+    InitializeTopInfoUI();
+    FillCollectionBook();
+    if (nextEvoMap[index] < 0) StartBattle(entry->monsterName, false);
+}
+
+// The evolution screen's text and what the line has reached.
+void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
+    const engine::GameObject* screen = evolution.evolutionUI.get();
+    const engine::Text* text = evolution.evolutionText.get();
+    state["evolution"] = {{"shown", screen && screen->activeSelf()}, {"text", text ? text->text() : std::string()}};
 }
 
 }  // namespace lapmon

@@ -14,6 +14,7 @@
 #include "game/manager/kelm_manager.h"
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
+#include "game/scenes/progression_scene.h"
 #include "game/scenes/widget_index.h"
 
 namespace lapmon {
@@ -202,6 +203,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
     BuildBattleScene(world, data, *scene, ui, *manager);
+    BuildProgressionScene(world, data, *scene, ui, *manager);
 }
 
 }  // namespace lapmon

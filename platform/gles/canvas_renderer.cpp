@@ -78,6 +78,13 @@ const engine::Selectable* TintSource(const engine::Graphic& graphic) {
     return nullptr;
 }
 
+// The picture an image without one of its own covers: its parent's.
+const engine::Image* PictureBeneath(const engine::Image& image) {
+    const engine::Transform* parent = image.transform().parent();
+    const engine::Image* beneath = parent ? parent->gameObject().GetComponent<engine::Image>() : nullptr;
+    return beneath && !beneath->sprite().empty() ? beneath : nullptr;
+}
+
 bool IsTopCanvas(const engine::Canvas& canvas) {
     for (const engine::Transform* t = canvas.transform().parent(); t; t = t->parent())
         if (t->gameObject().GetComponent<engine::Canvas>()) return false;
@@ -191,6 +198,14 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
         batch_.Patch(surface, polygon);
         return;
     }
+    // An image of its own laid over a picture tints that picture's shape (the evolution's flash).
+    if (const engine::Image* picture = PictureBeneath(image))
+        if (GLuint texture = sprites_.Get(picture->sprite())) {
+            surface.mode = SurfaceMode::Outline;
+            surface.texture = texture;
+            batch_.Patch(surface, polygon);
+            return;
+        }
     bool radial = image.type() == engine::ImageType::Filled && image.fillMethod() == engine::FillMethod::Radial360;
     surface.radius = RadiusFor(size, canvasSize_, radial);
     if (control && image.type() == engine::ImageType::Simple) DrawButtonLip(corners, size, color, surface.radius);

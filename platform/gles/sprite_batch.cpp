@@ -51,6 +51,9 @@ void main() {
     } else if (mode < 1.5) {
         color.rgb *= color.a;
         color *= texture(uTexture, vUv);
+    } else if (mode > 3.5) {
+        color.a *= texture(uTexture, vUv).a;
+        color.rgb *= color.a;
     } else {
         float d = texture(uTexture, vUv).r;
         float w = max(fwidth(d) * 0.75, vParams.y);
@@ -146,7 +149,8 @@ SpriteBatch::Vertex SpriteBatch::Make(const Surface& surface, engine::Vec2 st) c
 void SpriteBatch::Patch(const Surface& surface, const std::vector<engine::Vec2>& polygon) {
     if (polygon.size() < 3) return;
     bool flat = surface.mode == SurfaceMode::Flat;
-    bool textured = surface.mode == SurfaceMode::Picture || surface.mode == SurfaceMode::Glyph;
+    bool textured = surface.mode == SurfaceMode::Picture || surface.mode == SurfaceMode::Glyph ||
+                    surface.mode == SurfaceMode::Outline;
     if (flat != flat_ || (textured && surface.texture != texture_)) {
         Flush();
         flat_ = flat;

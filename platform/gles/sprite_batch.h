@@ -14,6 +14,7 @@ enum class SurfaceMode {
     Picture,  // a premultiplied RGBA texture times the colour
     Glyph,    // a signed-distance glyph: the colour inside `edge`
     Flat,     // the colours alone over the whole quad, the cheapest to fill (backdrops)
+    Outline,  // the colour inside the texture's shape: a picture flashed one colour
 };
 
 // A quad to draw a part of: canvas panels, pictures, glyphs and particle billboards alike.

@@ -45,6 +45,11 @@ protected:
     }
     void Wait(float seconds) { Play("wait " + std::to_string(seconds) + "\n"); }
     json State() { return Dump()["battle"]; }
+    // The battle has handed the scene back to the merge game.
+    bool BackOnBoard() {
+        json d = Dump();
+        return d["active"]["levelUI"] && !d["battle"]["running"];
+    }
     // Taps until the battle is decided. Aimed to win: at the zone that hurts the rival (a monster
     // whose high attack heals takes the low one); aimed to lose: at the red edge; careless: at a
     // random moment.
@@ -217,9 +222,10 @@ TEST_F(Battle, ABarExactlyAtZeroIsBeatenAndAnyPositiveValueSurvives) {
         EXPECT_NEAR(camera.z, look.z, 1e-3);
         EXPECT_FALSE(Dump()["active"]["battleUI"]);
         Wait(1);
-        ASSERT_TRUE(manager().lastReturn);
-        EXPECT_FALSE(manager().lastReturn->wasAQuickie);
-        EXPECT_FALSE(State()["running"]);
+        ASSERT_TRUE(BackOnBoard());
+        // Not quick: the reward and the badge of the book's new entry.
+        EXPECT_TRUE(Dump()["active"]["afterMatchUI"]);
+        EXPECT_TRUE(Dump()["active"]["newMonsterNotification"]);
     }
 }
 
@@ -309,7 +315,7 @@ TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs
     EXPECT_EQ(rematch["player"]["species"], "spark");
     EXPECT_EQ(rematch["player"]["health"], 1.0);
     EXPECT_EQ(rematch["turn"], "player");
-    EXPECT_FALSE(manager().lastReturn);
+    EXPECT_FALSE(Dump()["active"]["levelUI"]);
 }
 
 TEST_F(Battle, ALateRivalsTurnNeverLandsInTheNextBattle) {
@@ -334,10 +340,9 @@ TEST_F(Battle, AQuickBattleLostReturnsToTheBoardLikeAVictory) {
     TapAt(GaugeBarController::kEndAngle);
     ASSERT_EQ(State()["winner"], "rival");
     Wait(2.6f);
-    ASSERT_TRUE(manager().lastReturn);
-    EXPECT_TRUE(manager().lastReturn->wasAQuickie);
-    EXPECT_FALSE(State()["running"]);
-    EXPECT_TRUE(Dump()["active"]["levelUI"]);
+    ASSERT_TRUE(BackOnBoard());
+    EXPECT_TRUE(Dump()["active"]["afterMatchUI"]);
+    EXPECT_FALSE(Dump()["active"]["newMonsterNotification"]);
     EXPECT_FALSE(Dump()["active"]["battleUI"]);
 }
 
@@ -353,8 +358,11 @@ TEST_F(Battle, TheReturnReportsTheSpeciesOwnFinality) {
         numbers().greenDamageMin = numbers().greenDamageMax = 1;
         TapAt(0);
         Wait(2.6f);
-        ASSERT_TRUE(manager().lastReturn);
-        EXPECT_EQ(manager().lastReturn->wasFinalEvo, final);
+        ASSERT_TRUE(BackOnBoard());
+        // A final evolution's victory ends the line and introduces the next; a teen's pays a reward.
+        EXPECT_EQ(Dump()["intro"]["shown"], final);
+        EXPECT_EQ(Dump()["active"]["afterMatchUI"], !final);
+        manager().screens.afterMatchUI->SetActive(false);
         EXPECT_EQ(Dump()["battle"]["player"]["species"], species);
     }
 }
@@ -441,7 +449,7 @@ TEST_F(Battle, AFullBattleByAimedTapsInEveryScene) {
         EXPECT_EQ(won["player"]["species"], species);
         EXPECT_GT(won["player"]["health"].get<float>(), 0);
         Wait(2.6f);
-        ASSERT_TRUE(manager().lastReturn);
+        ASSERT_TRUE(BackOnBoard());
 
         // Lost, the evolution battle comes back until it is won.
         Begin(species, "evolution", scene);
@@ -451,11 +459,11 @@ TEST_F(Battle, AFullBattleByAimedTapsInEveryScene) {
             Wait(3.6f);
             EXPECT_EQ(State()["player"]["health"], 1.0);
             EXPECT_EQ(State()["player"]["species"], species);
-            EXPECT_FALSE(manager().lastReturn);
+            EXPECT_FALSE(BackOnBoard());
         }
         EXPECT_EQ(PlayOut(true)["winner"], "player");
         Wait(2.6f);
-        EXPECT_TRUE(manager().lastReturn);
+        EXPECT_TRUE(BackOnBoard());
     }
 }
 

@@ -134,13 +134,12 @@ TEST_F(Board, TwoMonstersAtTheTopEvolveIntoTheNextStage) {
         EXPECT_FALSE(d["store"].contains("monster0"));
         EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 1u);
 
-        ASSERT_TRUE(manager().lastEvolutionStage);
-        const EvolutionStageCall& call = *manager().lastEvolutionStage;
-        EXPECT_EQ(call.prename, c.prename);
-        EXPECT_EQ(call.nextname, c.nextname);
-        EXPECT_EQ(call.pre, "monster/" + std::string(ToString(c.from)) + "/full");
-        EXPECT_EQ(call.next, "monster/" + std::string(ToString(c.to)) + "/full");
-        EXPECT_EQ(call.evoName, c.to);
+        // The evolution screen shows both pictures and names the two stages.
+        EXPECT_EQ(manager().evolution.preSprite->sprite(), "monster/" + std::string(ToString(c.from)) + "/full");
+        EXPECT_EQ(manager().evolution.nextSprite->sprite(), "monster/" + std::string(ToString(c.to)) + "/full");
+        Play("wait 5\n");
+        EXPECT_EQ(Dump()["evolution"]["text"],
+                  std::string("CONGRATS! Your ") + c.prename + "<br>grew into " + c.nextname);
     }
 }
 
@@ -180,7 +179,7 @@ TEST_F(Board, TopMonstersWithNowhereToEvolveStayOnTheirOwnTiles) {
         }
         EXPECT_EQ(prefs().Entries(), store);
         EXPECT_EQ(manager().screens.waitForUpdatesUI->activeSelf(), endPanel) << ToString(species);
-        EXPECT_FALSE(manager().lastEvolutionStage);
+        EXPECT_FALSE(Dump()["evolution"]["shown"]);
         manager().screens.waitForUpdatesUI->SetActive(false);
     }
 }

@@ -42,6 +42,8 @@ TEST(ContentTest, ShippedFilesLoad) {
         EXPECT_EQ(scene->catalogue[12], static_cast<int>(MonsterName::lastDumb)) << sceneName;
     }
     EXPECT_EQ(content.FindScene("battle"), nullptr);
+    EXPECT_EQ(content.intros[3].mySprite, "monster/wolpupy/full");
+    EXPECT_EQ(content.intros[3].infoTXT.size(), 3u);
 }
 
 TEST(ContentTest, SpeciesNamesFollowMonsterNameOrder) {
@@ -59,7 +61,7 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("lapmon_content_" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
-        for (const char* file : {"monsters.json", "scenes.json", "tuning.json"})
+        for (const char* file : {"monsters.json", "scenes.json", "tuning.json", "battles.json", "intros.json"})
             fs::copy_file(fs::path(ContentDir()) / file, dir_ / file);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -162,6 +164,14 @@ const BrokenCase kBrokenCases[] = {
      "must not be below greenDamageMin"},
     {"PerSpeciesTableShort", "tuning.json", [](json& d) { d["shiny"]["shinyRates"].erase(12); }, "shiny.shinyRates",
      "expected 13 entries"},
+    {"IntroOutOfOrder", "intros.json", [](json& d) { std::swap(d["intros"][0], d["intros"][1]); }, "intros[0].species",
+     "expected \"spark\""},
+    {"IntroPictureUnknown", "intros.json", [](json& d) { d["intros"][4]["picture"] = "dragon"; }, "intros[4].picture",
+     "names no species"},
+    {"IntroOnePage", "intros.json", [](json& d) { d["intros"][2]["pages"].erase(1); }, "intros[2].pages",
+     "expected 2 to 3 entries"},
+    {"IntroEmptyPage", "intros.json", [](json& d) { d["intros"][9]["pages"][0] = ""; }, "intros[9].pages[0]",
+     "must be 1 to 160 characters"},
     {"ThrowWithoutSpeed", "tuning.json",
      [](json& d) {
          d["picker"]["targetVelocity"] = {0, 0, 0};

@@ -377,17 +377,17 @@ TEST_F(SpawnTable, ASpawnLevelAtTheTopMovesOnWithTheNextPurchase) {
 // The placeholder after the last line is never for sale: the spawn button stops at the last adult.
 TEST_F(SpawnTable, ThePlaceholderAfterTheLastLineIsNeverSold) {
     prefs().SetInt("starterNo", 11);  // traking
+    prefs().SetInt("evolutionLine", 11);
     manager().FetchData();
     manager().levelUpPerTotalSpawnCount = {1};
     Buy();
-    Buy();  // past the table: the spawn button would move on
-    EXPECT_TRUE(manager().screens.waitForUpdatesUI->activeSelf());
+    Buy();  // past the table: an adult stays on sale, its line ends only with its battle
     EXPECT_EQ(manager().starterMonster->monsterName, MonsterName::traking);
     EXPECT_EQ(prefs().GetInt("starterNo"), 11);
     EXPECT_EQ(monster(1)->monsterName, MonsterName::traking);
+    EXPECT_FALSE(manager().screens.waitForUpdatesUI->activeSelf());
 
     // A store that already names the placeholder sells nothing.
-    manager().screens.waitForUpdatesUI->SetActive(false);
     prefs().SetInt("starterNo", 12);
     manager().FetchData();
     auto before = prefs().Entries();

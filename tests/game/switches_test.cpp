@@ -133,7 +133,8 @@ TEST_F(Switches, StartingOverTurnsBothSwitchesOnAgain) {
     manager().DeleteAllDataAndStartOver();
     Frames(2);
     EXPECT_EQ(world().sceneName(), "launch");
-    Load();  // where the next pick of a starter leads
+    prefs().SetInt("hasFought", 1);  // past the start-of-game battle that the launch asks for
+    Load();                          // where the next pick of a starter leads
     EXPECT_EQ(&sounds(), kept);
     EXPECT_TRUE(sounds().soundEnabled);
     EXPECT_TRUE(OutputActive());

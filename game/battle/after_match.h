@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace lapmon {
+
+// The coin reward on the way back from a battle: one and a half spawn prices, doubled by a
+// rewarded advert; the no-thanks control fades in after a moment.
+class AfterMatch : public engine::ComponentOf<AfterMatch> {
+public:
+    engine::Ref<engine::GameObject> get2x;
+    engine::Ref<engine::Image> noThx;
+    engine::Ref<engine::Text> earnedText;
+    engine::Ref<engine::Button> noThxB;
+    float rewardFactor = 0;  // from the content: the reward in spawn prices
+
+    void OnEnable() override;
+    void AddToDump(nlohmann::json& state) const override;
+
+    void Get2X();
+    void Earnings(int m);
+
+private:
+    int BaseAmount() const;
+    engine::Routine ShowNoThanks();
+    void SetNoThanksAlpha(float alpha);
+    engine::Routine WaitForAd();
+};
+
+}  // namespace lapmon

@@ -1,0 +1,41 @@
+#include "game/launch/fov_adjust.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/mesh_renderer.h"
+#include "tests/game/board_fixture.h"
+
+namespace lapmon {
+namespace {
+
+class FovAdjust : public testing::BoardScene {
+protected:
+    engine::GameObject* Marker(engine::Vec3 at, bool drawn = true) {
+        engine::GameObject* marker = world().CreateObject("fovMarker");
+        marker->transform().SetPosition(at);
+        if (drawn) marker->AddComponent<engine::MeshRenderer>();
+        marker->AddComponent<FOVAdjust>();
+        return marker;
+    }
+};
+
+TEST_F(FovAdjust, WidensTheLensOnlyForAMarkerNoCameraShowsAndGoesEitherWay) {
+    Load();
+    const float board = engine::Camera::main()->fieldOfView();
+    struct Case {
+        engine::Vec3 at;
+        bool drawn;
+        float fieldOfView;
+    };
+    for (Case c : {Case{{0, 0, 0}, true, board}, {{0, 0, 0}, false, board}, {{0, 400, 0}, true, 70}}) {
+        engine::Camera::main()->SetFieldOfView(board);
+        engine::Ref<engine::GameObject> marker = Marker(c.at, c.drawn);
+        marker->GetComponent<FOVAdjust>()->AdjustFOV();
+        Play("wait 0.6\n");
+        EXPECT_FALSE(marker) << c.at.y;
+        EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), c.fieldOfView) << c.at.y;
+    }
+}
+
+}  // namespace
+}  // namespace lapmon
