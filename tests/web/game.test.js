@@ -28,6 +28,15 @@ async function buyMonsters(page, count) {
   return dump(page);
 }
 
+// A phone's tab on a new save with this many monsters bought and written.
+async function savedBoard(count) {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url('?scene=starter1'));
+  const state = await buyMonsters(page, count);
+  await page.evaluate(() => window.lapmon.settled());
+  return {context, page, state};
+}
+
 test('on a phone the page loads, fills the screen and draws the board', async (t) => {
   const context = await env.browser.newContext(phone);
   const fetched = {};
@@ -86,10 +95,7 @@ test('a touch drag of one monster onto an equal one merges them', async () => {
 });
 
 test('a reload keeps the board and the coins', async () => {
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url('?scene=starter1'));
-  const bought = await buyMonsters(page, 2);
-  await page.evaluate(() => window.lapmon.settled());
+  const {context, page, state: bought} = await savedBoard(2);
   await page.reload();
   await waitForStart(page);
   const reloaded = await dump(page);
@@ -119,10 +125,7 @@ test('a second tab on the same save is refused while the first plays on', async 
 });
 
 test('writes the database refuses are kept and go through once it takes them again', async () => {
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url('?scene=starter1'));
-  await buyMonsters(page, 1);
-  await page.evaluate(() => window.lapmon.settled());
+  const {context, page} = await savedBoard(1);
   await page.evaluate(() => {
     window.realTransaction = IDBDatabase.prototype.transaction;
     IDBDatabase.prototype.transaction = function (stores, mode) {
@@ -143,10 +146,7 @@ test('writes the database refuses are kept and go through once it takes them aga
 });
 
 test('a save holding a value of the wrong kind is refused and left as it was', async () => {
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url('?scene=starter1'));
-  await buyMonsters(page, 1);
-  await page.evaluate(() => window.lapmon.settled());
+  const {context, page} = await savedBoard(1);
   const readCoin = () =>
     page.evaluate(
       () =>
