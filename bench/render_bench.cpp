@@ -16,7 +16,7 @@
 
 #include "engine/ui/canvas.h"
 #include "platform/desktop/game_window.h"
-#include "platform/desktop/letterbox.h"
+#include "platform/frontend/letterbox.h"
 #include "platform/gles/gl.h"
 #include "platform/gles/renderer.h"
 #include "platform/session/session.h"
@@ -78,7 +78,7 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
         std::exit(1);
     }
     engine::Vec2 drawable{static_cast<float>(width), static_cast<float>(height)};
-    lapmon::gles::Viewport viewport = lapmon::desktop::Letterbox(drawable, engine::Canvas::kReferenceResolution);
+    lapmon::gles::Viewport viewport = lapmon::frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution);
     std::vector<double> milliseconds, cpu;
     for (int i = 0; i < frames + 10; ++i) {
         session.Frame(1.0f / 60, {});

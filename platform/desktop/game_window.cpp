@@ -5,7 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "platform/desktop/letterbox.h"
+#include "platform/frontend/letterbox.h"
 #include "platform/gles/gl.h"
 
 namespace lapmon::desktop {
@@ -90,8 +90,8 @@ engine::Vec2 GameWindow::ToScreen(engine::Vec2 windowPoint) const {
     engine::Vec2 drawable = drawableSize();
     engine::Vec2 screen =
         engine::Input::HasCurrent() ? engine::Input::Current().screenSize() : engine::Input::kReferenceScreenSize;
-    return WindowToScreen(windowPoint, windowSize(), drawable,
-                          Letterbox(drawable, engine::Canvas::kReferenceResolution), screen);
+    return frontend::WindowToScreen(windowPoint, windowSize(), drawable,
+                                    frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution), screen);
 }
 
 void GameWindow::Present() { SDL_GL_SwapWindow(window_); }
