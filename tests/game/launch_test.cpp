@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
+#include "game/battle/battle_manager.h"
 #include "game/core/m_data.h"
 #include "game/launch/load_scene_ab.h"
 #include "game/launch/starter_picker.h"
@@ -71,6 +72,21 @@ protected:
         return static_cast<float>(world().time().time - from);
     }
     int Stored(kword key) { return prefs().GetInt(MData::KeyOf(key)); }
+    // From build index 0 to the picker, as a player starts.
+    bool LaunchToPicker() {
+        Start();
+        return RunUntil([this] { return scene() == "picker"; }, LaunchSeconds() + 0.1f);
+    }
+    // The start-of-game battle is on: the battle interface up and, once its bar has grown, the
+    // gauge swinging for the opening species; not a quick battle.
+    bool OpeningBattleRuns() {
+        auto* battle = world().FindFirstObjectOfType<BattleManager>();
+        if (!battle || !Shown("battleUI") || Shown("levelUI")) return false;
+        nlohmann::json state;
+        battle->AddToDump(state);
+        return state["battle"]["running"] == true && state["battle"]["quick"] == false &&
+               state["battle"]["player"]["species"] == "inferizard" && state["battle"]["gaugeSwinging"] == true;
+    }
     // From the rest to a pick button that takes presses.
     float PanelSeconds() const { return tuning().picker.panelDelay + tuning().picker.pickDelay + 0.1f; }
     const Tuning& tuning() const { return data_.content.tuning; }
@@ -120,12 +136,12 @@ TEST_F(LaunchFlow, TwoHundredThrowsAllComeToRestOnAFaceAndShowItsStarter) {
 }
 
 // A dice resting with its "1" bar upright shows the wolf and picking it stores 2 at once; about
-// 5.5 s later its game scene loads.
-TEST_F(LaunchFlow, PickingStoresTheFaceAtOnceAndLoadsItsSceneAfterTheFight) {
+// 5.5 s later its game scene loads and the start-of-game battle the launch asked for begins.
+TEST_F(LaunchFlow, PickingStoresTheFaceAtOnceAndLoadsItsSceneWithTheOpeningBattleAfterTheFight) {
     for (int seed = 0;; ++seed) {
         ASSERT_LT(seed, 30) << "no seed rolled the wolf";
         engine::Random::Seed(seed);
-        Start("picker");
+        ASSERT_TRUE(LaunchToPicker());
         ASSERT_TRUE(RollToRest());
         if (picker().starterName == MonsterName::wolpupy) break;
     }
@@ -143,6 +159,9 @@ TEST_F(LaunchFlow, PickingStoresTheFaceAtOnceAndLoadsItsSceneAfterTheFight) {
     // The bee's flight, the starter's drop and the camera's last turn take 2.95 s between the two waits.
     EXPECT_NEAR(world().time().time - pressed, tuning().picker.actionDelay + 2.95 + tuning().picker.sceneLoadDelay,
                 0.1);
+    RunFor(1);
+    EXPECT_TRUE(OpeningBattleRuns());
+    EXPECT_EQ(Stored(kword::hasFought), 0);
 }
 
 TEST_F(LaunchFlow, AStoredStarterLoadsItsSceneAsSoonAsThePickerStartsShowingNothing) {
@@ -162,20 +181,33 @@ TEST_F(LaunchFlow, ALaterStartPassesThroughTheLaunchSceneAndThePickerToTheGame) 
     ASSERT_TRUE(RunUntil([this] { return scene() == "starter3"; }, 0.2f));
 }
 
-TEST_F(LaunchFlow, AFullResetFromTheGameLeadsBackToTheLaunchAndThePickerRunsFromTheBeginning) {
-    stored_ = {{"starterPicked", 1}};
+// A player who won the opening battle empties the store from the game: the launch, the picker
+// from its start, and after the pick the opening battle once more.
+TEST_F(LaunchFlow, AFullResetFromTheGameLeadsBackThroughTheLaunchAndThePickerToTheOpeningBattle) {
+    stored_ = {{"starterPicked", 1}, {"hasFought", 1}, {"evolutionLine", 1}};
     Start("starter1");
     RunFor(0.5f);
+    ASSERT_FALSE(OpeningBattleRuns());
     prefs().SetInt(MData::KeyOf(kword::fightOnStart), 0);
     KelmManager::live->DeleteAllDataAndStartOver();
     RunFor(1.0f / 60);
     EXPECT_EQ(scene(), "launch");
     EXPECT_EQ(Stored(kword::fightOnStart), 1);
     EXPECT_FALSE(prefs().HasKey(MData::KeyOf(kword::starterPicked)));
+    EXPECT_FALSE(prefs().HasKey(MData::KeyOf(kword::hasFought)));
     ASSERT_TRUE(RunUntil([this] { return scene() == "picker"; }, LaunchSeconds() + 0.1f));
     RunFor(0.5f);
     EXPECT_EQ(scene(), "picker");
     EXPECT_TRUE(Shown("startUI"));
+    ASSERT_TRUE(RollToRest());
+    RunFor(PanelSeconds());
+    Press("pickBtn");
+    const int picked = Stored(kword::starterPicked);
+    ASSERT_TRUE(RunUntil([this] { return scene() != "picker"; }, 8));
+    EXPECT_EQ(scene(), "starter" + std::to_string(picked));
+    RunFor(1);
+    EXPECT_TRUE(OpeningBattleRuns());
+    EXPECT_EQ(Stored(kword::evolutionLine), 0);
 }
 
 // One closed advert changes nothing; two presses while the next one loads start one wait and
