@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/layout.h"
+#include "game/scenes/board_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/services_panel.h"
 #include "game/services/qn_manager.h"
@@ -88,6 +89,8 @@ Session::Session(const Options& options, const SessionInputs& inputs, std::ostre
         for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
                                              &inputs_.data.launchLayout, &inputs_.data.pickerLayout})
             driver_.AlsoKnow(engine::WidgetNames(*layout));
+        driver_.AlsoKnow({kTrackName});
+        driver_.AlsoKnowTiles(inputs_.data.content.tuning.board.maxTiles);
         driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "game/services/qn_data_manager.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace lapmon {
 namespace {
@@ -339,6 +341,24 @@ TEST(LaunchScript, AScriptFromTheLaunchRollsTheDiceAndItsDumpShowsTheRestingDice
               (std::array<const char*, 3>{"spark", "wolpupy", "cheeck"}[std::stoi(face)]));
     EXPECT_EQ(dump["visible"]["selectionUI"], true);
     EXPECT_EQ(dump["visible"]["startUI"], false);
+}
+
+// The board is built only when the game scene loads; a script that starts at the launch may name
+// its tiles and its track all the same.
+TEST(LaunchScript, AScriptFromTheLaunchPlaysOnToTheBoardOfTheStoredStarter) {
+    testing::TempFolder folder;
+    const std::string prefs = folder.File("prefs.json");
+    std::ofstream(prefs) << R"({"starterPicked": 1, "hasFought": 1})";
+    testing::GameRun run = testing::RunGame(
+        "wait 1.7\ntap spawnButton\ntap spawnButton\ndrag tile:0 tile:1\n"
+        "drag tile:1 track\nwait 0.5\ndump\n",
+        {"--memory", "--prefs", prefs, "--scene", "launch"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const nlohmann::json& dump = run.last();
+    EXPECT_EQ(dump["scene"], "starter1");
+    EXPECT_FALSE(dump["tiles"][0]["filled"]);
+    EXPECT_EQ(dump["tiles"][1]["monster"]["level"], 2);
+    EXPECT_EQ(dump["runners"]["count"], 1);
 }
 
 }  // namespace
