@@ -120,6 +120,9 @@ public:
     // Moves the player on to the second line; the skip offer's reward.
     void ToNextStarter();
     void DeleteDataForNewLine();
+    // The board and the economy start over with the line whose first monster is catalogue entry
+    // `index`, which is introduced: after a completed line, the skip, and the testers' line tool.
+    void StartNextLine(int index);
 
     // --- economy
     void AddCoin(int amount) override;
@@ -206,7 +209,6 @@ private:
     int LineMonsterIndex() const;
     void StartBattle(MonsterName species, bool quick);
     void CompleteLine(int idx);
-    void StartNextLine(int index);
     void HighlightNewEntry();
     // A stage the spawn button reached by purchase counts as reached; an adult reached so fights
     // the battle that ends its line at once.

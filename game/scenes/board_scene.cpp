@@ -122,7 +122,7 @@ engine::ParticleSystem* Effect(World& world, const std::string& name, Transform&
 }
 
 RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
-    GameObject* track = world.CreateObject("track");
+    GameObject* track = world.CreateObject(kTrackName);
     track->SetLayer(kGroundLayer);
     track->SetTag("RunArea");
     track->transform().SetPosition(kTrackCentre);

@@ -33,6 +33,8 @@ public:
     void CheckNames(const std::vector<ScriptCommand>& commands) const;
     // Names that other scenes of the run have, which a script reaches after a scene load.
     void AlsoKnow(const std::vector<std::string>& names) { otherScenesNames_.insert(names.begin(), names.end()); }
+    // The `tile:N` names of a board of `count` tiles that a later scene builds.
+    void AlsoKnowTiles(int count);
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
     void Frame();

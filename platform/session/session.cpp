@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/ui/layout.h"
+#include "game/scenes/board_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/services_panel.h"
 #include "game/services/qn_manager.h"
@@ -65,6 +66,8 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
         for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
                                              &inputs_.data.launchLayout, &inputs_.data.pickerLayout})
             driver_.AlsoKnow(engine::WidgetNames(*layout));
+        driver_.AlsoKnow({kTrackName});
+        driver_.AlsoKnowTiles(inputs_.data.content.tuning.board.maxTiles);
         driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.
