@@ -121,6 +121,9 @@ public:
     void ToNextStarter() override;
     void DeleteDataForNewLine();
     bool BoardInPlay() const override;
+    // The board and the economy start over with the line whose first monster is catalogue entry
+    // `index`, which is introduced: after a completed line, the skip, and the testers' line tool.
+    void StartNextLine(int index);
 
     // --- economy
     void AddCoin(int amount) override;
@@ -207,7 +210,6 @@ private:
     int LineMonsterIndex() const;
     void StartBattle(MonsterName species, bool quick);
     void CompleteLine(int idx);
-    void StartNextLine(int index);
     void HighlightNewEntry();
     // A stage the spawn button reached by purchase counts as reached; an adult reached so fights
     // the battle that ends its line at once.

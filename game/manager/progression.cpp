@@ -176,8 +176,7 @@ void KelmManager::CompleteLine(int idx) {
     StartNextLine(idx + 1);
 }
 
-// The board and the economy start over with the line at `index`, which is introduced; past the
-// last line the game has nothing more to show.
+// Past the last line the game has nothing more to show.
 void KelmManager::StartNextLine(int index) {
     MData::Save(kword::evolutionLine, index);
     MData::Save(kword::starterNo, index);

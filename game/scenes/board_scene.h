@@ -11,6 +11,9 @@ namespace lapmon {
 
 class KelmManager;
 
+// The track's object, which scripts name too.
+constexpr const char* kTrackName = "track";
+
 // The merge board of a game scene: tiles and their layouts, the track's collider, the sound
 // manager (kept across scene loads), haptics, shiny charges, the monsters' looks and the board's
 // buttons, all wired to the game manager.

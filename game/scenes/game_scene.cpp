@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/manager/kelm_manager.h"
+#include "game/manager/purse_look.h"
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
 #include "game/scenes/first_minutes_scene.h"
@@ -206,6 +207,12 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     BuildFirstMinutes(world, data, *manager, ui);
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);
+
+    // The coin balance's moments and price look.
+    auto* purse = world.CreateObject("purseLook")->AddComponent<PurseLook>();
+    purse->manager = manager;
+    purse->coinIcon = ui.Get<engine::Image>("coinIcon");
+    purse->spawnButton = ui.Get<engine::RectTransform>("spawnButton");
 }
 
 }  // namespace lapmon

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 
 // Mono samples in -1..1.
 using Samples = std::vector<float>;
@@ -14,4 +14,4 @@ using Samples = std::vector<float>;
 // "sunny", whose ends join without a click.
 std::map<std::string, Samples> SynthesiseClips(int sampleRate);
 
-}  // namespace lapmon::desktop
+}  // namespace lapmon::frontend

@@ -1,10 +1,10 @@
-#include "platform/desktop/sound_synth.h"
+#include "platform/frontend/sound_synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 namespace {
 
 constexpr double kTau = 6.283185307179586;
@@ -178,4 +178,4 @@ std::map<std::string, Samples> SynthesiseClips(int sampleRate) {
     };
 }
 
-}  // namespace lapmon::desktop
+}  // namespace lapmon::frontend
