@@ -1,5 +1,6 @@
-// Frame time of the renderer on a board with four monsters, drawn into 4x multisampled targets
-// of the window's default size and of the full canvas, waiting for the GPU each frame.
+// Frame time of the renderer on a board with four monsters, drawn into plain targets (as the
+// window has: the renderer smooths the scene's outlines itself) of the window's default size and
+// of the full canvas, waiting for the GPU each frame. Prints the software driver's thread count.
 // Runs without a display through SDL's offscreen driver. Usage: lapmon_render_bench [FRAMES]
 
 #include <SDL2/SDL.h>
@@ -10,11 +11,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ui/canvas.h"
 #include "platform/desktop/game_window.h"
-#include "platform/desktop/letterbox.h"
+#include "platform/frontend/letterbox.h"
 #include "platform/gles/gl.h"
 #include "platform/gles/renderer.h"
 #include "platform/session/session.h"
@@ -23,22 +25,20 @@ namespace {
 
 using lapmon::gles::Renderer;
 
-// A multisampled colour and depth target resolved into a plain one, as the window's swap does.
+// A colour and depth target like the window's.
 class Target {
 public:
     Target(int width, int height) : width_(width), height_(height) {
-        glGenFramebuffers(2, framebuffers_);
-        glGenRenderbuffers(3, renderbuffers_);
+        glGenFramebuffers(1, framebuffers_);
+        glGenRenderbuffers(2, renderbuffers_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]);
-        Attach(renderbuffers_[0], 4, GL_RGBA8, GL_COLOR_ATTACHMENT0);
-        Attach(renderbuffers_[1], 4, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[1]);
-        Attach(renderbuffers_[2], 0, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        Attach(renderbuffers_[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        Attach(renderbuffers_[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
     }
     ~Target() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(3, renderbuffers_);
-        glDeleteFramebuffers(2, framebuffers_);
+        glDeleteRenderbuffers(2, renderbuffers_);
+        glDeleteFramebuffers(1, framebuffers_);
     }
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
@@ -48,25 +48,22 @@ public:
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]); }
-    // Resolves and waits until the picture is done.
+    // Waits until the picture is done.
     void Finish() const {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[0]);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers_[1]);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[1]);
         unsigned char pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
 
 private:
-    void Attach(GLuint renderbuffer, int samples, GLenum format, GLenum attachment) {
+    void Attach(GLuint renderbuffer, GLenum format, GLenum attachment) {
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width_, height_);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
     }
 
     int width_, height_;
-    GLuint framebuffers_[2] = {}, renderbuffers_[3] = {};
+    GLuint framebuffers_[1] = {}, renderbuffers_[2] = {};
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -81,7 +78,7 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
         std::exit(1);
     }
     engine::Vec2 drawable{static_cast<float>(width), static_cast<float>(height)};
-    lapmon::gles::Viewport viewport = lapmon::desktop::Letterbox(drawable, engine::Canvas::kReferenceResolution);
+    lapmon::gles::Viewport viewport = lapmon::frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution);
     std::vector<double> milliseconds, cpu;
     for (int i = 0; i < frames + 10; ++i) {
         session.Frame(1.0f / 60, {});
@@ -108,7 +105,10 @@ int main(int argc, char** argv) {
     try {
         lapmon::desktop::SdlVideo video(true);
         lapmon::desktop::GameWindow window;
-        std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        // llvmpipe draws on LP_NUM_THREADS threads, one a core unless that says otherwise.
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("renderer: %s, threads: %s (%u cores)\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                    threads && *threads ? threads : "one a core", std::thread::hardware_concurrency());
         lapmon::Options options = lapmon::ParseOptions({"--memory", "--seed", "1", "--scene", "starter1"});
         std::istringstream noScript;
         lapmon::session::SessionInputs inputs = lapmon::session::ReadSessionInputs(options, noScript);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes a layer above its own. The layers, lowest first:
 # engine, game/visual and game/core (plain data), game/board, game/manager, game/battle, game/services and
-# game/launch, game/scenes, platform, apps. Usage: tools/check_layers.sh [repository root]
+# game/launch, game/scenes, platform (session and gles, then frontend, then the desktop, headless and
+# web front ends), apps. Usage: tools/check_layers.sh [repository root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
@@ -27,4 +28,8 @@ forbid game/battle 'game/(scenes|services)/'
 forbid game/services 'game/scenes/'
 forbid game/launch 'game/scenes/'
 forbid platform 'apps/'
+# The front ends share platform/frontend and never reach into each other.
+forbid platform/frontend 'platform/(desktop|web|headless)/'
+forbid platform/desktop 'platform/web/'
+forbid platform/web 'platform/(desktop|headless)/'
 exit $status

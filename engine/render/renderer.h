@@ -25,7 +25,12 @@ public:
     // The property block's colour where it sets one, else the slot's material's.
     Color DrawnColor(std::string_view property, int slot = 0) const;
 
+    // A higher order is drawn after, and in front of, every lower one.
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
 private:
+    int sortingOrder_ = 0;
     std::vector<Material> materials_{Material()};
     MaterialPropertyBlock propertyBlock_;
 };

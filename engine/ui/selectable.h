@@ -35,9 +35,13 @@ public:
 
     // A press that went down and came up on this control while it was interactable.
     virtual void OnPointerClick() {}
+    // The pointer went down on it and has not come up yet.
+    bool heldDown() const { return heldDown_; }
+    void SetHeldDown(bool held) { heldDown_ = held; }
 
 private:
     bool interactable_ = true;
+    bool heldDown_ = false;
     Ref<Graphic> targetGraphic_;
     ColorBlock colors_;
 };

@@ -55,6 +55,7 @@ void UiInput::Press(Vec2 canvasPoint) {
     Graphic* hit = Topmost(canvasPoint);
     capturing_ = hit != nullptr;
     pressed_ = ControlOf(hit);
+    if (Selectable* control = pressed_.get()) control->SetHeldDown(true);
     if (InputField* focused = InputField::Focused(); focused && pressed_.get() != focused)
         InputField::SetFocus(nullptr);
 }
@@ -63,6 +64,7 @@ void UiInput::Release(Vec2 canvasPoint) {
     capturing_ = false;
     Selectable* control = pressed_.get();
     pressed_ = nullptr;
+    if (control) control->SetHeldDown(false);
     if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control) control->OnPointerClick();
 }
 

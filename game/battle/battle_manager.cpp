@@ -301,6 +301,7 @@ engine::Routine BattleManager::ContinueTime() {
     co_await engine::Wait(kEndSeconds);
     playersTurn = true;
     running_ = false;
+    LeaveArena();
     // Looked up by species: the catalogue index picked the battle's templates.
     KelmManager* manager = Manager();
     if (!manager) co_return;
@@ -308,6 +309,13 @@ engine::Routine BattleManager::ContinueTime() {
     bool final = index >= 0 && index < static_cast<int>(playerMonsterObjects.size()) && playerMonsterObjects[index] &&
                  playerMonsterObjects[index]->isFinalEvolution;
     manager->ReturnToMergeGame(final, wasAQuickie);
+}
+
+// The battle is fought on the track: its fighters and confetti leave it when the board comes back.
+void BattleManager::LeaveArena() {
+    for (const engine::Ref<BattleMonster>* fighter : {&playerMonster, &rivalMonster})
+        if (BattleMonster* monster = fighter->get()) monster->gameObject().SetActive(false);
+    if (auto* confetti = confettiFX.get()) confetti->gameObject().SetActive(false);
 }
 
 engine::Routine BattleManager::ReplayTime() {

@@ -73,6 +73,7 @@ private:
     engine::Routine Later(float seconds, Step step);
 
     void SetUpMonsters(int index);
+    void LeaveArena();
     void ShowNames();
     // Starts the bar's fall by `amount`; whether its owner survives is decided at once.
     bool ApplyAmount(engine::Slider& bar, float amount);

@@ -12,6 +12,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/board_host.h"
+#include "game/board/monster_look.h"
 #include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/board/tile_merge.h"
@@ -105,10 +106,11 @@ void Monster::DropOnMergeTarget(TileMerge& target) {
     Tile* targetTile = target.myTile.get();
     Monster* other = target.GetMonsterData();
     bool matches = other && other != this && other->monsterName == monsterName && other->levelno == levelno;
-    if (!targetTile || targetTile == myTile.get() || !matches) return GoBackToTile();
+    if (!targetTile || targetTile == myTile.get() || !other) return GoBackToTile();
+    if (!matches) return RefuseDrop();
     // Two top monsters that have nowhere to evolve stay as they are, each on its own tile.
     if (levelno == evolutionLevel && CannotEvolve()) {
-        GoBackToTile();
+        RefuseDrop();
         if (finalMonster) ShowEndOfContent();
         return;
     }
@@ -127,12 +129,17 @@ void Monster::DropOnTrack() {
             board->FailHaptic();
             board->PointOutThereIsNoRunnerSpaceLeft();
         }
-        return GoBackToTile();
+        return RefuseDrop();
     }
     if (Tile* tile = myTile.get()) tile->MyMonsterToRunArea(myMonsterSprite, levelno);
     track->TrainMyMonster(*this);
     monsterState = MonsterState::onArea;
     ChangeLook(false);
+}
+
+void Monster::RefuseDrop() {
+    if (auto* look = GetComponent<MonsterLook>()) look->ShakeRefusal();
+    GoBackToTile();
 }
 
 bool Monster::CannotEvolve() const { return finalMonster || !nextEvolution; }
@@ -225,8 +232,9 @@ void Monster::MakeItShiny(int shinyBreedMax) {
 
 void Monster::AdjustScale() {
     float size = initialScale + scalePerLevel * static_cast<float>(levelno - startingLevel);
-    for (const auto& look : {monsterForTile, monsterForArea})
-        if (engine::GameObject* object = look.get()) StartRoutine(PunchThenResize(&object->transform(), size));
+    float onTile = maxTileScale > 0 ? std::min(size, maxTileScale) : size;
+    if (engine::GameObject* object = monsterForTile.get()) StartRoutine(PunchThenResize(&object->transform(), onTile));
+    if (engine::GameObject* object = monsterForArea.get()) StartRoutine(PunchThenResize(&object->transform(), size));
 }
 
 // A look that goes mid-punch, or its monster, ends the sequence quietly.

@@ -54,6 +54,8 @@ public:
     float expMultiplier = 0.3f;
     float initialScale = 0.1f;
     float scalePerLevel = 0.001f;
+    // The tile look grows no larger than this, so that it keeps to its tile; 0 sets no limit.
+    float maxTileScale = 0;
     float levelUpFillAmount = 0;
     int shinyLeft = 0;
     engine::Material normalMat, shinyMat;
@@ -104,6 +106,8 @@ private:
     void FollowFinger(const BoardHost& board);
     void ShowLevel();
     void DropOnMergeTarget(TileMerge& target);
+    // A drop the board turns down: home again, with a shake that says so.
+    void RefuseDrop();
     void DropOnTrack();
     // Stops the lap and shows the level label again; the run area counts its runners here.
     void LeaveTrack();

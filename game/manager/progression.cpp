@@ -176,8 +176,7 @@ void KelmManager::CompleteLine(int idx) {
     StartNextLine(idx + 1);
 }
 
-// The board and the economy start over with the line at `index`, which is introduced; past the
-// last line the game has nothing more to show.
+// Past the last line the game has nothing more to show.
 void KelmManager::StartNextLine(int index) {
     MData::Save(kword::evolutionLine, index);
     MData::Save(kword::starterNo, index);
@@ -235,6 +234,14 @@ void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
     const engine::GameObject* screen = evolution.evolutionUI.get();
     const engine::Text* text = evolution.evolutionText.get();
     state["evolution"] = {{"shown", screen && screen->activeSelf()}, {"text", text ? text->text() : std::string()}};
+}
+
+// Nothing covers the board: no battle, no evolution or after-match screen, no introduction.
+bool KelmManager::BoardInPlay() const {
+    auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
+    const StarterIntroManager* intro = starterIntro.get();
+    return shown(screens.levelUI) && !shown(screens.battleUI) && !shown(evolution.evolutionUI) &&
+           !shown(screens.afterMatchUI) && !(intro && shown(intro->starterUI));
 }
 
 }  // namespace lapmon

@@ -22,6 +22,7 @@
 #include "game/board/gate_collision.h"
 #include "game/board/gates_ab.h"
 #include "game/board/monster.h"
+#include "game/board/monster_look.h"
 #include "game/board/run_area.h"
 #include "game/board/shiny_manager.h"
 #include "game/board/tile.h"
@@ -61,15 +62,6 @@ constexpr float kPixelsToUnits = 0.01f;
 constexpr Vec3 kFacingCamera{45, 0, 0};
 
 engine::Color Rgba(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
-
-engine::MeshRenderer* AddMesh(GameObject& object, engine::MeshKind kind, engine::Color color) {
-    auto* renderer = object.AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(kind);
-    engine::Material material;
-    material.SetColor(color);
-    renderer->SetMaterial(material);
-    return renderer;
-}
 
 GameObject* Child(World& world, const std::string& name, Transform& parent, Vec3 localPosition = {}) {
     GameObject* object = world.CreateObject(name, &parent);
@@ -121,7 +113,7 @@ engine::ParticleSystem* Effect(World& world, const std::string& name, Transform&
 }
 
 RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
-    GameObject* track = world.CreateObject("track");
+    GameObject* track = world.CreateObject(kTrackName);
     track->SetLayer(kGroundLayer);
     track->SetTag("RunArea");
     track->transform().SetPosition(kTrackCentre);
@@ -291,6 +283,12 @@ TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRun
 
 // ---------------------------------------------------------------- the monsters' looks
 
+SpeciesArt ArtOf(const Content& content, MonsterName name) {
+    for (const SpeciesData& species : content.species)
+        if (species.name == ToString(name)) return species.art;
+    return {};
+}
+
 struct MonsterMaterials {
     engine::Material normal, shiny;
 };
@@ -314,16 +312,35 @@ GameObject* BuildLook(World& world, Monster& monster, const std::string& name, c
     return look;
 }
 
-// Level bar and label above the head, with the sleep indicator beside them.
-void BuildHeadDisplay(World& world, Monster& monster) {
-    GameObject* hud = WorldCanvas(world, "hud", monster.transform(), {0, 1.2f, 0}, {160, 90});
-    GameObject* levelBar = Widget(world, "levelBar", hud->transform(), {0, 0}, {160, 90});
-    monster.levelUpFill = AddBar(world, *Widget(world, "levelUpFill", levelBar->transform(), {0, -25}, {140, 18}),
+// The head display: a badge with the level, the level bar, and the sleep bar in its place.
+constexpr Vec2 kHudSize{130, 46};
+// Seen through the board camera, a front-row monster this tall stops short of the feet of the
+// row behind; taller levels keep this size on the tile (they run at their full size).
+constexpr float kTallestOnTile = 1.25f;
+// A creature's head, ears and horns rise at most this far above its art size.
+constexpr float kArtHeadroom = 1.35f;
+// The dragged monster floats this high over the tile's top; its shadow stays on the ground.
+constexpr float kDragLift = 0.3f;
+
+void BuildHeadDisplay(World& world, Monster& monster, MonsterLook& look) {
+    GameObject* hud = WorldCanvas(world, "hud", monster.transform(), {}, kHudSize);
+    look.hud = hud->GetComponent<engine::Canvas>();
+    GameObject* levelBar = Widget(world, "levelBar", hud->transform(), {0, 0}, kHudSize);
+    auto* badge = Widget(world, "levelBadge", levelBar->transform(), {-40, 0}, {46, 46})->AddComponent<engine::Image>();
+    badge->SetRaycastTarget(false);
+    look.levelBadge = badge;
+    monster.levelUpFill = AddBar(world, *Widget(world, "levelUpFill", levelBar->transform(), {24, 0}, {76, 16}),
                                  Rgba(0.56f, 0.89f, 0.53f));
-    monster.levelText = AddLabel(*Widget(world, "levelText", levelBar->transform(), {0, 15}, {140, 44}), 36);
-    GameObject* sleeping = Widget(world, "Sleeping", hud->transform(), {0, 0}, {160, 90});
+    monster.levelText = AddLabel(*Widget(world, "levelText", levelBar->transform(), {-40, 0}, {70, 46}), 26);
+    monster.levelText->SetAlignment(engine::TextAnchor::MiddleCenter);
+    GameObject* pop = Widget(world, "levelUpPop", hud->transform(), {0, 0}, {220, 50});
+    look.levelUpPop = AddLabel(*pop, 34);
+    look.levelUpPop->SetColor(Rgba(1, 0.86f, 0.3f));
+    look.levelUpPop->SetAlignment(engine::TextAnchor::MiddleCenter);
+    pop->SetActive(false);
+    GameObject* sleeping = Widget(world, "Sleeping", hud->transform(), {0, 0}, kHudSize);
     sleeping->AddComponent<engine::CanvasGroup>();
-    AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {0, -25}, {140, 18}), Rgba(0.49f, 0.7f, 1));
+    AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {24, 0}, {76, 16}), Rgba(0.49f, 0.7f, 1));
     GameObject* sleep = Child(world, "sleep", monster.transform(), {0, 1.2f, 0});
     auto* zzz = sleep->AddComponent<engine::ParticleSystem>();
     zzz->SetKind(engine::ParticleKind::Puff);
@@ -333,7 +350,16 @@ void BuildHeadDisplay(World& world, Monster& monster) {
     sleep->SetActive(false);
 }
 
-void DressTemplate(World& world, Monster& monster) {
+// A dark disc on the ground under the dragged monster.
+GameObject* BuildDragShadow(World& world, Monster& monster) {
+    GameObject* shadow = Child(world, "dragShadow", monster.transform(), {0, -kDragLift + 0.05f, 0});
+    shadow->transform().SetLocalScale({0.9f, 0.01f, 0.9f});
+    AddMesh(*shadow, engine::MeshKind::Cylinder, Rgba(0.05f, 0.1f, 0.05f, 0.3f));
+    shadow->SetActive(false);
+    return shadow;
+}
+
+void DressTemplate(World& world, Monster& monster, const SpeciesArt& art) {
     // A press on the monster starts its drag; the collider is off the ground layer, so the
     // pointer ray that places the drag passes through it.
     auto* body = monster.gameObject().AddComponent<engine::BoxCollider>();
@@ -353,7 +379,18 @@ void DressTemplate(World& world, Monster& monster) {
     areaLook->SetTag("MonsterGateDumb");
     areaLook->SetActive(false);
     monster.monsterForArea = areaLook;
-    BuildHeadDisplay(world, monster);
+    auto* look = monster.gameObject().AddComponent<MonsterLook>();
+    look->monster = &monster;
+    look->heightPerScale = kArtHeadroom * art.size * kCreatureMeshScale;
+    monster.maxTileScale = kTallestOnTile / look->heightPerScale;
+    look->dragShadow = BuildDragShadow(world, monster);
+    engine::ParticleSystem* burst =
+        Effect(world, "mergeBurst", monster.transform(), engine::ParticleKind::Burst, Rgba(1, 0.86f, 0.35f), 0.22f);
+    burst->SetEmissionRate(0);
+    burst->SetStartLifetime(0.6f);
+    burst->transform().SetLocalPosition({0, 0.5f, 0});
+    look->mergeBurst = burst;
+    BuildHeadDisplay(world, monster, *look);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -567,6 +604,15 @@ engine::Material ShinyMaterial(const std::string& species) {
     return shiny;
 }
 
+engine::MeshRenderer* AddMesh(GameObject& object, engine::MeshKind kind, engine::Color color) {
+    auto* renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(kind);
+    engine::Material material;
+    material.SetColor(color);
+    renderer->SetMaterial(material);
+    return renderer;
+}
+
 engine::Color ToColor(Rgb c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}; }
 
 void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
@@ -576,7 +622,7 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.runArea = BuildTrack(world, tuning.run, manager);
     manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager);
     for (const auto& entry : manager.fullMonsterList)
-        if (Monster* monster = entry.get()) DressTemplate(world, *monster);
+        if (Monster* monster = entry.get()) DressTemplate(world, *monster, ArtOf(data.content, monster->monsterName));
     manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);
     BuildDoors(world, tuning.doors, *manager.runArea, manager);
     WireButtons(world, manager);

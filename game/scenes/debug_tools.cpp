@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/core/log.h"
-#include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
 #include "game/manager/kelm_manager.h"
 #include "game/scenes/standalone_battle_scene.h"
@@ -26,10 +25,14 @@ KelmManager* LiveManager(const char* tool) {
     return manager;
 }
 
-// A tool that leaves the scene closes the panels over it.
-void LeaveScene(engine::World& world, int buildIndex) {
+void ClosePanels() {
     if (SettingManager* settings = QnManager::instance ? QnManager::instance->settingManager.get() : nullptr)
         settings->CloseAll();
+}
+
+// A tool that leaves the scene closes the panels over it.
+void LeaveScene(engine::World& world, int buildIndex) {
+    ClosePanels();
     world.LoadScene(buildIndex);
 }
 
@@ -47,8 +50,9 @@ bool AddCoins(const std::string& text) {
     return true;
 }
 
-// The line starts afresh as a new line would: the board empty, the price and spawn level back at
-// their start. The scene loads again to show it.
+// The line starts as after a completed line: the board empty, the price and spawn level back at
+// their start, the book and the top bar on the new line, and its first monster introduced in
+// view of the panels closed.
 bool SkipToLine(const std::string& text) {
     KelmManager* manager = LiveManager("Skip To Line");
     if (!manager) return false;
@@ -57,13 +61,8 @@ bool SkipToLine(const std::string& text) {
         engine::Log::Warning("Skip To Line takes a line from 1 to " + std::to_string(LineCount(*manager)));
         return false;
     }
-    const int first = (*line - 1) * kStagesPerLine;
-    MData::Save(kword::evolutionLine, first);
-    MData::Save(kword::starterNo, first);
-    for (kword key : {kword::lastCPS, kword::starterLevel, kword::coinPerSpawnTier, kword::totalSpawnCount})
-        MData::Save(key, 0);
-    if (TileManager* board = manager->tileManager.get()) board->ClearAllTiles();
-    LeaveScene(manager->world(), manager->world().sceneIndex());
+    ClosePanels();
+    manager->StartNextLine((*line - 1) * kStagesPerLine);
     return true;
 }
 

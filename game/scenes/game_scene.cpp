@@ -12,8 +12,10 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/manager/kelm_manager.h"
+#include "game/manager/purse_look.h"
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
+#include "game/scenes/first_minutes_scene.h"
 #include "game/scenes/progression_scene.h"
 #include "game/scenes/widget_index.h"
 
@@ -202,8 +204,15 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
+    BuildFirstMinutes(world, data, *manager, ui);
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);
+
+    // The coin balance's moments and price look.
+    auto* purse = world.CreateObject("purseLook")->AddComponent<PurseLook>();
+    purse->manager = manager;
+    purse->coinIcon = ui.Get<engine::Image>("coinIcon");
+    purse->spawnButton = ui.Get<engine::RectTransform>("spawnButton");
 }
 
 }  // namespace lapmon

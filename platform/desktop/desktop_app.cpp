@@ -7,13 +7,12 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/ui/canvas.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/game_window.h"
-#include "platform/desktop/letterbox.h"
-#include "platform/desktop/pointer_feed.h"
 #include "platform/desktop/sdl_audio_out.h"
-#include "platform/gles/advert_card.h"
+#include "platform/frontend/draw_frame.h"
+#include "platform/frontend/pointer_router.h"
+#include "platform/frontend/services.h"
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/gles/screenshot.h"
@@ -28,31 +27,19 @@ constexpr int kDefaultFrameRate = 60;
 // A frame that took longer (a dragged window, a debugger) counts as this much game time.
 constexpr float kLongestFrameSeconds = 0.1f;
 
-// The desktop's own forms of the services, current for the run's life.
-struct DesktopServices {
-    explicit DesktopServices(bool withSound) : audio(withSound) {}
-
-    SdlAudioOut audio;
-    engine::AudioOut::Scope audioScope{audio};
-    LoggedHaptics haptics;
-    engine::Haptics::Scope hapticsScope{haptics};
-    SystemBrowser browser;
-    engine::Browser::Scope browserScope{browser};
-    engine::Application application;
-    engine::Application::Scope applicationScope{application};
-};
+using DesktopServices = frontend::Services<SdlAudioOut, LoggedHaptics, SystemBrowser>;
 
 // Turns the window's events into the game's pointer and keys; false once the window is closed.
 class EventPump {
 public:
-    EventPump(GameWindow& window, session::Session& session) : window_(window), session_(session) {}
+    EventPump(GameWindow& window, session::Session& session) : window_(window), pointer_(session.adverts()) {}
 
     bool Poll() {
         for (SDL_Event event; SDL_PollEvent(&event);)
             if (!Handle(event)) return false;
         return true;
     }
-    engine::RawInput Next() { return feed_.Next(); }
+    engine::RawInput Next() { return pointer_.Next(); }
 
 private:
     bool Handle(const SDL_Event& event) {
@@ -61,79 +48,44 @@ private:
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches arrive on their own as finger events.
-                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                    Pointer(event.type == SDL_MOUSEBUTTONDOWN, Screen(event.button.x, event.button.y));
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    pointer_.MouseDown(Screen(event.button.x, event.button.y));
+                else
+                    pointer_.MouseUp(Screen(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID) feed_.Move(Screen(event.motion.x, event.motion.y));
+                if (event.motion.which != SDL_TOUCH_MOUSEID) pointer_.MouseMove(Screen(event.motion.x, event.motion.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: Finger(event.tfinger, event.type); break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) feed_.PressSpace();
-                if (event.key.keysym.sym == SDLK_BACKSPACE) feed_.Erase();
+                if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) pointer_.PressSpace();
+                if (event.key.keysym.sym == SDLK_BACKSPACE) pointer_.Erase();
                 break;
-            case SDL_TEXTINPUT: feed_.Type(event.text.text); break;
+            case SDL_TEXTINPUT: pointer_.Type(event.text.text); break;
             default: break;
         }
         return true;
     }
 
-    // The first finger down is the primary pointer until it lifts.
     void Finger(const SDL_TouchFingerEvent& finger, Uint32 type) {
         engine::Vec2 size = window_.windowSize();
         engine::Vec2 at = window_.ToScreen({finger.x * size.x, finger.y * size.y});
-        if (type == SDL_FINGERDOWN && !finger_) {
-            finger_ = finger.fingerId;
-            Pointer(true, at);
-        } else if (finger_ && *finger_ == finger.fingerId) {
-            if (type == SDL_FINGERMOTION) {
-                feed_.Move(at);
-            } else if (type == SDL_FINGERUP) {
-                finger_.reset();
-                Pointer(false, at);
-            }
-        }
-    }
-
-    // While the advert card shows, a press goes to its close control and nowhere else, and the
-    // game never sees that press come up.
-    void Pointer(bool down, engine::Vec2 at) {
-        engine::SimulatedAdNetwork& adverts = session_.adverts();
-        if (down && adverts.IsShowing()) {
-            if (gles::HitsAdvertClose(at)) adverts.Close();
-            swallowed_ = true;
-        } else if (down) {
-            feed_.Press(at);
-        } else if (swallowed_) {
-            swallowed_ = false;
-        } else {
-            feed_.Release(at);
-        }
+        if (type == SDL_FINGERDOWN)
+            pointer_.TouchDown(finger.fingerId, at);
+        else if (type == SDL_FINGERMOTION)
+            pointer_.TouchMove(finger.fingerId, at);
+        else
+            pointer_.TouchUp(finger.fingerId, at);
     }
 
     engine::Vec2 Screen(int x, int y) const { return window_.ToScreen({static_cast<float>(x), static_cast<float>(y)}); }
 
     GameWindow& window_;
-    session::Session& session_;
-    PointerFeed feed_;
-    std::optional<SDL_FingerID> finger_;
-    bool swallowed_ = false;
+    frontend::PointerRouter pointer_;
 };
-
-gles::Overlay OverlayOf(session::Session& session) {
-    gles::Overlay overlay;
-    if (session.adverts().IsShowing()) overlay.advertSecondsLeft = session.adverts().SecondsLeft();
-    overlay.advertCountdownSeconds = engine::SimulatedAdNetwork::kCountdownSeconds;
-    return overlay;
-}
-
-void Draw(GameWindow& window, gles::Renderer& renderer, session::Session& session) {
-    engine::Vec2 drawable = window.drawableSize();
-    renderer.Render(session.engine().world(), drawable, Letterbox(drawable, engine::Canvas::kReferenceResolution),
-                    OverlayOf(session));
-}
 
 // Frames at the pace the game asks for, on real time, until the window closes or the game quits.
 void Play(GameWindow& window, gles::Renderer& renderer, session::Session& session, DesktopServices& services) {
@@ -146,7 +98,7 @@ void Play(GameWindow& window, gles::Renderer& renderer, session::Session& sessio
         last = now;
         session.Frame(delta, events.Next());
         services.audio.Pump();
-        Draw(window, renderer, session);
+        frontend::DrawFrame(renderer, session, window.drawableSize());
         window.Present();
         int rate = services.application.targetFrameRate();
         window.WaitForNextFrame(rate >= 1 ? rate : kDefaultFrameRate);
@@ -162,7 +114,7 @@ int RunInWindow(GameWindow& window, const Options& options, const session::Sessi
     if (!options.screenshot.empty()) session.SetAfterFrame([&] { renderer.RememberTrails(session.engine().world()); });
     if (!options.scriptFile.empty() || !options.screenshot.empty()) session.RunScript();
     if (!options.screenshot.empty()) {
-        Draw(window, renderer, session);
+        frontend::DrawFrame(renderer, session, window.drawableSize());
         engine::Vec2 drawable = window.drawableSize();
         gles::WriteScreenshot(options.screenshot, 0, 0, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
     } else if (!session.quitRequested()) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "platform/frontend/addresses.h"
 
 namespace lapmon::desktop {
 
@@ -12,17 +13,8 @@ void LoggedHaptics::Heavy() { engine::Log::Debug("haptics: heavy impact"); }
 void LoggedHaptics::Success() { engine::Log::Debug("haptics: success pattern"); }
 void LoggedHaptics::Failure() { engine::Log::Debug("haptics: failure pattern"); }
 
-bool SystemBrowser::IsOpenable(const std::string& url) {
-    for (const char* scheme : {"http://", "https://", "mailto:"})
-        if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
-    return false;
-}
-
 void SystemBrowser::Open(const std::string& url) {
-    if (!IsOpenable(url)) {
-        engine::Log::Warning("browser: refused to open '" + url + "' (only http, https and mailto addresses)");
-        return;
-    }
+    if (!frontend::MayOpenAddress(url)) return;
     if (!StartDetached({"xdg-open", url})) engine::Log::Warning("browser: xdg-open could not be started for " + url);
 }
 

@@ -20,10 +20,8 @@ public:
 // Opens web addresses with xdg-open, started directly with the address as its one argument.
 class SystemBrowser final : public engine::Browser {
 public:
-    // Only http, https and mailto addresses; anything else is refused with a logged warning.
+    // Only openable addresses; anything else is refused with a logged warning.
     void Open(const std::string& url) override;
-
-    static bool IsOpenable(const std::string& url);
 };
 
 // Starts `argv[0]` from the PATH with these arguments, detached, never through a shell. False

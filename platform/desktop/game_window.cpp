@@ -5,7 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "platform/desktop/letterbox.h"
+#include "platform/frontend/letterbox.h"
 #include "platform/gles/gl.h"
 
 namespace lapmon::desktop {
@@ -13,9 +13,10 @@ namespace {
 
 std::string Reason() { return SDL_GetError(); }
 
-void AskForGles3(int samples) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+// No samples on the window: the renderer multisamples the part of the picture that needs it.
+void AskForGles3() {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -51,15 +52,11 @@ SdlVideo::SdlVideo(bool invisibleWillDo) {
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
-// Smoothed edges where the driver offers them, plain ones where it does not.
 GameWindow::GameWindow() {
-    for (int samples : {4, 0}) {
-        AskForGles3(samples);
-        window_ = SDL_CreateWindow("Lapmon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) continue;
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) break;
+    AskForGles3();
+    window_ = SDL_CreateWindow("Lapmon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ && !(context_ = SDL_GL_CreateContext(window_))) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
@@ -93,8 +90,8 @@ engine::Vec2 GameWindow::ToScreen(engine::Vec2 windowPoint) const {
     engine::Vec2 drawable = drawableSize();
     engine::Vec2 screen =
         engine::Input::HasCurrent() ? engine::Input::Current().screenSize() : engine::Input::kReferenceScreenSize;
-    return WindowToScreen(windowPoint, windowSize(), drawable,
-                          Letterbox(drawable, engine::Canvas::kReferenceResolution), screen);
+    return frontend::WindowToScreen(windowPoint, windowSize(), drawable,
+                                    frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution), screen);
 }
 
 void GameWindow::Present() { SDL_GL_SwapWindow(window_); }

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "platform/gles/art_colors.h"
+#include "platform/gles/cutout_overlay.h"
 #include "platform/gles/text_layout.h"
 
 namespace lapmon::gles {
@@ -16,6 +17,9 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr float kPanelRadius = 28;
+// A held-down control shrinks and darkens; one that cannot be used is drawn faded and grey.
+constexpr float kHeldScale = 0.94f;
+constexpr float kHeldShade = 0.18f;
 constexpr int kRadialSteps = 72;
 
 float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -91,6 +95,14 @@ bool IsTopCanvas(const engine::Canvas& canvas) {
     return true;
 }
 
+std::vector<engine::Canvas*> WorldCanvases(const engine::World& world) {
+    std::vector<engine::Canvas*> found;
+    for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>())
+        if (canvas->enabled() && canvas->renderMode() == engine::CanvasRenderMode::WorldSpace && IsTopCanvas(*canvas))
+            found.push_back(canvas);
+    return found;
+}
+
 engine::Mat4 CanvasToClip(Vec2 reference, Vec2 viewport) {
     float scale = std::min(viewport.x / reference.x, viewport.y / reference.y);
     Vec2 offset = (viewport - reference * scale) * 0.5f;
@@ -146,15 +158,22 @@ void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewpor
     batch_.Flush();
 }
 
-void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection) {
+void CanvasRenderer::AddWorldCanvasOrders(const engine::World& world, std::vector<int>& orders) {
+    for (const engine::Canvas* canvas : WorldCanvases(world))
+        if (std::find(orders.begin(), orders.end(), canvas->sortingOrder()) == orders.end())
+            orders.push_back(canvas->sortingOrder());
+}
+
+void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection,
+                                       std::optional<int> order) {
     struct Placed {
         engine::Canvas* canvas;
         engine::Mat4 toClip;
         float depth;
     };
     std::vector<Placed> placed;
-    for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>())
-        if (canvas->enabled() && canvas->renderMode() == engine::CanvasRenderMode::WorldSpace && IsTopCanvas(*canvas)) {
+    for (engine::Canvas* canvas : WorldCanvases(world))
+        if (!order || canvas->sortingOrder() == *order) {
             engine::Mat4 toClip = viewProjection * canvas->transform().LocalToWorld();
             placed.push_back({canvas, toClip, toClip.at(3, 3)});
         }
@@ -168,16 +187,36 @@ void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine:
     batch_.Flush();
 }
 
+Corners CanvasRenderer::Pressed(Corners corners) const {
+    if (held_)
+        for (Vec2& c : corners) c = heldCentre_ + (c - heldCentre_) * kHeldScale;
+    return corners;
+}
+
 void CanvasRenderer::DrawTree(const engine::GameObject& object) {
     if (!object.activeSelf()) return;
+    const engine::Selectable* control = object.GetComponent<engine::Selectable>();
+    bool holds = !held_ && control && control->heldDown() && control->IsInteractable();
+    if (holds) {
+        if (const auto* rect = object.GetComponent<engine::RectTransform>()) {
+            Corners c = rect->WorldCorners();
+            heldCentre_ = (c[0] + c[2]) * 0.5f;
+            held_ = control;
+        }
+    }
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
-        if (auto* image = dynamic_cast<const engine::Image*>(component.get()))
-            DrawImage(*image);
-        else if (auto* text = dynamic_cast<const engine::Text*>(component.get()))
+        if (auto* image = dynamic_cast<const engine::Image*>(component.get())) {
+            // An overlay that leaves its parent's opening clear.
+            if (auto* cutout = dynamic_cast<const CutoutMask*>(image))
+                DrawCutout(batch_, *cutout);
+            else
+                DrawImage(*image);
+        } else if (auto* text = dynamic_cast<const engine::Text*>(component.get()))
             DrawText(*text);
     }
     for (const engine::Transform* child : object.transform().children()) DrawTree(child->gameObject());
+    if (holds) held_ = nullptr;
 }
 
 void CanvasRenderer::DrawImage(const engine::Image& image) {
@@ -186,8 +225,9 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     Color color = image.EffectiveColor();
     const engine::Selectable* control = TintSource(image);
     if (control) color = Color::Scale(color, control->CurrentTint());
+    if (control && control == held_) color = Darker(color, kHeldShade);
     if (color.a <= 0.002f) return;
-    Corners corners = rect->WorldCorners();
+    Corners corners = Pressed(rect->WorldCorners());
     Vec2 size = SizeOf(corners);
     if (size.x < 0.5f || size.y < 0.5f) return;
     std::vector<Vec2> polygon = FillPolygon(image);
@@ -228,7 +268,7 @@ void CanvasRenderer::DrawText(const engine::Text& text) {
     if (!rect || text.text().empty()) return;
     engine::Rect local = rect->rect();
     if (local.width <= 0 || local.height <= 0) return;
-    Label(rect->WorldCorners(), {local.width, local.height}, text.Lines(), static_cast<float>(text.fontSize()),
+    Label(Pressed(rect->WorldCorners()), {local.width, local.height}, text.Lines(), static_cast<float>(text.fontSize()),
           text.alignment(), engine::CanvasGroup::EffectiveAlpha(text.gameObject()));
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "platform/gles/font_atlas.h"
 #include "platform/gles/sprite_batch.h"
@@ -28,8 +30,12 @@ public:
 
     // The screen-space canvases over a viewport of this many pixels, in sorting order.
     void DrawScreenCanvases(const engine::World& world, engine::Vec2 viewport);
-    // The world-space canvases where the camera's view-projection puts them.
-    void DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection);
+    // The world-space canvases where the camera's view-projection puts them: those of one
+    // sorting order, or all.
+    void DrawWorldCanvases(const engine::World& world, const engine::Mat4& viewProjection,
+                           std::optional<int> order = std::nullopt);
+    // Adds the world-space canvases' sorting orders that `orders` lacks.
+    static void AddWorldCanvasOrders(const engine::World& world, std::vector<int>& orders);
 
     // Primitives in the space the last Begin set up, for overlays the platform draws itself.
     void BeginScreen(engine::Vec2 reference, engine::Vec2 viewport);
@@ -43,12 +49,16 @@ private:
     void DrawImage(const engine::Image& image);
     void DrawText(const engine::Text& text);
     void DrawButtonLip(const Corners& corners, engine::Vec2 size, engine::Color color, float radius);
+    Corners Pressed(Corners corners) const;
 
     SpriteBatch& batch_;
     SpriteCache& sprites_;
     const FontAtlas& font_;
     GLuint fontTexture_ = 0;
     engine::Vec2 canvasSize_;
+    // While a control is held down, it and what it holds are drawn shrunk about its centre.
+    const engine::Selectable* held_ = nullptr;
+    engine::Vec2 heldCentre_;
 };
 
 }  // namespace lapmon::gles

@@ -1,5 +1,6 @@
 #include "platform/gles/creature_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gles/art_colors.h"
@@ -64,8 +65,11 @@ public:
     }
 
 private:
+    // Small parts cover few pixels: fewer triangles round them out as well.
     void Ellipsoid(Vec3 centre, Vec3 radii, Color color, Quat rotation = {}) {
-        mesh_.Append(sphere_, Place(centre, rotation, radii * 2), color);
+        float largest = std::max({radii.x, radii.y, radii.z});
+        const MeshData& sphere = largest >= 0.2f ? sphere_ : largest >= 0.09f ? mediumSphere_ : smallSphere_;
+        mesh_.Append(sphere, Place(centre, rotation, radii * 2), color);
     }
     void Cone(Vec3 base, Vec3 direction, float radius, float height, Color color) {
         mesh_.Append(cone_, Place(base, FromUp(direction), {radius * 2, height, radius * 2}), color);
@@ -228,6 +232,8 @@ private:
     Palette colors_;
     MeshData mesh_;
     const MeshData sphere_ = SphereMesh(12, 18);
+    const MeshData mediumSphere_ = SphereMesh(8, 12);
+    const MeshData smallSphere_ = SphereMesh(6, 8);
     const MeshData cone_ = ConeMesh(14);
     const MeshData cylinder_ = CylinderMesh(10);
 };

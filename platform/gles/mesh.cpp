@@ -1,5 +1,6 @@
 #include "platform/gles/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -193,6 +194,13 @@ float Determinant3(const engine::Mat4& m) {
 }
 
 GpuMesh::GpuMesh(const MeshData& data) : count_(static_cast<GLsizei>(data.indices.size())) {
+    if (!data.vertices.empty()) boundsMin_ = boundsMax_ = data.vertices.front().position;
+    for (const MeshVertex& v : data.vertices) {
+        boundsMin_ = {std::min(boundsMin_.x, v.position.x), std::min(boundsMin_.y, v.position.y),
+                      std::min(boundsMin_.z, v.position.z)};
+        boundsMax_ = {std::max(boundsMax_.x, v.position.x), std::max(boundsMax_.y, v.position.y),
+                      std::max(boundsMax_.z, v.position.z)};
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);

@@ -50,9 +50,13 @@ public:
 
     void Draw() const;
     int triangleCount() const { return count_ / 3; }
+    // The box around its vertices, in the mesh's own space.
+    engine::Vec3 boundsMin() const { return boundsMin_; }
+    engine::Vec3 boundsMax() const { return boundsMax_; }
 
 private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    engine::Vec3 boundsMin_, boundsMax_;
     GLsizei count_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/gles/renderer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/physics/camera.h"
 #include "engine/ui/canvas.h"
 #include "platform/gles/advert_card.h"
@@ -10,6 +13,9 @@ namespace {
 const engine::Color kLetterbox{0.05f, 0.06f, 0.1f, 1};
 // The meadow the board stands on, lighter far away.
 const engine::Color kMeadowFar{0.42f, 0.64f, 0.4f, 1}, kMeadowNear{0.28f, 0.5f, 0.31f, 1};
+// Canvas pixels past the curved meshes' boxes that are smoothed too, so that their outlines lie
+// inside.
+constexpr int kSceneMargin = 4;
 
 }  // namespace
 
@@ -48,27 +54,46 @@ void Renderer::DrawInset(const engine::World& world, const engine::Camera& camer
     glViewport(game.x, game.y, game.width, game.height);
 }
 
+// The scene, its particles and its labels, sorting order by order; each order's curved outlines
+// are smoothed before its labels go over them.
+void Renderer::DrawScene(const engine::World& world, const engine::Camera& camera, Viewport game) {
+    scene_.Gather(world, camera);
+    engine::Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    std::vector<int> orders = scene_.sortingOrders();
+    CanvasRenderer::AddWorldCanvasOrders(world, orders);
+    std::sort(orders.begin(), orders.end());
+    int margin = 1 + kSceneMargin * game.height / static_cast<int>(engine::Canvas::kReferenceResolution.y);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (int order : orders) {
+        scene_.DrawOrder(order);
+        smoother_.Smooth(scene_.CurvedExtent(order).In(game, margin), game);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        if (order == orders.front()) particles_.Draw(world, camera, viewProjection);
+        // Labels over the monsters stay readable whatever stands in front.
+        glDisable(GL_DEPTH_TEST);
+        canvas_.DrawWorldCanvases(world, viewProjection, order);
+        glDepthMask(GL_TRUE);
+    }
+}
+
 void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewport game, const Overlay& overlay) {
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
-    glClearColor(kLetterbox.r, kLetterbox.g, kLetterbox.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only a letterbox needs the clear colour: the backdrop covers the game's viewport.
+    if (game.x > 0 || game.y > 0 || game.width < static_cast<int>(drawable.x) ||
+        game.height < static_cast<int>(drawable.y)) {
+        glViewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+        glClearColor(kLetterbox.r, kLetterbox.g, kLetterbox.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glViewport(game.x, game.y, game.width, game.height);
     glDisable(GL_DEPTH_TEST);
     DrawBackdrop();
 
     const engine::Camera* main = engine::Camera::main();
-    if (const engine::Camera* camera = main) {
-        scene_.Draw(world, *camera);
-        engine::Mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        particles_.Draw(world, *camera, viewProjection);
-        // Labels over the monsters stay readable whatever stands in front.
-        glDisable(GL_DEPTH_TEST);
-        canvas_.DrawWorldCanvases(world, viewProjection);
-        glDepthMask(GL_TRUE);
-    }
+    if (main) DrawScene(world, *main, game);
+    glViewport(game.x, game.y, game.width, game.height);
     engine::Vec2 viewport{static_cast<float>(game.width), static_cast<float>(game.height)};
     canvas_.DrawScreenCanvases(world, viewport);
     for (const engine::Camera* inset : world.FindObjectsOfType<engine::Camera>())
@@ -78,12 +103,6 @@ void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewpor
         DrawAdvertCard(canvas_, *overlay.advertSecondsLeft, overlay.advertCountdownSeconds);
         batch_.Flush();
     }
-    // Blending leaves partial alpha behind; a compositor must not see through the window.
-    glViewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 }  // namespace lapmon::gles

@@ -3,22 +3,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "game/core/content.h"
 #include "platform/gles/canvas_renderer.h"
+#include "platform/gles/edge_smoother.h"
 #include "platform/gles/font_atlas.h"
 #include "platform/gles/particle_renderer.h"
 #include "platform/gles/scene_renderer.h"
 #include "platform/gles/sprite_batch.h"
 #include "platform/gles/sprite_cache.h"
+#include "platform/gles/viewport.h"
 
 namespace lapmon::gles {
-
-// A rectangle of the window's drawable, in pixels from its bottom-left.
-struct Viewport {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 // What the platform lays over the game.
 struct Overlay {
@@ -28,7 +26,8 @@ struct Overlay {
 
 // Draws a frame: the 3D scene from the main camera, particles, world-space canvases, then the
 // screen-space canvases and the overlay, into the game's viewport; the rest of the drawable is
-// the letterbox. Needs a current OpenGL ES 3 context for its whole life.
+// the letterbox. The curved outlines of the scene are smoothed after each sorting order's meshes;
+// the interface smooths its own edges. Needs a current OpenGL ES 3 context for its whole life.
 class Renderer {
 public:
     // Throws RenderError when a shader does not build or the font cannot be read.
@@ -42,6 +41,7 @@ public:
 
 private:
     void DrawBackdrop();
+    void DrawScene(const engine::World& world, const engine::Camera& camera, Viewport game);
     void DrawInset(const engine::World& world, const engine::Camera& camera, Viewport game);
 
     FontAtlas font_;
@@ -50,6 +50,7 @@ private:
     CanvasRenderer canvas_;
     SceneRenderer scene_;
     ParticleRenderer particles_;
+    EdgeSmoother smoother_;
 };
 
 }  // namespace lapmon::gles

@@ -28,7 +28,8 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
+// Compiled twice, with SHINY defined and without: a software driver runs both sides of a branch.
+const char* kFragmentShader = R"(
 precision mediump float;
 in vec3 vNormal;
 in vec4 vColor;
@@ -38,7 +39,6 @@ uniform vec4 uHighlight;
 uniform float uFlash;
 uniform vec3 uToLight;
 uniform vec3 uEye;
-uniform float uShiny;
 uniform float uTime;
 out vec4 fragColor;
 void main() {
@@ -51,7 +51,8 @@ void main() {
     float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = facing * facing * facing;
     color += rim * mix(vec3(0.1), uHighlight.rgb * 0.9, uHighlight.a);
-    if (uShiny > 0.5) {
+#ifdef SHINY
+    {
         // White light over the species' own colours: a bright rim, a band that sweeps up the
         // body and twinkling specks, so that a shiny reads on any palette.
         vec3 h = normalize(uToLight + v);
@@ -64,6 +65,7 @@ void main() {
         float twinkle = step(0.985, fract(seed + uTime * 0.7));
         color = mix(color, vec3(1.0), twinkle * 0.8);
     }
+#endif
     color = mix(color, vec3(1.0), uFlash * 0.85);
     fragColor = vec4(color * base.a, base.a);
 }
@@ -84,18 +86,31 @@ float Phase(const engine::Object& object) { return static_cast<float>(object.id(
 
 }  // namespace
 
+SceneRenderer::MeshProgram::MeshProgram(const std::string& name, const std::string& defines)
+    : program(name, kVertexShader, ("#version 300 es\n" + defines + kFragmentShader).c_str()),
+      model(program.Uniform("uModel")),
+      viewProjection(program.Uniform("uViewProjection")),
+      normalMatrix(program.Uniform("uNormalMatrix")),
+      tint(program.Uniform("uTint")),
+      highlight(program.Uniform("uHighlight")),
+      flash(program.Uniform("uFlash")),
+      toLight(program.Uniform("uToLight")),
+      eye(program.Uniform("uEye")),
+      time(program.Uniform("uTime")) {}
+
 SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
-    : content_(content), batch_(batch), shader_("mesh", kVertexShader, kFragmentShader) {
-    model_ = shader_.Uniform("uModel");
-    viewProjection_ = shader_.Uniform("uViewProjection");
-    normalMatrix_ = shader_.Uniform("uNormalMatrix");
-    tint_ = shader_.Uniform("uTint");
-    highlight_ = shader_.Uniform("uHighlight");
-    flash_ = shader_.Uniform("uFlash");
-    toLight_ = shader_.Uniform("uToLight");
-    eye_ = shader_.Uniform("uEye");
-    shiny_ = shader_.Uniform("uShiny");
-    time_ = shader_.Uniform("uTime");
+    : content_(content), batch_(batch), plain_("mesh", ""), shiny_("shiny mesh", "#define SHINY 1\n") {}
+
+// The frame's camera, light and clock on both programs.
+void SceneRenderer::UseFrameUniforms() {
+    for (const MeshProgram* p : {&plain_, &shiny_}) {
+        p->program.Use();
+        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection_.m);
+        glUniform3f(p->toLight, kToLight.x, kToLight.y, kToLight.z);
+        glUniform3f(p->eye, eye_.x, eye_.y, eye_.z);
+        glUniform1f(p->time, realtime_);
+    }
+    current_ = &shiny_;
 }
 
 const GpuMesh& SceneRenderer::Stock(engine::MeshKind kind) {
@@ -132,65 +147,110 @@ SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer,
     if (renderer.propertyBlock().HasColor(kTintColor)) color = renderer.propertyBlock().GetColor(kTintColor);
     if (material.HasColor(kBaseColor)) color = engine::Color::Scale(color, renderer.DrawnColor(kBaseColor));
     engine::Color highlight{0, 0, 0, 0};
-    if (material.HasColor(kHighlightColor)) highlight = renderer.DrawnColor(kHighlightColor);
-    return {&renderer, mesh, model, color, highlight, material.UsesTexture(kWhiteTexture), depth};
+    if (material.HasColor(kHighlightColor) || renderer.propertyBlock().HasColor(kHighlightColor))
+        highlight = renderer.DrawnColor(kHighlightColor);
+    return {&renderer,
+            mesh,
+            model,
+            color,
+            highlight,
+            material.UsesTexture(kWhiteTexture),
+            material.GetFloat("_Shiny") > 0.5f,
+            depth,
+            renderer.sortingOrder()};
 }
 
 void SceneRenderer::DrawItem(const Item& item) {
+    const MeshProgram& p = item.shiny ? shiny_ : plain_;
+    if (current_ != &p) {
+        p.program.Use();
+        current_ = &p;
+    }
     // The view mirrors z, so faces wound counter-clockwise in the world arrive clockwise.
     glFrontFace(Determinant3(item.model) > 0 ? GL_CW : GL_CCW);
-    glUniformMatrix4fv(model_, 1, GL_FALSE, item.model.m);
-    glUniformMatrix4fv(normalMatrix_, 1, GL_FALSE, NormalMatrix(item.model).m);
-    glUniform4f(tint_, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform4f(highlight_, item.highlight.r, item.highlight.g, item.highlight.b, item.highlight.a);
-    glUniform1f(flash_, item.flashed ? 1.0f : 0.0f);
-    glUniform1f(shiny_, item.renderer->material().GetFloat("_Shiny"));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, NormalMatrix(item.model).m);
+    glUniform4f(p.tint, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform4f(p.highlight, item.highlight.r, item.highlight.g, item.highlight.b, item.highlight.a);
+    glUniform1f(p.flash, item.flashed ? 1.0f : 0.0f);
     item.mesh->Draw();
     ++meshesDrawn_;
 }
 
 void SceneRenderer::Draw(const engine::World& world, const engine::Camera& camera) {
+    Gather(world, camera);
+    for (int order : orders_) DrawOrder(order);
+}
+
+void SceneRenderer::Gather(const engine::World& world, const engine::Camera& camera) {
     meshesDrawn_ = 0;
-    engine::Mat4 view = camera.ViewMatrix(), viewProjection = camera.ProjectionMatrix() * view;
+    opaque_.clear();
+    clear_.clear();
+    creatureItems_.clear();
+    orders_.clear();
+    engine::Mat4 view = camera.ViewMatrix();
+    viewProjection_ = camera.ProjectionMatrix() * view;
+    eye_ = camera.transform().position();
+    realtime_ = static_cast<float>(world.time().realtimeSinceStartup);
     double time = world.time().time;
-    std::vector<Item> opaque, clear, creatures;
     for (const engine::MeshRenderer* renderer : world.FindObjectsOfType<engine::MeshRenderer>()) {
         if (!renderer->enabled()) continue;
         Item item = Prepare(*renderer, view, time);
         if (item.color.a <= 0.002f) continue;
-        (item.color.a < 0.999f ? clear : opaque).push_back(item);
-        if (renderer->mesh() == engine::MeshKind::Creature) creatures.push_back(item);
+        (item.color.a < 0.999f ? clear_ : opaque_).push_back(item);
+        if (renderer->mesh() == engine::MeshKind::Creature) creatureItems_.push_back(item);
+        if (std::find(orders_.begin(), orders_.end(), item.order) == orders_.end()) orders_.push_back(item.order);
     }
-    std::sort(clear.begin(), clear.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::sort(orders_.begin(), orders_.end());
+    std::sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+}
 
-    shader_.Use();
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
-    glUniform3f(toLight_, kToLight.x, kToLight.y, kToLight.z);
-    engine::Vec3 eye = camera.transform().position();
-    glUniform3f(eye_, eye.x, eye.y, eye.z);
-    glUniform1f(time_, static_cast<float>(world.time().realtimeSinceStartup));
+ClipExtent SceneRenderer::CurvedExtent(int order) const {
+    ClipExtent extent;
+    for (const std::vector<Item>* items : {&opaque_, &clear_})
+        for (const Item& item : *items) {
+            engine::MeshKind kind = item.renderer->mesh();
+            if (item.order == order && kind != engine::MeshKind::Box && kind != engine::MeshKind::Plane)
+                extent.AddBox(viewProjection_ * item.model, item.mesh->boundsMin(), item.mesh->boundsMax());
+        }
+    return extent;
+}
+
+void SceneRenderer::DrawOrder(int order) {
+    if (std::find(orders_.begin(), orders_.end(), order) == orders_.end()) return;
+    auto inOrder = [order](const std::vector<Item>& items) {
+        std::vector<const Item*> picked;
+        for (const Item& item : items)
+            if (item.order == order) picked.push_back(&item);
+        return picked;
+    };
+    glDepthMask(GL_TRUE);
+    if (!orders_.empty() && order != orders_.front()) glClear(GL_DEPTH_BUFFER_BIT);
+    UseFrameUniforms();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    for (const Item& item : opaque) DrawItem(item);
+    for (const Item* item : inOrder(opaque_)) DrawItem(*item);
 
     glDepthMask(GL_FALSE);
-    DrawShadows(creatures, viewProjection);
-    shader_.Use();
+    // Over a cleared depth buffer a shadow would hang in the air; a raised order casts its own.
+    if (order == orders_.front()) DrawShadows(inOrder(creatureItems_), viewProjection_);
+    UseFrameUniforms();
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Premultiplied over what is there; the picture's alpha stays opaque for the compositor.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glEnable(GL_CULL_FACE);
-    for (const Item& item : clear) DrawItem(item);
+    for (const Item* item : inOrder(clear_)) DrawItem(*item);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
 }
 
 // A dark soft disc on the ground beneath each creature, sized by its footprint.
-void SceneRenderer::DrawShadows(const std::vector<Item>& creatures, const engine::Mat4& viewProjection) {
+void SceneRenderer::DrawShadows(const std::vector<const Item*>& creatures, const engine::Mat4& viewProjection) {
     batch_.Begin(viewProjection);
-    for (const Item& item : creatures) {
+    for (const Item* creature : creatures) {
+        const Item& item = *creature;
         const engine::Transform& t = item.renderer->transform();
         engine::Vec3 feet = t.position() + engine::Vec3{0, 0.01f, 0};
         float radius = 0.42f * std::max(t.lossyScale().x, t.lossyScale().z);

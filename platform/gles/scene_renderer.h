@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/core/content.h"
+#include "platform/gles/clip_extent.h"
 #include "platform/gles/creature_mesh.h"
 #include "platform/gles/mesh.h"
 #include "platform/gles/shader.h"
@@ -18,11 +20,21 @@ namespace lapmon::gles {
 
 // The 3D scene from a camera: depth-tested meshes under one directional light and ambient,
 // opaque ones first and see-through ones back to front, with a soft shadow under each creature.
+// Meshes of a higher sorting order are drawn after, and in front of, all of a lower one.
 class SceneRenderer {
 public:
     SceneRenderer(const Content& content, SpriteBatch& batch);
 
     void Draw(const engine::World& world, const engine::Camera& camera);
+    // Draw in steps: what the camera sees, then each sorting order in turn, lowest first; an
+    // order after the first starts from a clear depth buffer, and an order without meshes draws
+    // nothing.
+    void Gather(const engine::World& world, const engine::Camera& camera);
+    const std::vector<int>& sortingOrders() const { return orders_; }
+    // Where the gathered meshes with curved outlines fall in the camera's clip space: the part of
+    // the picture whose edges need smoothing. Boxes and planes step little.
+    ClipExtent CurvedExtent(int order) const;
+    void DrawOrder(int order);
     int meshesDrawn() const { return meshesDrawn_; }
 
 private:
@@ -33,20 +45,34 @@ private:
         engine::Color color;
         engine::Color highlight;  // alpha 0: the plain rim light
         bool flashed;
+        bool shiny;
         float depth;
+        int order;
     };
     Item Prepare(const engine::MeshRenderer& renderer, const engine::Mat4& view, double time);
     const GpuMesh& Stock(engine::MeshKind kind);
     const GpuMesh& Creature(const std::string& species, CreatureFace face);
     void DrawItem(const Item& item);
-    void DrawShadows(const std::vector<Item>& creatures, const engine::Mat4& viewProjection);
+    void DrawShadows(const std::vector<const Item*>& creatures, const engine::Mat4& viewProjection);
 
     const Content& content_;
     SpriteBatch& batch_;
-    ShaderProgram shader_;
-    GLint model_, viewProjection_, normalMatrix_, tint_, highlight_, flash_, toLight_, eye_, shiny_, time_;
+    struct MeshProgram {
+        MeshProgram(const std::string& name, const std::string& defines);
+        ShaderProgram program;
+        GLint model, viewProjection, normalMatrix, tint, highlight, flash, toLight, eye, time;
+    };
+    void UseFrameUniforms();
+
+    MeshProgram plain_, shiny_;
+    const MeshProgram* current_ = nullptr;
     std::map<engine::MeshKind, std::unique_ptr<GpuMesh>> stock_;
     std::map<std::pair<std::string, CreatureFace>, std::unique_ptr<GpuMesh>> creatures_;
+    std::vector<Item> opaque_, clear_, creatureItems_;
+    std::vector<int> orders_;
+    engine::Mat4 viewProjection_;
+    engine::Vec3 eye_;
+    float realtime_ = 0;
     int meshesDrawn_ = 0;
 };
 

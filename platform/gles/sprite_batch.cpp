@@ -25,13 +25,13 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
+// Rounded panels cover much of the interface: a shader of their own does nothing else.
+const char* kShapeFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLocal;
 in vec3 vParams;
-uniform sampler2D uTexture;
 out vec4 fragColor;
 
 float RoundedBox(vec2 p, vec2 halfSize, float radius) {
@@ -40,18 +40,30 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius) {
 }
 
 void main() {
+    // A blurred shape fades inside its outline, so that the quad never cuts it.
+    float d = RoundedBox(vLocal.xy, vLocal.zw, vParams.x) + vParams.y * 0.5;
+    float blur = max(max(fwidth(d), 1e-4), vParams.y);
+    float a = vColor.a * clamp(0.5 - d / blur, 0.0, 1.0);
+    if (a <= 0.002) discard;
+    fragColor = vec4(vColor.rgb * a, a);
+}
+)";
+
+const char* kTexturedFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+in vec3 vParams;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+void main() {
     vec4 color = vColor;
-    float mode = vParams.z;
-    if (mode < 0.5) {
-        // A blurred shape fades inside its outline, so that the quad never cuts it.
-        float d = RoundedBox(vLocal.xy, vLocal.zw, vParams.x) + vParams.y * 0.5;
-        float blur = max(max(fwidth(d), 1e-4), vParams.y);
-        color.a *= clamp(0.5 - d / blur, 0.0, 1.0);
-        color.rgb *= color.a;
-    } else if (mode < 1.5) {
+    if (vParams.z < 1.5) {
         color.rgb *= color.a;
         color *= texture(uTexture, vUv);
-    } else if (mode > 3.5) {
+    } else if (vParams.z > 3.5) {
         color.a *= texture(uTexture, vUv).a;
         color.rgb *= color.a;
     } else {
@@ -90,11 +102,22 @@ engine::Color Bilinear(const std::array<engine::Color, 4>& c, engine::Vec2 st) {
 
 }  // namespace
 
+SpriteBatch::Program SpriteBatch::ProgramFor(SurfaceMode mode) {
+    switch (mode) {
+        case SurfaceMode::Shape: return Program::shape;
+        case SurfaceMode::Picture:
+        case SurfaceMode::Glyph:
+        case SurfaceMode::Outline: return Program::textured;
+        case SurfaceMode::Flat: break;
+    }
+    return Program::flat;
+}
+
 SpriteBatch::SpriteBatch()
-    : shader_("sprite", kVertexShader, kFragmentShader),
-      flatShader_("flat sprite", kVertexShader, kFlatFragmentShader) {
-    toClipLocation_ = shader_.Uniform("uToClip");
-    flatToClipLocation_ = flatShader_.Uniform("uToClip");
+    : shaders_{ShaderProgram("shape sprite", kVertexShader, kShapeFragmentShader),
+               ShaderProgram("textured sprite", kVertexShader, kTexturedFragmentShader),
+               ShaderProgram("flat sprite", kVertexShader, kFlatFragmentShader)} {
+    for (size_t i = 0; i < shaders_.size(); ++i) toClipLocations_[i] = shaders_[i].Uniform("uToClip");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -110,8 +133,9 @@ SpriteBatch::SpriteBatch()
     attribute(3, 4, offsetof(Vertex, localX));
     attribute(4, 3, offsetof(Vertex, param));
     glBindVertexArray(0);
-    shader_.Use();
-    glUniform1i(shader_.Uniform("uTexture"), 0);
+    ShaderProgram& textured = shaders_[static_cast<size_t>(Program::textured)];
+    textured.Use();
+    glUniform1i(textured.Uniform("uTexture"), 0);
 }
 
 SpriteBatch::~SpriteBatch() {
@@ -148,13 +172,11 @@ SpriteBatch::Vertex SpriteBatch::Make(const Surface& surface, engine::Vec2 st) c
 
 void SpriteBatch::Patch(const Surface& surface, const std::vector<engine::Vec2>& polygon) {
     if (polygon.size() < 3) return;
-    bool flat = surface.mode == SurfaceMode::Flat;
-    bool textured = surface.mode == SurfaceMode::Picture || surface.mode == SurfaceMode::Glyph ||
-                    surface.mode == SurfaceMode::Outline;
-    if (flat != flat_ || (textured && surface.texture != texture_)) {
+    Program program = ProgramFor(surface.mode);
+    if (program != program_ || (program == Program::textured && surface.texture != texture_)) {
         Flush();
-        flat_ = flat;
-        if (textured) texture_ = surface.texture;
+        program_ = program;
+        if (program == Program::textured) texture_ = surface.texture;
     }
     Vertex first = Make(surface, polygon[0]);
     Vertex previous = Make(surface, polygon[1]);
@@ -163,24 +185,35 @@ void SpriteBatch::Patch(const Surface& surface, const std::vector<engine::Vec2>&
         vertices_.insert(vertices_.end(), {first, previous, next});
         previous = next;
     }
+    for (const engine::Color& c : surface.colors) opaque_ = opaque_ && program == Program::flat && c.a >= 1;
 }
 
 void SpriteBatch::Flush() {
     if (vertices_.empty()) return;
-    (flat_ ? flatShader_ : shader_).Use();
-    glUniformMatrix4fv(flat_ ? flatToClipLocation_ : toClipLocation_, 1, GL_FALSE, toClip_.m);
+    auto index = static_cast<size_t>(program_);
+    shaders_[index].Use();
+    glUniformMatrix4fv(toClipLocations_[index], 1, GL_FALSE, toClip_.m);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Opaque fills need no blending; the rest blends premultiplied and leaves the alpha opaque.
+    if (opaque_) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    }
     glDisable(GL_CULL_FACE);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    // Fresh storage first: writing into storage an earlier draw still reads would make a software
+    // driver finish everything queued before it.
+    auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     glBindVertexArray(0);
     vertices_.clear();
+    opaque_ = true;
     ++drawCalls_;
 }
 

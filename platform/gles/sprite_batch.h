@@ -57,12 +57,15 @@ private:
         float halfWidth, halfHeight;
         float param, softness, mode;
     };
+    enum class Program { shape, textured, flat };
+    static Program ProgramFor(SurfaceMode mode);
     Vertex Make(const Surface& surface, engine::Vec2 st) const;
 
-    ShaderProgram shader_, flatShader_;
+    std::array<ShaderProgram, 3> shaders_;
     GLuint vao_ = 0, vbo_ = 0;
-    GLint toClipLocation_ = -1, flatToClipLocation_ = -1;
-    bool flat_ = false;
+    std::array<GLint, 3> toClipLocations_{-1, -1, -1};
+    Program program_ = Program::shape;
+    bool opaque_ = true;  // every pending surface a flat one of full alpha
     engine::Mat4 toClip_;
     GLuint texture_ = 0;
     std::vector<Vertex> vertices_;

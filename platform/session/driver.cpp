@@ -47,6 +47,10 @@ bool ScriptDriver::quitRequested() const {
     return engine::Application::HasCurrent() && engine::Application::Current().quitRequested();
 }
 
+void ScriptDriver::AlsoKnowTiles(int count) {
+    for (int id = 0; id < count; ++id) otherScenesNames_.insert(std::string(kTilePrefix) + std::to_string(id));
+}
+
 bool ScriptDriver::SceneHas(const std::string& name) const {
     if (FindTile(engine_.world(), name)) return true;
     for (const auto& object : engine_.world().objects())

@@ -33,6 +33,8 @@ public:
     void CheckNames(const std::vector<ScriptCommand>& commands) const;
     // Names that other scenes of the run have, which a script reaches after a scene load.
     void AlsoKnow(const std::vector<std::string>& names) { otherScenesNames_.insert(names.begin(), names.end()); }
+    // The `tile:N` names of a board of `count` tiles that a later scene builds.
+    void AlsoKnowTiles(int count);
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
     void Frame();
@@ -42,10 +44,12 @@ public:
     void Tap(engine::Vec2 at);
     void Drag(engine::Vec2 from, engine::Vec2 to);
 
-private:
     // Where a name stands on the screen: a widget's centre or an object's projected position.
     // `tile:N` is the tile's monster as a place to press, its drop target as a place to let go.
+    // Throws ScriptError, naming the command's line, for a name that is hidden or unknown.
     engine::Vec2 PointOf(const ScriptCommand& command, const std::string& name, bool asDropTarget = false) const;
+
+private:
     engine::Vec2 ProjectedPoint(const ScriptCommand& command, const std::string& name, engine::Vec3 world) const;
     std::optional<engine::Vec3> TilePoint(const std::string& name, bool asDropTarget) const;
     std::optional<engine::Vec2> WidgetPoint(const engine::GameObject& object) const;

@@ -1,14 +1,13 @@
 #include "platform/session/session.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/store/sqlite_backend.h"
 #include "engine/ui/layout.h"
+#include "game/scenes/board_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/services_panel.h"
 #include "game/services/qn_manager.h"
@@ -20,30 +19,9 @@
 namespace lapmon::session {
 namespace {
 
-std::string SavePath(const Options& options) { return options.savePath.empty() ? DefaultSavePath() : options.savePath; }
-
-// Makes the data folder when it is missing, so it comes first of all files in it.
-std::unique_ptr<engine::Prefs> OpenStore(const Options& options) {
-    if (options.memory) return engine::Prefs::InMemory();
-    return engine::OpenStoreFile(SavePath(options));
-}
-
 std::vector<ScriptCommand> ReadScript(const Options& options, std::istream& in) {
     if (options.scriptFile.empty() || options.scriptFile == "-") return ParseScript(in);
     return ParseScript(ReadInputFile(options.scriptFile));
-}
-
-// Analytics go next to the save; a memory run keeps them in memory. Analytics never stop the
-// game: a file that cannot be written means a game without them.
-std::unique_ptr<engine::AnalyticsSink> OpenAnalytics(const Options& options) {
-    if (options.memory) return std::make_unique<engine::AnalyticsRecorder>();
-    std::filesystem::path save = SavePath(options);
-    try {
-        return std::make_unique<engine::JsonLinesAnalytics>((save.parent_path() / "analytics.jsonl").string());
-    } catch (const std::runtime_error& e) {
-        engine::Log::Warning(std::string(e.what()) + "; playing without analytics");
-        return std::make_unique<engine::NoAnalytics>();
-    }
 }
 
 int StartScene(const std::string& name, const GameData& data) {
@@ -68,11 +46,11 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     return inputs;
 }
 
-Session::Session(const Options& options, const SessionInputs& inputs, std::ostream& out)
+Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage)
     : inputs_(inputs),
       adNetwork_(inputs.adverts),
-      store_(OpenStore(options)),
-      analytics_(OpenAnalytics(options)),
+      store_(std::move(storage.store)),
+      analytics_(std::move(storage.analytics)),
       analyticsScope_(*analytics_),
       engine_(std::move(store_)),
       driver_(
@@ -88,6 +66,8 @@ Session::Session(const Options& options, const SessionInputs& inputs, std::ostre
         for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
                                              &inputs_.data.launchLayout, &inputs_.data.pickerLayout})
             driver_.AlsoKnow(engine::WidgetNames(*layout));
+        driver_.AlsoKnow({kTrackName});
+        driver_.AlsoKnowTiles(inputs_.data.content.tuning.board.maxTiles);
         driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.

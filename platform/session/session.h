@@ -58,13 +58,25 @@ private:
     Slot<engine::Application, engine::Application> application_;
 };
 
+// Where a run keeps its save and its analytics; each front end chooses its media.
+struct Storage {
+    std::unique_ptr<engine::Prefs> store;
+    std::unique_ptr<engine::AnalyticsSink> analytics;
+};
+
+// The save file the options name (or the default one) with the analytics file beside it, or
+// both in memory for `--memory`. Throws StoreError when the save cannot be used.
+Storage OpenFileStorage(const Options& options);
+
 // The engine over the store the options choose, with the services root, the game's scenes, the
 // start scene loaded and the prefs written, and a script driver over it. Headless and windowed
 // runs share it.
 class Session {
 public:
     // `inputs` must outlive the session: the scene builders read its content.
-    Session(const Options& options, const SessionInputs& inputs, std::ostream& out);
+    Session(const SessionInputs& inputs, std::ostream& out, Storage storage);
+    Session(const Options& options, const SessionInputs& inputs, std::ostream& out)
+        : Session(inputs, out, OpenFileStorage(options)) {}
 
     engine::Engine& engine() { return engine_; }
     ScriptDriver& driver() { return driver_; }
@@ -87,7 +99,6 @@ private:
     HeadlessServices standIns_;
     engine::SimulatedAdNetwork adNetwork_;
     engine::AdNetwork::Scope adScope_{adNetwork_};
-    // Opened before the analytics, which live in the folder that opening the store makes.
     std::unique_ptr<engine::Prefs> store_;
     std::unique_ptr<engine::AnalyticsSink> analytics_;
     engine::AnalyticsSink::Scope analyticsScope_;

@@ -346,6 +346,21 @@ TEST_F(Battle, AQuickBattleLostReturnsToTheBoardLikeAVictory) {
     EXPECT_FALSE(Dump()["active"]["battleUI"]);
 }
 
+// The battle is fought on the track; the runners must find it empty afterwards.
+TEST_F(Battle, TheFightersAndTheConfettiLeaveTheTrackWhenTheBoardComesBack) {
+    Begin("spark");
+    numbers().greenDamageMin = numbers().greenDamageMax = 1;
+    TapAt(0);
+    Wait(1.5f);
+    ASSERT_EQ(State()["winner"], "player");
+    EXPECT_TRUE(battle().confettiFX->gameObject().activeSelf());
+    Wait(1.1f);
+    ASSERT_TRUE(BackOnBoard());
+    EXPECT_FALSE(battle().playerMonster->gameObject().activeSelf());
+    EXPECT_FALSE(battle().rivalMonster->gameObject().activeSelf());
+    EXPECT_FALSE(battle().confettiFX->gameObject().activeSelf());
+}
+
 // The flag comes from the species' own template: in starter2 the position of a species' number
 // holds another species.
 TEST_F(Battle, TheReturnReportsTheSpeciesOwnFinality) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
+#include "game/battle/battle_manager.h"
 #include "game/core/m_data.h"
 #include "game/launch/load_scene_ab.h"
 #include "game/launch/starter_picker.h"
@@ -17,6 +19,7 @@
 #include "game/services/qn_data_manager.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace lapmon {
 namespace {
@@ -71,6 +74,21 @@ protected:
         return static_cast<float>(world().time().time - from);
     }
     int Stored(kword key) { return prefs().GetInt(MData::KeyOf(key)); }
+    // From build index 0 to the picker, as a player starts.
+    bool LaunchToPicker() {
+        Start();
+        return RunUntil([this] { return scene() == "picker"; }, LaunchSeconds() + 0.1f);
+    }
+    // The start-of-game battle is on: the battle interface up and, once its bar has grown, the
+    // gauge swinging for the opening species; not a quick battle.
+    bool OpeningBattleRuns() {
+        auto* battle = world().FindFirstObjectOfType<BattleManager>();
+        if (!battle || !Shown("battleUI") || Shown("levelUI")) return false;
+        nlohmann::json state;
+        battle->AddToDump(state);
+        return state["battle"]["running"] == true && state["battle"]["quick"] == false &&
+               state["battle"]["player"]["species"] == "inferizard" && state["battle"]["gaugeSwinging"] == true;
+    }
     // From the rest to a pick button that takes presses.
     float PanelSeconds() const { return tuning().picker.panelDelay + tuning().picker.pickDelay + 0.1f; }
     const Tuning& tuning() const { return data_.content.tuning; }
@@ -120,12 +138,12 @@ TEST_F(LaunchFlow, TwoHundredThrowsAllComeToRestOnAFaceAndShowItsStarter) {
 }
 
 // A dice resting with its "1" bar upright shows the wolf and picking it stores 2 at once; about
-// 5.5 s later its game scene loads.
-TEST_F(LaunchFlow, PickingStoresTheFaceAtOnceAndLoadsItsSceneAfterTheFight) {
+// 5.5 s later its game scene loads and the start-of-game battle the launch asked for begins.
+TEST_F(LaunchFlow, PickingStoresTheFaceAtOnceAndLoadsItsSceneWithTheOpeningBattleAfterTheFight) {
     for (int seed = 0;; ++seed) {
         ASSERT_LT(seed, 30) << "no seed rolled the wolf";
         engine::Random::Seed(seed);
-        Start("picker");
+        ASSERT_TRUE(LaunchToPicker());
         ASSERT_TRUE(RollToRest());
         if (picker().starterName == MonsterName::wolpupy) break;
     }
@@ -143,6 +161,9 @@ TEST_F(LaunchFlow, PickingStoresTheFaceAtOnceAndLoadsItsSceneAfterTheFight) {
     // The bee's flight, the starter's drop and the camera's last turn take 2.95 s between the two waits.
     EXPECT_NEAR(world().time().time - pressed, tuning().picker.actionDelay + 2.95 + tuning().picker.sceneLoadDelay,
                 0.1);
+    RunFor(1);
+    EXPECT_TRUE(OpeningBattleRuns());
+    EXPECT_EQ(Stored(kword::hasFought), 0);
 }
 
 TEST_F(LaunchFlow, AStoredStarterLoadsItsSceneAsSoonAsThePickerStartsShowingNothing) {
@@ -162,20 +183,33 @@ TEST_F(LaunchFlow, ALaterStartPassesThroughTheLaunchSceneAndThePickerToTheGame) 
     ASSERT_TRUE(RunUntil([this] { return scene() == "starter3"; }, 0.2f));
 }
 
-TEST_F(LaunchFlow, AFullResetFromTheGameLeadsBackToTheLaunchAndThePickerRunsFromTheBeginning) {
-    stored_ = {{"starterPicked", 1}};
+// A player who won the opening battle empties the store from the game: the launch, the picker
+// from its start, and after the pick the opening battle once more.
+TEST_F(LaunchFlow, AFullResetFromTheGameLeadsBackThroughTheLaunchAndThePickerToTheOpeningBattle) {
+    stored_ = {{"starterPicked", 1}, {"hasFought", 1}, {"evolutionLine", 1}};
     Start("starter1");
     RunFor(0.5f);
+    ASSERT_FALSE(OpeningBattleRuns());
     prefs().SetInt(MData::KeyOf(kword::fightOnStart), 0);
     KelmManager::live->DeleteAllDataAndStartOver();
     RunFor(1.0f / 60);
     EXPECT_EQ(scene(), "launch");
     EXPECT_EQ(Stored(kword::fightOnStart), 1);
     EXPECT_FALSE(prefs().HasKey(MData::KeyOf(kword::starterPicked)));
+    EXPECT_FALSE(prefs().HasKey(MData::KeyOf(kword::hasFought)));
     ASSERT_TRUE(RunUntil([this] { return scene() == "picker"; }, LaunchSeconds() + 0.1f));
     RunFor(0.5f);
     EXPECT_EQ(scene(), "picker");
     EXPECT_TRUE(Shown("startUI"));
+    ASSERT_TRUE(RollToRest());
+    RunFor(PanelSeconds());
+    Press("pickBtn");
+    const int picked = Stored(kword::starterPicked);
+    ASSERT_TRUE(RunUntil([this] { return scene() != "picker"; }, 8));
+    EXPECT_EQ(scene(), "starter" + std::to_string(picked));
+    RunFor(1);
+    EXPECT_TRUE(OpeningBattleRuns());
+    EXPECT_EQ(Stored(kword::evolutionLine), 0);
 }
 
 // One closed advert changes nothing; two presses while the next one loads start one wait and
@@ -307,6 +341,24 @@ TEST(LaunchScript, AScriptFromTheLaunchRollsTheDiceAndItsDumpShowsTheRestingDice
               (std::array<const char*, 3>{"spark", "wolpupy", "cheeck"}[std::stoi(face)]));
     EXPECT_EQ(dump["visible"]["selectionUI"], true);
     EXPECT_EQ(dump["visible"]["startUI"], false);
+}
+
+// The board is built only when the game scene loads; a script that starts at the launch may name
+// its tiles and its track all the same.
+TEST(LaunchScript, AScriptFromTheLaunchPlaysOnToTheBoardOfTheStoredStarter) {
+    testing::TempFolder folder;
+    const std::string prefs = folder.File("prefs.json");
+    std::ofstream(prefs) << R"({"starterPicked": 1, "hasFought": 1})";
+    testing::GameRun run = testing::RunGame(
+        "wait 1.7\ntap spawnButton\ntap spawnButton\ndrag tile:0 tile:1\n"
+        "drag tile:1 track\nwait 0.5\ndump\n",
+        {"--memory", "--prefs", prefs, "--scene", "launch"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const nlohmann::json& dump = run.last();
+    EXPECT_EQ(dump["scene"], "starter1");
+    EXPECT_FALSE(dump["tiles"][0]["filled"]);
+    EXPECT_EQ(dump["tiles"][1]["monster"]["level"], 2);
+    EXPECT_EQ(dump["runners"]["count"], 1);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "platform/desktop/desktop_services.h"
-#include "platform/desktop/letterbox.h"
-#include "platform/desktop/pointer_feed.h"
 #include "platform/desktop/sdl_audio_out.h"
-#include "platform/desktop/sound_synth.h"
+#include "platform/frontend/addresses.h"
+#include "platform/frontend/letterbox.h"
+#include "platform/frontend/pointer_feed.h"
+#include "platform/frontend/sound_synth.h"
 
 namespace lapmon::testing {
 namespace {
@@ -27,7 +27,7 @@ TEST(Letterbox, TheGameKeepsThePortraitShapeCentredInAnyWindow) {
         {{1, 1}, {0, 0, 1, 1}},
     };
     for (const Case& c : cases) {
-        gles::Viewport v = desktop::Letterbox(c.drawable, kCanvas);
+        gles::Viewport v = frontend::Letterbox(c.drawable, kCanvas);
         EXPECT_EQ(v.x, c.expected.x) << c.drawable.x << "x" << c.drawable.y;
         EXPECT_EQ(v.y, c.expected.y) << c.drawable.x << "x" << c.drawable.y;
         EXPECT_EQ(v.width, c.expected.width) << c.drawable.x << "x" << c.drawable.y;
@@ -46,14 +46,18 @@ TEST(Letterbox, WindowPointsLandOnTheEngineScreenThroughBarsAndHighDensity) {
     };
     for (const Case& c : cases) {
         Vec2 screen =
-            desktop::WindowToScreen(c.point, c.window, c.drawable, desktop::Letterbox(c.drawable, kCanvas), kCanvas);
+            frontend::WindowToScreen(c.point, c.window, c.drawable, frontend::Letterbox(c.drawable, kCanvas), kCanvas);
         EXPECT_NEAR(screen.x, c.expected.x, 0.01f) << c.point.x << ", " << c.point.y;
         EXPECT_NEAR(screen.y, c.expected.y, 0.01f) << c.point.x << ", " << c.point.y;
+        Vec2 back =
+            frontend::ScreenToWindow(screen, c.window, c.drawable, frontend::Letterbox(c.drawable, kCanvas), kCanvas);
+        EXPECT_NEAR(back.x, c.point.x, 0.01f) << "back from " << screen.x << ", " << screen.y;
+        EXPECT_NEAR(back.y, c.point.y, 0.01f) << "back from " << screen.x << ", " << screen.y;
     }
 }
 
 TEST(PointerFeed, AQuickClickWithinOneFrameIsHandedOverAsAPressAndThenARelease) {
-    desktop::PointerFeed feed;
+    frontend::PointerFeed feed;
     feed.Press({10, 20});
     feed.Move({30, 40});
     feed.Release({50, 60});
@@ -70,7 +74,7 @@ TEST(PointerFeed, AQuickClickWithinOneFrameIsHandedOverAsAPressAndThenARelease) 
 }
 
 TEST(PointerFeed, MovesWhileHeldOnlyMoveAndARepeatedPressIsNoNewPress) {
-    desktop::PointerFeed feed;
+    frontend::PointerFeed feed;
     feed.Press({0, 0});
     EXPECT_TRUE(feed.Next().pointerDown);
     feed.Move({5, 5});
@@ -84,26 +88,26 @@ TEST(PointerFeed, MovesWhileHeldOnlyMoveAndARepeatedPressIsNoNewPress) {
 
 TEST(DesktopServices, OnlyWebAndMailAddressesAreOpened) {
     for (const char* ok : {"https://example.org/privacy", "http://example.org", "mailto:help@example.org"})
-        EXPECT_TRUE(desktop::SystemBrowser::IsOpenable(ok)) << ok;
+        EXPECT_TRUE(frontend::IsOpenableAddress(ok)) << ok;
     for (const char* refused :
          {"", "https://", "file:///etc/passwd", "javascript:alert(1)", "-h", "; rm -rf ~", "ftp://x"})
-        EXPECT_FALSE(desktop::SystemBrowser::IsOpenable(refused)) << refused;
+        EXPECT_FALSE(frontend::IsOpenableAddress(refused)) << refused;
 }
 
 TEST(Sounds, TheFiveEffectsAndTwoMusicLoopsAreSynthesisedReadyToPlay) {
-    constexpr int kRate = desktop::SdlAudioOut::kSampleRate;
-    auto clips = desktop::SynthesiseClips(kRate);
+    constexpr int kRate = frontend::MixedAudioOut::kSampleRate;
+    auto clips = frontend::SynthesiseClips(kRate);
     for (const char* effect : {"spawn", "coin", "drop", "getBack", "merge"}) {
         ASSERT_TRUE(clips.count(effect)) << effect;
-        const desktop::Samples& s = clips[effect];
+        const frontend::Samples& s = clips[effect];
         EXPECT_GT(s.size(), static_cast<size_t>(kRate / 20)) << effect;
         EXPECT_LT(s.size(), static_cast<size_t>(kRate)) << effect;
         // It fades out rather than stopping with a click.
         EXPECT_LT(std::fabs(s.back()), 0.01f) << effect;
     }
-    for (const char* music : {"music_board", "music_battle"}) {
+    for (const char* music : {"music_board", "music_battle", "rain", "sunny"}) {
         ASSERT_TRUE(clips.count(music)) << music;
-        const desktop::Samples& s = clips[music];
+        const frontend::Samples& s = clips[music];
         EXPECT_GT(s.size(), static_cast<size_t>(kRate * 4)) << music;
         // Round the loop, the end runs into the start the way neighbouring samples do.
         float largestStep = 0;
@@ -121,9 +125,9 @@ TEST(Sounds, TheFiveEffectsAndTwoMusicLoopsAreSynthesisedReadyToPlay) {
 TEST(Sounds, WithoutADeviceTheOutputStaysSilentAndStillKnowsItsClips) {
     desktop::SdlAudioOut audio(false);
     EXPECT_FALSE(audio.hasDevice());
-    auto clips = desktop::SynthesiseClips(desktop::SdlAudioOut::kSampleRate);
+    auto clips = frontend::SynthesiseClips(frontend::MixedAudioOut::kSampleRate);
     EXPECT_FLOAT_EQ(audio.ClipLength("merge"),
-                    static_cast<float>(clips["merge"].size()) / desktop::SdlAudioOut::kSampleRate);
+                    static_cast<float>(clips["merge"].size()) / frontend::MixedAudioOut::kSampleRate);
     EXPECT_EQ(audio.ClipLength("nothing"), 0);
     int a = audio.StartLoop("music_board", 0.5f), b = audio.StartLoop("music_battle", 0.5f);
     EXPECT_NE(a, b);

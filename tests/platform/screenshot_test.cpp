@@ -199,6 +199,44 @@ TEST_F(Screenshots, TheRockThrowFlashesTheEnemyWhiteUntilItsMaterialIsRestored) 
     EXPECT_LT(WhiteShare(after), 0.01);
 }
 
+// A monster held over another one is drawn over it, even where the other one's body is in front.
+TEST_F(Screenshots, AHeldMonsterIsDrawnOverTheMonsterItIsHeldOver) {
+    // A small blue wolpupy from the back row, held behind a large grey-brown adult on the front row.
+    std::string prefs =
+        Write("held.json", R"({"monster0": 3, "monsterlevel0": 1, "monster2": 11, "monsterlevel2": 30})");
+    Options options = ParseOptions({"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--prefs", prefs});
+    std::istringstream none;
+    session::SessionInputs inputs = session::ReadSessionInputs(options, none);
+    std::ostringstream out;
+    session::Session session(options, inputs, out);
+    session.RunScript();
+    const Tile& under = *KelmManager::live->tileManager->tiles.at(2);
+    engine::Vec3 body =
+        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0.5f, 0.55f});
+    engine::Vec2 centre{body.x * kToWindow, (engine::Input::kReferenceScreenSize.y - body.y) * kToWindow};
+    // Held over the back of the adult's tile, it stands behind the adult's body.
+    engine::Vec3 behind =
+        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0, 0.55f});
+    std::string hold = "holdxy " + std::to_string(behind.x) + " " + std::to_string(behind.y) + "\n";
+
+    std::string shot = (dir_ / "held.png").string();
+    BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen",
+                                        "--prefs " + prefs + " --script " +
+                                            Write("held.txt", "wait 0.5\nhold tile:0\n" + hold + hold + "frames 10\n") +
+                                            " --screenshot " + shot);
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    Png png = ReadPng(shot);
+    ASSERT_TRUE(png.pixels);
+    int blue = 0;
+    for (int y = static_cast<int>(centre.y) - 4; y <= static_cast<int>(centre.y) + 4; ++y)
+        for (int x = static_cast<int>(centre.x) - 4; x <= static_cast<int>(centre.x) + 4; ++x) {
+            const unsigned char* p = png.at(x, y);
+            blue += p[2] > p[0] + 15;
+        }
+    // Where the adult's head stands in front of the held monster's body, the held one shows.
+    EXPECT_GT(blue, 9 * 9 / 3) << "blue " << blue << " around " << centre.x << ", " << centre.y;
+}
+
 // The panel sits over the board on its own canvas; a chosen language redraws its labels and
 // puts its flag on the language button (centred on canvas point 770, 790).
 TEST_F(Screenshots, TheSettingsPanelDrawsTheChosenLanguagesLabelsAndFlag) {

@@ -284,17 +284,37 @@ TEST(GameDebugTools, AddCoinsSaturatesAndRefusesWhatIsNoAmount) {
     EXPECT_EQ(run.last()["store"]["coin"], std::numeric_limits<int>::max());
 }
 
-TEST(GameDebugTools, SkipToLineStartsThatLineAfresh) {
-    GameRun run = RunGame("tap spawnButton\n" + Unlock() + "tap toolSkipToLine\ndump\nkey backspace\ntype 2\n" +
-                          "tap bInputOk\nframes 2\ndump\n");
+// The line starts as after a completed line, in the scene as it is: the runner goes with the
+// cleared board, the book colours up to the line, and its first monster is introduced. A line
+// past the last is refused and changes nothing.
+TEST(GameDebugTools, SkipToLineStartsThatLineAsACompletedLineWould) {
+    const std::string skipTo = "tap toolSkipToLine\nkey backspace\ntype ";
+    GameRun run = RunGame("tap spawnButton\ndrag tile:0 track\nwait 0.5\n" + Unlock() + "tap toolSkipToLine\ndump\n" +
+                          "tap bInputCancel\n" + skipTo + "5\ntap bInputOk\ndump\ntap bInputCancel\n" + skipTo +
+                          "2\ntap bInputOk\nframes 2\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.dumps[0]["texts"]["customInputText"], "1");
+    EXPECT_EQ(run.dumps[0]["runners"]["count"], 1);
+    const json& refused = run.dumps[1];
+    EXPECT_TRUE(refused["debugWindow"]["valueWindowOpen"]);
+    EXPECT_EQ(refused["evolutionLine"], 0);
+    EXPECT_EQ(refused["runners"]["count"], 1);
+
     const json& skipped = run.last();
-    EXPECT_EQ(skipped["evolutionLine"], 3);
+    EXPECT_EQ(skipped["scene"], "starter1");
+    EXPECT_FALSE(skipped["debugWindow"]["open"]);
+    EXPECT_FALSE(skipped["settings"]["open"]);
+    EXPECT_EQ(skipped["store"]["evolutionLine"], 3);
+    EXPECT_EQ(skipped["store"]["starterNo"], 3);
     EXPECT_EQ(skipped["starterMonster"], "wolpupy");
     EXPECT_EQ(skipped["coinPerSpawn"], 150);
     EXPECT_FALSE(skipped["store"].contains("monster0"));
-    EXPECT_FALSE(skipped["debugWindow"]["open"]);
+    EXPECT_FALSE(skipped["tiles"][0]["filled"]);
+    EXPECT_EQ(skipped["runners"]["count"], 0);
+    EXPECT_TRUE(skipped["intro"]["shown"]);
+    EXPECT_EQ(skipped["intro"]["species"], "wolpupy");
+    for (int slot = 0; slot < 12; ++slot)
+        EXPECT_EQ(skipped["colors"]["slotPicture" + std::to_string(slot)][0], slot <= 3 ? 1.0 : 0.0) << slot;
 }
 
 TEST(GameDebugTools, TheStandAloneBattleAndTheFrameRateLabel) {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 
 // Mono samples in -1..1.
 using Samples = std::vector<float>;
 
 // The game's sounds, synthesised so that no asset files are needed: the effects "spawn", "coin",
-// "drop", "getBack" and "merge", and the music loops "music_board" and "music_battle", whose
-// ends join without a click.
+// "drop", "getBack" and "merge", and the loops "music_board", "music_battle", "rain" and
+// "sunny", whose ends join without a click.
 std::map<std::string, Samples> SynthesiseClips(int sampleRate);
 
-}  // namespace lapmon::desktop
+}  // namespace lapmon::frontend

@@ -1,9 +1,9 @@
-#include "platform/desktop/letterbox.h"
+#include "platform/frontend/letterbox.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 
 gles::Viewport Letterbox(engine::Vec2 drawable, engine::Vec2 reference) {
     float scale = std::min(drawable.x / reference.x, drawable.y / reference.y);
@@ -20,4 +20,12 @@ engine::Vec2 WindowToScreen(engine::Vec2 point, engine::Vec2 windowSize, engine:
             (yUp - static_cast<float>(game.y)) * screen.y / static_cast<float>(game.height)};
 }
 
-}  // namespace lapmon::desktop
+engine::Vec2 ScreenToWindow(engine::Vec2 point, engine::Vec2 windowSize, engine::Vec2 drawable,
+                            const gles::Viewport& game, engine::Vec2 screen) {
+    float density = windowSize.x > 0 ? drawable.x / windowSize.x : 1;
+    float x = point.x * static_cast<float>(game.width) / screen.x + static_cast<float>(game.x);
+    float yUp = point.y * static_cast<float>(game.height) / screen.y + static_cast<float>(game.y);
+    return {x / density, (drawable.y - yUp) / density};
+}
+
+}  // namespace lapmon::frontend

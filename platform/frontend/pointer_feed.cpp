@@ -1,8 +1,8 @@
-#include "platform/desktop/pointer_feed.h"
+#include "platform/frontend/pointer_feed.h"
 
 #include "engine/ui/input_field.h"
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 
 void PointerFeed::Change(bool down, engine::Vec2 at) {
     bool wasDown = pending_.empty() ? current_.down : pending_.back().down;
@@ -44,4 +44,4 @@ void PointerFeed::Erase() {
     engine::EraseLastCharacter(typed_);
 }
 
-}  // namespace lapmon::desktop
+}  // namespace lapmon::frontend

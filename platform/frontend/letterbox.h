@@ -3,7 +3,7 @@
 #include "engine/core/math.h"
 #include "platform/gles/renderer.h"
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 
 // The largest rectangle of the reference's aspect centred in the drawable, in whole pixels.
 gles::Viewport Letterbox(engine::Vec2 drawable, engine::Vec2 reference);
@@ -13,5 +13,8 @@ gles::Viewport Letterbox(engine::Vec2 drawable, engine::Vec2 reference);
 // have more pixels than the window has units (high-density displays).
 engine::Vec2 WindowToScreen(engine::Vec2 point, engine::Vec2 windowSize, engine::Vec2 drawable,
                             const gles::Viewport& game, engine::Vec2 screen);
+// The way back: where a point of the engine's screen lies in the window.
+engine::Vec2 ScreenToWindow(engine::Vec2 point, engine::Vec2 windowSize, engine::Vec2 drawable,
+                            const gles::Viewport& game, engine::Vec2 screen);
 
-}  // namespace lapmon::desktop
+}  // namespace lapmon::frontend

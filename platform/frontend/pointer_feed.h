@@ -5,7 +5,7 @@
 
 #include "engine/input/input.h"
 
-namespace lapmon::desktop {
+namespace lapmon::frontend {
 
 // Turns the window's pointer events into one RawInput a frame. The engine samples once a frame,
 // so a press and its release that fall into the same frame are handed over in turn, one a frame:
@@ -38,4 +38,4 @@ private:
     int erased_ = 0;
 };
 
-}  // namespace lapmon::desktop
+}  // namespace lapmon::frontend

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "game/board/monster_look.h"
+#include "game/manager/purse_look.h"
+#include "platform/gles/creature_mesh.h"
+#include "tests/game/board_fixture.h"
+
+namespace lapmon::testing {
+namespace {
+
+struct ScreenRect {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    void Add(engine::Vec3 world) {
+        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+    bool Overlaps(const ScreenRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+class BoardLook : public BoardScene {
+protected:
+    const SpeciesArt& Art(MonsterName name) {
+        for (const SpeciesData& s : data_.content.species)
+            if (s.name == ToString(name)) return s.art;
+        throw std::logic_error("no species");
+    }
+    // Where the monster's creature mesh falls on the screen, from the mesh the renderer draws.
+    ScreenRect Body(const Monster& m) {
+        gles::MeshData mesh = gles::CreatureMesh(Art(m.monsterName), gles::CreatureFace::awake);
+        engine::Mat4 toWorld = m.monsterRendererTile->transform().LocalToWorld();
+        ScreenRect r;
+        for (const gles::MeshVertex& v : mesh.vertices) r.Add(toWorld.MultiplyPoint(v.position));
+        return r;
+    }
+    ScreenRect HeadDisplay(const Monster& m) {
+        const engine::Canvas& hud = *m.GetComponent<MonsterLook>()->hud;
+        engine::Mat4 toWorld = hud.transform().LocalToWorld();
+        ScreenRect r;
+        for (engine::Vec2 c : hud.gameObject().GetComponent<engine::RectTransform>()->WorldCorners())
+            r.Add(toWorld.MultiplyPoint({c.x, c.y, 0}));
+        return r;
+    }
+};
+
+// Every layout, full of the tallest top-level adults or of babies: no head display covers another
+// monster or another display, and no monster reaches the one on the row behind it.
+TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
+    struct Fill {
+        MonsterName species;
+        int level;
+    };
+    for (Fill fill : {Fill{MonsterName::traking, 30}, Fill{MonsterName::inferizard, 30},
+                      Fill{MonsterName::werewolph, 30}, Fill{MonsterName::tradum, 20}, Fill{MonsterName::spark, 10}})
+        for (int count = tuning().board.baseTiles; count <= tuning().board.maxTiles; ++count) {
+            SCOPED_TRACE(std::string(ToString(fill.species)) + " on " + std::to_string(count) + " tiles");
+            prefs().SetInt("tileCount", count - tuning().board.baseTiles);
+            for (int id = 0; id < tuning().board.maxTiles; ++id)
+                if (id < count)
+                    Record(id, fill.species, fill.level);
+                else
+                    prefs().DeleteKey("monster" + std::to_string(id));
+            Load();
+            Play("wait 0.5\n");
+            std::vector<const Monster*> monsters;
+            std::vector<ScreenRect> bodies, displays;
+            for (int id = 0; id < count; ++id) {
+                monsters.push_back(monster(id));
+                ASSERT_NE(monsters.back(), nullptr);
+                bodies.push_back(Body(*monsters.back()));
+                displays.push_back(HeadDisplay(*monsters.back()));
+            }
+            for (int a = 0; a < count; ++a)
+                for (int b = 0; b < count; ++b) {
+                    if (a == b) continue;
+                    std::string pair = "tiles " + std::to_string(a) + " and " + std::to_string(b);
+                    EXPECT_FALSE(displays[a].Overlaps(bodies[b])) << pair;
+                    EXPECT_FALSE(displays[a].Overlaps(displays[b])) << pair;
+                    float rowStep = tile(b).transform().position().z - tile(a).transform().position().z;
+                    if (rowStep > 0.5f) {
+                        EXPECT_FALSE(bodies[a].Overlaps(bodies[b])) << pair << " reaches the row behind";
+                    }
+                }
+        }
+}
+
+// The looks and moments (lift, glow, shake, badges, bursts, flying coins, the price look) change
+// nothing the game keeps, nor when it happens: the same play with them switched off leaves the
+// same store, coins and board at every step.
+TEST_F(BoardLook, TheLooksAndMomentsChangeNoGameStateNorItsTiming) {
+    const char* steps[] = {"tap spawnButton\ntap spawnButton\nframes 3\n",  // two purchases
+                           "drag tile:0 tile:1\nframes 2\n",                // a merge
+                           "drag tile:0 tile:1\nwait 0.5\n",                // a refused drop
+                           "hold tile:1\nhold tile:2\nrelease\n",           // a drag that finds nothing
+                           "drag tile:1 track\nwait 9\n"};                  // a lap's payout
+    auto play = [&](bool looks) {
+        engine::Random::Seed(7);
+        prefs().DeleteAll();
+        Load();
+        for (MonsterLook* look : world().FindObjectsOfType<MonsterLook>(true)) look->SetEnabled(looks);
+        for (PurseLook* purse : world().FindObjectsOfType<PurseLook>(true)) purse->SetEnabled(looks);
+        std::vector<nlohmann::json> seen;
+        for (const char* step : steps) {
+            Play(step);
+            nlohmann::json d = Dump();
+            seen.push_back({{"store", d["store"]}, {"coin", d["coin"]}, {"tiles", d["tiles"]}});
+        }
+        return seen;
+    };
+    std::vector<nlohmann::json> with = play(true), without = play(false);
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i], without[i]) << "after step " << i;
+    // The play did what it says: coins were spent, a merge and a lap happened.
+    EXPECT_EQ(with[1]["tiles"][1]["monster"]["level"], 2);
+    EXPECT_NE(with[0]["coin"], with[4]["coin"]);
+}
+
+}  // namespace
+}  // namespace lapmon::testing

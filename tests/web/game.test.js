@@ -1,0 +1,219 @@
+// The browser build end to end, in headless Chromium: a phone's screen with touch, and a wide
+// window with a mouse.
+import {after, before, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import path from 'node:path';
+import {brotliCompressSync, gzipSync} from 'node:zlib';
+import {decodePng, dump, nextFrames, openGame, phone, pointOf, shotsFolder, siteFolder, start, tiles, touchDrag, until, waitForStart} from './harness.js';
+
+const kLetterbox = [13, 15, 26];
+const near = (pixel, colour) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 3);
+
+let env;
+before(async () => {
+  env = await start();
+});
+after(async () => {
+  await env.stop();
+});
+
+async function buyMonsters(page, count) {
+  const before = await dump(page);
+  for (let i = 1; i <= count; ++i) {
+    const button = await pointOf(page, 'spawnButton');
+    await page.touchscreen.tap(button.x, button.y);
+    await until(page, (state) => tiles(state).length === tiles(before).length + i, `${i} more monsters on the board`);
+  }
+  return dump(page);
+}
+
+// A phone's tab on a new save with this many monsters bought and written.
+async function savedBoard(count) {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url('?scene=starter1'));
+  const state = await buyMonsters(page, count);
+  await page.evaluate(() => window.lapmon.settled());
+  return {context, page, state};
+}
+
+test('on a phone the page loads, fills the screen and draws the board', async (t) => {
+  const context = await env.browser.newContext(phone);
+  const fetched = {};
+  context.on('response', async (response) => {
+    const name = path.basename(new URL(response.url()).pathname);
+    if (/^lapmon\.(js|wasm|data)$/.test(name)) fetched[name] = (await response.body()).length;
+  });
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
+  const {firstFrameMs, messages} = await page.evaluate(() => window.lapmon.page);
+  assert.deepEqual(messages, [], 'nothing stopped the game');
+  assert.ok(firstFrameMs > 0);
+  await nextFrames(page, 30);
+  const shot = decodePng(await page.screenshot({path: path.join(shotsFolder, 'phone-390x844.png'), scale: 'css'}));
+  assert.deepEqual([shot.width, shot.height], [390, 844], 'the canvas is the whole screen');
+
+  const tile = await pointOf(page, 'tile:0', true);
+  const spawn = await pointOf(page, 'spawnButton');
+  assert.ok(near(shot.at(195, 2), kLetterbox), 'the bar above the game is the letterbox');
+  assert.ok(!near(shot.at(195, 422), kLetterbox), 'the game spans the width in portrait');
+  const meadow = shot.at(8, Math.round(tile.y));
+  assert.notDeepEqual(shot.at(Math.round(tile.x), Math.round(tile.y)), meadow, 'the tiles stand out from the meadow');
+  assert.notDeepEqual(shot.at(Math.round(spawn.x), Math.round(spawn.y)), meadow, 'the spawn button is drawn');
+  assert.deepEqual(page.problems, []);
+
+  const sizes = Object.keys(fetched).sort().map((name) => {
+    const bytes = readFileSync(path.join(siteFolder, name));
+    assert.equal(fetched[name], bytes.length, `${name} arrives whole`);
+    return `${name} ${bytes.length} (gzip ${gzipSync(bytes, {level: 9}).length}, brotli ${brotliCompressSync(bytes).length})`;
+  });
+  t.diagnostic(`first frame ${Math.round(firstFrameMs)} ms after the page started; download: ${sizes.join(', ')}`);
+  await context.close();
+});
+
+test('a tap on the spawn button buys a monster', async () => {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url('?scene=starter1'));
+  const first = await dump(page);
+  assert.equal(tiles(first).length, 0, 'a new save starts with an empty board');
+  const bought = await buyMonsters(page, 1);
+  assert.ok(bought.coin < first.coin, 'the monster cost coins');
+  assert.equal(tiles(bought)[0].monster.level, 1);
+  await page.screenshot({path: path.join(shotsFolder, 'phone-bought.png')});
+  await context.close();
+});
+
+test('a touch drag of one monster onto an equal one merges them', async () => {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
+  const [a, b] = tiles(await buyMonsters(page, 2));
+  assert.equal(a.monster.level, b.monster.level);
+  await touchDrag(page, await pointOf(page, `tile:${a.id}`), await pointOf(page, `tile:${b.id}`, true));
+  const merged = await until(page, (state) => tiles(state).length === 1, 'one monster where there were two');
+  assert.equal(tiles(merged)[0].monster.level, a.monster.level + 1);
+  await page.screenshot({path: path.join(shotsFolder, 'phone-merged.png')});
+  await context.close();
+});
+
+test('a reload keeps the board and the coins', async () => {
+  const {context, page, state: bought} = await savedBoard(2);
+  await page.reload();
+  await waitForStart(page);
+  const reloaded = await dump(page);
+  assert.deepEqual(reloaded.tiles, bought.tiles);
+  assert.equal(reloaded.coin, bought.coin);
+  await context.close();
+});
+
+test('a second tab on the same save is refused while the first plays on', async () => {
+  const context = await env.browser.newContext(phone);
+  const first = await openGame(context, env.url('?scene=starter1'));
+  const second = await openGame(context, env.url('?scene=starter1'));
+  const refused = await second.evaluate(() => window.lapmon.page);
+  assert.equal(refused.firstFrameMs, null, 'the second tab never starts');
+  assert.match(refused.messages.join('\n'), /^lapmon: the save 'lapmon' is in use by another tab of lapmon$/);
+  await second.screenshot({path: path.join(shotsFolder, 'phone-second-tab.png')});
+  const before = (await dump(first)).frame;
+  await nextFrames(first, 10);
+  assert.ok((await dump(first)).frame > before, 'the first tab still plays');
+  await buyMonsters(first, 1);
+
+  await first.close();
+  await second.reload();
+  await waitForStart(second);
+  assert.equal(tiles(await dump(second)).length, 1, 'once the first tab has gone, a reload opens its save');
+  await context.close();
+});
+
+test('writes the database refuses are kept and go through once it takes them again', async () => {
+  const {context, page} = await savedBoard(1);
+  await page.evaluate(() => {
+    window.realTransaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode) {
+      if (mode === 'readwrite') throw new DOMException('the disk is full', 'QuotaExceededError');
+      return window.realTransaction.call(this, stores, mode);
+    };
+  });
+  const bought = await buyMonsters(page, 1);
+  assert.match(await page.evaluate(() => Module.lapmonSave.writeFailure), /QuotaExceededError: the disk is full/);
+  await page.evaluate(() => {
+    IDBDatabase.prototype.transaction = window.realTransaction;
+  });
+  await page.evaluate(() => window.lapmon.settled());
+  await page.reload();
+  await waitForStart(page);
+  assert.deepEqual((await dump(page)).tiles, bought.tiles);
+  await context.close();
+});
+
+test('a save holding a value of the wrong kind is refused and left as it was', async () => {
+  const {context, page} = await savedBoard(1);
+  const readCoin = () =>
+    page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const request = indexedDB.open('lapmon');
+          request.onsuccess = () => {
+            const get = request.result.transaction('prefs').objectStore('prefs').get('coin');
+            get.onsuccess = () => resolve(get.result);
+            request.result.close();
+          };
+        })
+    );
+  await page.evaluate(() => {
+    const request = Module.lapmonSave.db.transaction('prefs', 'readwrite').objectStore('prefs').put({kind: 0, value: 2.5}, 'coin');
+    return new Promise((resolve) => (request.onsuccess = resolve));
+  });
+  await page.reload();
+  await waitForStart(page);
+  const {firstFrameMs, messages} = await page.evaluate(() => window.lapmon.page);
+  assert.equal(firstFrameMs, null);
+  assert.deepEqual(messages, ["lapmon: cannot open the save 'lapmon': bad value under key 'coin'"]);
+  assert.deepEqual(await readCoin(), {kind: 0, value: 2.5}, 'the refused save is not written');
+  await context.close();
+});
+
+test('keys type into a focused text entry', async () => {
+  const context = await env.browser.newContext({viewport: {width: 540, height: 960}});
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
+  const click = async (name) => {
+    const at = await pointOf(page, name);
+    await page.mouse.click(at.x, at.y);
+  };
+  await click('settingsButton');
+  await until(page, (state) => state.settings.open, 'the settings panel open');
+  await nextFrames(page, 30);  // it grows into place
+  await click('bVersion');
+  await nextFrames(page, 5);
+  await click('bVersion');
+  await until(page, (state) => state.debugWindow.passwordPrompt && state.active.pwdInput, 'the password asked for');
+  await page.keyboard.type('ab');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('c d');
+  await until(page, (state) => state.texts.pwdInputText === '****', 'four characters in the entry');
+  await context.close();
+});
+
+test('a request to quit says that a browser game cannot, and the game plays on', async () => {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url('?scene=starter1'));
+  await page.evaluate(() => window.lapmon.quit());
+  await nextFrames(page, 2);
+  assert.deepEqual(await page.evaluate(() => window.lapmon.page.messages), [
+    'lapmon: a browser game cannot quit; close the tab to end it (the game is saved)',
+  ]);
+  await buyMonsters(page, 1);
+  await context.close();
+});
+
+test('in a wide window the game is letterboxed and the mouse plays it', async () => {
+  const context = await env.browser.newContext({viewport: {width: 1280, height: 720}});
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
+  await nextFrames(page, 10);
+  const shot = decodePng(await page.screenshot({path: path.join(shotsFolder, 'wide-1280x720.png')}));
+  assert.ok(near(shot.at(100, 360), kLetterbox), 'bars at the sides');
+  assert.ok(!near(shot.at(640, 360), kLetterbox), 'the game in the middle');
+  const button = await pointOf(page, 'spawnButton');
+  await page.mouse.click(button.x, button.y);
+  await until(page, (state) => tiles(state).length === 1, 'a monster bought with a click');
+  await context.close();
+});
