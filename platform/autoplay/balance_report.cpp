@@ -140,9 +140,12 @@ void BalanceReport::CheckLines(const State& state) {
 
 void BalanceReport::CompleteLine() {
     current_.seconds = now_ - current_.started;
+    current_.skipped = std::none_of(current_.evolutions.begin(), current_.evolutions.end(),
+                                    [](const Evolution& e) { return StageOf(e.species) == kStages - 1; });
     lines_.push_back(current_);
-    Event("completed the " + current_.first + " line in " + Clock(current_.seconds));
-    current_ = Line{"", now_, 0, {}};
+    Event(std::string(current_.skipped ? "skipped" : "completed") + " the " + current_.first + " line in " +
+          Clock(current_.seconds));
+    current_ = Line{"", now_, 0, {}, false};
     lastStageAt_ = now_;
 }
 
@@ -238,8 +241,11 @@ nlohmann::json BalanceReport::ToJson(double wallSeconds) const {
         nlohmann::json evolutions = nlohmann::json::array();
         for (const Evolution& e : line.evolutions)
             evolutions.push_back({{"species", e.species}, {"at", e.at}, {"seconds", e.seconds}});
-        lines.push_back(
-            {{"first", line.first}, {"started", line.started}, {"seconds", line.seconds}, {"evolutions", evolutions}});
+        lines.push_back({{"first", line.first},
+                         {"started", line.started},
+                         {"seconds", line.seconds},
+                         {"skipped", line.skipped},
+                         {"evolutions", evolutions}});
     }
     nlohmann::json samples = nlohmann::json::array();
     for (const auto& [t, coin, progress] : samples_) samples.push_back({t, coin, progress});
@@ -267,11 +273,14 @@ nlohmann::json BalanceReport::ToJson(double wallSeconds) const {
 std::string BalanceReport::Summary(double wallSeconds) const {
     std::ostringstream out;
     out << "Balance report: " << scene_ << ", seed " << seed_ << "\n";
+    long skipped = std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.skipped; });
     out << "Lines completed: " << linesCompleted() << " of " << kLines
+        << (skipped ? ", " + std::to_string(skipped) + " of them skipped" : "")
         << (reachedEnd_ ? " (the end-of-content panel shows)" : "") << "\n";
     out << "Simulated " << Clock(now_) << " in " << frames_ << " frames, wall " << wallSeconds << " s\n";
     for (size_t i = 0; i < lines_.size(); ++i) {
-        out << "  line " << i + 1 << " (" << lines_[i].first << "): " << Clock(lines_[i].seconds);
+        out << "  line " << i + 1 << " (" << lines_[i].first << "): " << Clock(lines_[i].seconds)
+            << (lines_[i].skipped ? " (skipped)" : "");
         for (const Evolution& e : lines_[i].evolutions) out << "; " << e.species << " after " << Clock(e.seconds);
         out << "\n";
     }

@@ -50,6 +50,7 @@ private:
         std::string first;  // the line's baby
         double started = 0, seconds = 0;
         std::vector<Evolution> evolutions;
+        bool skipped = false;  // left for the next line by the skip offer, before its adult
     };
     struct Runner {
         int exhaustRemaining;

@@ -24,10 +24,13 @@ constexpr float kYellowAimTo = 32;
 constexpr int kBoostReserveSpawns = 2;
 constexpr double kRepressSeconds = 5;
 constexpr int kMergeTries = 2;
+constexpr double kRetryMergeSeconds = 120;
 // An attentive player watches an advert for a wake or a speed-up at most once in this long.
 constexpr double kSpareAdvertSeconds = 60;
 constexpr const char* kTapToContinue = "TAP TO CONTINUE";
 constexpr const char* kIntroTapHint = "tap to continue";
+// One run in this many takes the offer to skip the first line.
+constexpr int kSkipOneRunIn = 4;
 
 bool AdvertReady(const State& state) { return Section(state, "ads").value("ready", false); }
 
@@ -77,6 +80,15 @@ bool EvolutionShown(const State& state) { return Section(state, "evolution").val
 bool IntroShown(const State& state) { return Section(state, "intro").value("shown", false); }
 bool AfterMatchShown(const State& state) { return Section(state, "afterMatch").value("shown", false); }
 bool BoardShown(const State& state) { return state.contains("tiles"); }
+bool RainOfferShown(const State& state) {
+    const auto& offer = Section(state, "rainOffer");
+    return offer.value("visible", false) && !offer.value("sliding", false);
+}
+bool SkipOfferShown(const State& state) {
+    const auto& offer = Section(state, "skipOffer");
+    return offer.value("visible", false) && !offer.value("sliding", false);
+}
+bool TutorialShown(const State& state) { return Section(state, "tutorial").value("running", false); }
 bool SettingsShown(const State& state) {
     return Shows(state, "settingsPanel") || Section(state, "debugWindow").value("open", false) ||
            Shows(state, "pwdPopup");
@@ -94,6 +106,9 @@ const std::vector<Bot::Screen>& Bot::Screens() {
         {"battle", BattleOn, &Bot::PlayBattle},
         {"afterMatch", AfterMatchShown, &Bot::PlayAfterMatch},
         {"intro", IntroShown, &Bot::PlayIntro},
+        {"rainOffer", RainOfferShown, &Bot::PlayRainOffer},
+        {"skipOffer", SkipOfferShown, &Bot::PlaySkipOffer},
+        {"tutorial", TutorialShown, &Bot::PlayTutorial},
         {"sleepy", SleepyShown, &Bot::PlaySleepy},
         {"tileOffer", TileOfferShown, &Bot::PlayTileOffer},
         {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
@@ -103,7 +118,9 @@ const std::vector<Bot::Screen>& Bot::Screens() {
     return screens;
 }
 
-Bot::Bot(unsigned long long seed) : random_(seed) {}
+Bot::Bot(unsigned long long seed) : random_(seed) {
+    takesSkip_ = std::uniform_int_distribution<int>(1, kSkipOneRunIn)(random_) == 1;
+}
 
 // A screen's choice between taking and declining is made once, when it comes up.
 Move Bot::Next(const State& state) {
@@ -158,6 +175,38 @@ Move Bot::PlayAfterMatch(const State& state) {
         return Tap("get2x", "afterMatch");
     }
     if (afterMatch.value("noThanksReady", false) && Pressable(state, "noThxB")) return Tap("noThxB");
+    return Wait(kTurnFrames);
+}
+
+Move Bot::PlayRainOffer(const State& state) {
+    if (takeOffer_ && AdvertReady(state) && Pressable(state, "rainWatchBtn")) return Tap("rainWatchBtn", "rain");
+    if (Pressable(state, "rainCloseBtn")) return Tap("rainCloseBtn");
+    return Wait(kTurnFrames);
+}
+
+// Skipping the first line is this run's choice, made once: most runs play every line.
+Move Bot::PlaySkipOffer(const State& state) {
+    if (takesSkip_ && AdvertReady(state) && Pressable(state, "skipWatchBtn")) return Tap("skipWatchBtn", "skip");
+    if (Pressable(state, "skipCloseBtn")) return Tap("skipCloseBtn");
+    return Wait(kTurnFrames);
+}
+
+// Does what the step's text asks; between texts it watches.
+Move Bot::PlayTutorial(const State& state) {
+    std::optional<int> runner;
+    if (State tile = Section(state, "tutorial").value("runnerTile", State()); tile.is_number_integer())
+        runner = tile.get<int>();
+    if (Shows(state, "tutorialText0") || Shows(state, "tutorialText2")) {
+        if (Pressable(state, "spawnButton")) return Tap("spawnButton");
+    } else if (Shows(state, "tutorialText3")) {
+        if (std::optional<Move> merge = Merge(state)) return *merge;
+    } else if (Shows(state, "tutorialText4") && runner) {
+        return Drag(TileName(*runner), "track");
+    } else if (Shows(state, "tutorialText5") && runner) {
+        if (Shows(state, "monsterCard" + std::to_string(*runner))) return Tap("monsterCard" + std::to_string(*runner));
+    } else if (Shows(state, "tutorialText6")) {
+        return Tap("tutorialText6");
+    }
     return Wait(kTurnFrames);
 }
 
@@ -236,11 +285,14 @@ Move Bot::PlayBoard(const State& state) {
 // The highest equal pair at home; the dragged one must be awake, the one it lands on need not be.
 std::optional<Move> Bot::Merge(const State& state) {
     std::vector<Piece> pieces = Pieces(state);
+    double now = state.value("realtime", 0.0);
     if (triedMerge_) {
         for (const Piece& piece : pieces)
             if (piece.tile == triedMerge_->from && piece.species == triedMerge_->species &&
-                piece.level == triedMerge_->level)
-                ++failedMerges_[{piece.species, piece.level}];
+                piece.level == triedMerge_->level) {
+                FailedMerge& failed = failedMerges_[{piece.species, piece.level}];
+                failed = {std::min(failed.times + 1, kMergeTries), now};
+            }
         triedMerge_.reset();
     }
     const Piece* bestFrom = nullptr;
@@ -248,7 +300,7 @@ std::optional<Move> Bot::Merge(const State& state) {
     for (const Piece& from : pieces)
         for (const Piece& onto : pieces)
             if (from.tile != onto.tile && from.CanRun() && onto.Home() && from.SameAs(onto) &&
-                !Refused(from.species, from.level) && (!bestFrom || from.level > bestFrom->level)) {
+                !Refused(from.species, from.level, now) && (!bestFrom || from.level > bestFrom->level)) {
                 bestFrom = &from;
                 bestOnto = &onto;
             }
@@ -257,9 +309,10 @@ std::optional<Move> Bot::Merge(const State& state) {
     return Drag(TileName(bestFrom->tile), TileName(bestOnto->tile));
 }
 
-bool Bot::Refused(const std::string& species, int level) const {
+bool Bot::Refused(const std::string& species, int level, double now) const {
     auto found = failedMerges_.find({species, level});
-    return found != failedMerges_.end() && found->second >= kMergeTries;
+    return found != failedMerges_.end() && found->second.times >= kMergeTries &&
+           now - found->second.at < kRetryMergeSeconds;
 }
 
 // A runner with an equal monster at home comes back to merge with it.
@@ -268,7 +321,8 @@ std::optional<Move> Bot::CallBackForMerge(const State& state) {
     for (const Piece& runner : pieces) {
         if (!runner.Running()) continue;
         for (const Piece& home : pieces)
-            if (home.Home() && home.SameAs(runner) && !Refused(home.species, home.level) &&
+            if (home.Home() && home.SameAs(runner) &&
+                !Refused(home.species, home.level, state.value("realtime", 0.0)) &&
                 Shows(state, "monsterCard" + std::to_string(runner.tile)))
                 return Tap("monsterCard" + std::to_string(runner.tile));
     }

@@ -46,6 +46,9 @@ private:
     Move PlayEvolution(const State& state);
     Move PlayAfterMatch(const State& state);
     Move PlayIntro(const State& state);
+    Move PlayRainOffer(const State& state);
+    Move PlaySkipOffer(const State& state);
+    Move PlayTutorial(const State& state);
     Move PlayBattle(const State& state);
     Move PlaySleepy(const State& state);
     Move PlayTileOffer(const State& state);
@@ -73,6 +76,7 @@ private:
     std::mt19937_64 random_;
     bool takeOffer_ = false;
     bool rerolled_ = false;
+    bool takesSkip_ = false;
     double lastSpareAdvert_ = -1e9;
     // What the bot tapped last, and targets whose taps landed on something over them.
     std::string lastTap_;
@@ -81,17 +85,21 @@ private:
     // Species whose green attack heals them rather than hurting the rival.
     std::set<std::string> greenHeals_;
     double lastFightPress_ = -1e9;
-    // Pairs that stayed apart when dropped on each other (top monsters with nowhere to evolve):
-    // a player stops trying them after a second time.
+    // Pairs that stayed apart when dropped on each other (top monsters with nowhere to evolve, or
+    // a drop that something on screen got in the way of): a player stops trying them after a
+    // second time, and tries once more a while later.
     struct TriedMerge {
         int from;
         std::string species;
         int level;
     };
+    struct FailedMerge {
+        int times = 0;
+        double at = 0;
+    };
     std::optional<TriedMerge> triedMerge_;
-    std::map<std::pair<std::string, int>, int> failedMerges_;
-    bool Refused(const std::string& species,
-                 int level) const;  // how close to the gauge's centre the next hit is tapped
+    std::map<std::pair<std::string, int>, FailedMerge> failedMerges_;
+    bool Refused(const std::string& species, int level, double now) const;
     std::string screen_;
 };
 

@@ -31,7 +31,9 @@ bool Pressable(const nlohmann::json& state, const std::string& name) {
                                                               {"loseItBtn", "loseItText"},
                                                               {"sleepyCloseButton", "sleepyCloseText"},
                                                               {"noThanksToNewTile", "noThanksText"},
-                                                              {"collectionBookClose", "collectionBook"}};
+                                                              {"collectionBookClose", "collectionBook"},
+                                                              {"rainCloseBtn", "rainCloseText"},
+                                                              {"skipCloseBtn", "skipCloseText"}};
     auto shownBy = seenAs.find(name);
     if (!Shows(state, shownBy != seenAs.end() ? shownBy->second : name)) return false;
     auto buttons = state.find("buttons");

@@ -204,6 +204,44 @@ TEST(Bot, ChoosesByTheScreenThatShows) {
              s["visible"]["noThxText"] = true;
          },
          Move::Kind::Tap, "noThxB", "", "afterMatch"},
+        {"without an advert the rain stays",
+         [](auto& s) {
+             s["ads"]["ready"] = false;
+             s["rainOffer"] = {{"visible", true}, {"sliding", false}};
+             s["visible"]["rainWatchBtn"] = true;
+             s["visible"]["rainCloseText"] = true;
+         },
+         Move::Kind::Tap, "rainCloseBtn", "", "rainOffer"},
+        {"without an advert the first line is played",
+         [](auto& s) {
+             s["ads"]["ready"] = false;
+             s["skipOffer"] = {{"visible", true}, {"sliding", false}};
+             s["visible"]["skipWatchBtn"] = true;
+             s["visible"]["skipCloseText"] = true;
+         },
+         Move::Kind::Tap, "skipCloseBtn", "", "skipOffer"},
+        {"the tutorial's runner goes where it says",
+         [](auto& s) {
+             s["tutorial"] = {{"running", true}, {"runnerTile", 1}};
+             s["tiles"] = {Monster(0, "spark", 3), Monster(1, "spark", 2)};
+             s["visible"]["tutorialText4"] = true;
+         },
+         Move::Kind::Drag, "tile:1", "track", "tutorial"},
+        {"the tutorial's runner is called back by its card",
+         [](auto& s) {
+             s["tutorial"] = {{"running", true}, {"runnerTile", 1}};
+             s["tiles"] = {Monster(1, "spark", 2, 2, 4)};
+             s["visible"]["tutorialText5"] = true;
+             s["visible"]["monsterCard1"] = true;
+         },
+         Move::Kind::Tap, "monsterCard1", "", "tutorial"},
+        {"while the tutorial follows the runner nothing else is done",
+         [](auto& s) {
+             s["coin"] = 500;
+             s["tutorial"] = {{"running", true}, {"runnerTile", 1}};
+             s["tiles"] = {Monster(0, "spark", 1), Monster(1, "spark", 1, 2, 4)};
+         },
+         Move::Kind::Wait, "", "", "tutorial"},
         {"an introduction's page is turned once it says so",
          [](auto& s) {
              s["intro"] = {{"shown", true}, {"page", 1}};
@@ -280,7 +318,8 @@ TEST(Bot, TapsTheGaugeInsideTheZoneThatHurts) {
 }
 
 // A door button that the settings gear covers opens the settings instead: the bot closes them and
-// gives that door up, and spaces out its adverts for wakes.
+// gives that door up; it retries refused merges only after a while, and spaces out its adverts
+// for wakes.
 TEST(Bot, LearnsFromTapsThatMissed) {
     nlohmann::json state = BoardState();
     state["doors"] = {{"door2", {{"offered", false}}}, {"door3", {{"offered", true}}}};
@@ -292,6 +331,14 @@ TEST(Bot, LearnsFromTapsThatMissed) {
     settings["visible"]["bClose"] = true;
     EXPECT_EQ(bot.Next(settings).target, "bClose");
     EXPECT_EQ(bot.Next(state).kind, Move::Kind::Wait);
+
+    // A pair the game would not merge is given up after a second try, and tried again later.
+    nlohmann::json pair = BoardState();
+    pair["tiles"] = {Monster(0, "traking", 30), Monster(1, "traking", 30)};
+    for (auto [at, merges] : {std::pair{0.0, true}, {1.0, true}, {2.0, false}, {100.0, false}, {125.0, true}}) {
+        pair["realtime"] = at;
+        EXPECT_EQ(bot.Next(pair).onto == "tile:1", merges) << "at " << at << " s";
+    }
 
     nlohmann::json sleepy = BoardState();
     sleepy["visible"]["sleepyUI"] = true;
