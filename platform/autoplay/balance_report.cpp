@@ -249,6 +249,8 @@ nlohmann::json BalanceReport::ToJson(double wallSeconds) const {
     }
     nlohmann::json samples = nlohmann::json::array();
     for (const auto& [t, coin, progress] : samples_) samples.push_back({t, coin, progress});
+    // The run's last state closes the series, so that its end shows on the plot.
+    if (samples_.empty() || samples_.back()[0] < now_) samples.push_back({now_, coin_, lineProgress()});
     return {{"scene", scene_},
             {"seed", seed_},
             {"reachedEnd", reachedEnd_},
