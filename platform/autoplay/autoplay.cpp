@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "platform/autoplay/balance_report.h"
@@ -51,9 +54,10 @@ void WriteFile(const std::string& path, const std::string& text) {
 // script driver, the report watching each state.
 class Autoplayer {
 public:
-    Autoplayer(const Options& options, session::Session& session, unsigned long long seed, std::ostream& err)
+    Autoplayer(const Options& options, session::Session& session, unsigned long long seed, double limitSeconds,
+               std::ostream& err)
         : session_(session),
-          limitSeconds_(options.hours.value_or(kDefaultHours) * 3600),
+          limitSeconds_(limitSeconds),
           soak_(options.soak),
           stopWhenStuck_(!options.hours),
           bot_(seed),
@@ -117,38 +121,72 @@ private:
     BalanceReport report_;
 };
 
+// What the soak's checks found over all its games.
+struct SoakFigures {
+    long frames = 0, breaks = 0;
+    std::vector<std::string> messages;
+};
+
+struct GameOutcome {
+    int status;
+    double simulatedSeconds;
+    // Reached the end by completing a line, not by starting there.
+    bool playedToEnd;
+};
+
+// One game from the store the options give, for at most `limitSeconds` of simulated time.
+GameOutcome PlayGame(const Options& options, unsigned long long seed, double limitSeconds, SoakFigures& soak,
+                     std::ostream& out, std::ostream& err) {
+    std::istringstream noScript;
+    session::SessionInputs inputs = session::ReadSessionInputs(options, noScript);
+    session::Session session(options, inputs, out);
+    InvariantChecker checker(session.engine());
+    if (options.soak) session.SetAfterFrame([&checker] { checker.Check(); });
+    Autoplayer player(options, session, seed, limitSeconds, err);
+    player.Play();
+    ProgressLog& log = player.log();
+    BalanceReport& report = player.report();
+    log.Clear();
+    double wall = log.WallSeconds();
+    log.Event(report.simulatedSeconds(), std::to_string(report.linesCompleted()) + " of " +
+                                             std::to_string(BalanceReport::kLines) + " lines completed" +
+                                             (report.reachedEnd() ? ", the end-of-content panel shows" : ""));
+    if (!options.reportPath.empty()) {
+        WriteFile(options.reportPath, report.ToJson(wall).dump(2) + "\n");
+        WriteFile(SummaryPath(options.reportPath), report.Summary(wall));
+        err << report.Summary(wall);
+    }
+    if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
+    soak.frames += checker.framesChecked();
+    soak.breaks += checker.breaks();
+    soak.messages.insert(soak.messages.end(), checker.messages().begin(), checker.messages().end());
+    return {session.Finish(err), report.simulatedSeconds(), report.reachedEnd() && report.linesCompleted() > 0};
+}
+
 }  // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
     // The game's own notes would drown the progress lines.
     engine::Log::SetThreshold(engine::LogLevel::Warning);
     return session::RunReportingInputErrors(err, [&] {
-        std::istringstream noScript;
-        session::SessionInputs inputs = session::ReadSessionInputs(options, noScript);
-        session::Session session(options, inputs, out);
-        InvariantChecker checker(session.engine());
-        if (options.soak) session.SetAfterFrame([&checker] { checker.Check(); });
         unsigned long long seed = options.seed.value_or(std::random_device{}());
-        Autoplayer player(options, session, seed, err);
-        player.Play();
-        ProgressLog& log = player.log();
-        BalanceReport& report = player.report();
-        log.Clear();
-        double wall = log.WallSeconds();
-        log.Event(report.simulatedSeconds(), std::to_string(report.linesCompleted()) + " of " +
-                                                 std::to_string(BalanceReport::kLines) + " lines completed" +
-                                                 (report.reachedEnd() ? ", the end-of-content panel shows" : ""));
-        if (!options.reportPath.empty()) {
-            WriteFile(options.reportPath, report.ToJson(wall).dump(2) + "\n");
-            WriteFile(SummaryPath(options.reportPath), report.Summary(wall));
-            err << report.Summary(wall);
+        double left = options.hours.value_or(kDefaultHours) * 3600;
+        // A soak's hours outlast a game: on a store in memory it starts over from a fresh one each
+        // time a game reaches its end (the report and the dump are the last game's).
+        bool startsOver = options.soak && options.hours && options.memory;
+        SoakFigures soak;
+        int status = 0, games = 0;
+        for (bool again = true; again;) {
+            GameOutcome game = PlayGame(options, seed + games++, left, soak, out, err);
+            status = std::max(status, game.status);
+            left -= game.simulatedSeconds;
+            again = startsOver && game.playedToEnd && left >= 1;
         }
-        if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
-        int status = session.Finish(err);
         if (!options.soak) return status;
-        err << "soak: " << checker.framesChecked() << " frames checked, " << checker.breaks() << " invariant breaks\n";
-        for (const std::string& message : checker.messages()) err << "  " << message << "\n";
-        return checker.breaks() > 0 ? 1 : status;
+        err << "soak: " << soak.frames << " frames checked, " << soak.breaks << " invariant breaks (" << games
+            << (games == 1 ? " game" : " games") << ")\n";
+        for (const std::string& message : soak.messages) err << "  " << message << "\n";
+        return soak.breaks > 0 ? 1 : status;
     });
 }
 

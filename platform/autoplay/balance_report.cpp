@@ -124,6 +124,9 @@ void BalanceReport::CheckBattle(const State& state) {
         bool won = battle.value("winner", nlohmann::json()) == "player";
         std::string kind = battle.value("quick", false) ? "quick" : startBattle_ ? "start" : "evolution";
         ++battles_[kind + (won ? "Won" : "Lost")];
+        // A line ends through its adult's battle, unless the skip offer moved it on.
+        if (won && kind == "evolution" && StageOf(Section(battle, "player").value("species", "")) == kStages - 1)
+            current_.adultBeaten = true;
         std::string rival = Section(battle, "rival").value("species", "");
         Event(std::string(won ? "won" : "lost") + " a" + (kind == "evolution" ? "n " : " ") + kind + " battle" +
               (rival.empty() ? "" : " against " + rival));
@@ -131,21 +134,23 @@ void BalanceReport::CheckBattle(const State& state) {
     battleEnded_ = ended;
 }
 
-// The line monster's catalogue index moves past a line's adult when that line is done.
+// The line monster's catalogue index moves past a line's adult when that line is done; lines a
+// stored game had done before the run are not the run's.
 void BalanceReport::CheckLines(const State& state) {
+    if (!state.contains("evolutionLine")) return;
     int done = std::clamp(state.value("evolutionLine", 0) / kStages, 0, kLines);
-    while (linesCompleted() < done) CompleteLine();
+    if (!linesBefore_) linesBefore_ = done;
+    while (*linesBefore_ + linesCompleted() < done) CompleteLine();
     if (current_.first.empty()) current_.first = SpawnSpecies(state);
 }
 
 void BalanceReport::CompleteLine() {
     current_.seconds = now_ - current_.started;
-    current_.skipped = std::none_of(current_.evolutions.begin(), current_.evolutions.end(),
-                                    [](const Evolution& e) { return StageOf(e.species) == kStages - 1; });
+    current_.skipped = !current_.adultBeaten;
     lines_.push_back(current_);
     Event(std::string(current_.skipped ? "skipped" : "completed") + " the " + current_.first + " line in " +
           Clock(current_.seconds));
-    current_ = Line{"", now_, 0, {}, false};
+    current_ = Line{"", now_, 0, {}, false, false};
     lastStageAt_ = now_;
 }
 
@@ -226,7 +231,7 @@ void BalanceReport::CountCoins(const State& state) {
 double BalanceReport::lineProgress() const {
     int stage = 0;
     for (const Evolution& evolution : current_.evolutions) stage = std::max(stage, StageOf(evolution.species));
-    return std::min<double>(kLines, linesCompleted() + static_cast<double>(stage) / kStages);
+    return std::min<double>(kLines, linesBefore_.value_or(0) + linesCompleted() + static_cast<double>(stage) / kStages);
 }
 
 void BalanceReport::Sample(const State& state) {
@@ -255,6 +260,7 @@ nlohmann::json BalanceReport::ToJson(double wallSeconds) const {
             {"seed", seed_},
             {"reachedEnd", reachedEnd_},
             {"linesCompleted", linesCompleted()},
+            {"linesDoneBefore", linesBefore_.value_or(0)},
             {"simulatedSeconds", now_},
             {"wallSeconds", wallSeconds},
             {"frames", frames_},
@@ -278,6 +284,7 @@ std::string BalanceReport::Summary(double wallSeconds) const {
     long skipped = std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.skipped; });
     out << "Lines completed: " << linesCompleted() << " of " << kLines
         << (skipped ? ", " + std::to_string(skipped) + " of them skipped" : "")
+        << (linesBefore_.value_or(0) ? ", after " + std::to_string(*linesBefore_) + " done before the run" : "")
         << (reachedEnd_ ? " (the end-of-content panel shows)" : "") << "\n";
     out << "Simulated " << Clock(now_) << " in " << frames_ << " frames, wall " << wallSeconds << " s\n";
     for (size_t i = 0; i < lines_.size(); ++i) {

@@ -30,6 +30,7 @@ public:
     // The state after each move.
     void Observe(const State& state);
 
+    // Lines completed during the run.
     int linesCompleted() const { return static_cast<int>(lines_.size()); }
     // Completed lines plus the share of the current line's stages reached.
     double lineProgress() const;
@@ -50,7 +51,8 @@ private:
         std::string first;  // the line's baby
         double started = 0, seconds = 0;
         std::vector<Evolution> evolutions;
-        bool skipped = false;  // left for the next line by the skip offer, before its adult
+        bool adultBeaten = false;  // its adult's battle was won
+        bool skipped = false;      // left for the next line by the skip offer instead
     };
     struct Runner {
         int exhaustRemaining;
@@ -85,6 +87,7 @@ private:
     int startCoin_ = 0, coin_ = 0, tier_ = 0, advertsShown_ = 0, price_ = 0;
     bool battleEnded_ = true, afterMatch_ = false, inGame_ = false, intro_ = false;
     bool startBattle_ = false;
+    std::optional<int> linesBefore_;
     long afterMatchEarned_ = 0, forfeited_ = 0;
     std::map<int, Runner> runners_;
     std::optional<PendingMerge> pendingMerge_;

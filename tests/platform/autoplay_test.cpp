@@ -392,6 +392,33 @@ TEST(Autoplay, ShortSoakKeepsEveryInvariant) {
     EXPECT_NE(run.out.find("bought spark"), std::string::npos) << run.out;
 }
 
+// A soak outlasts a game: each one played to the end panel is followed by a fresh one, while a
+// store that starts at the end is played once.
+TEST(Autoplay, SoakStartsOverAfterTheEnd) {
+    testing::TempFolder folder;
+    struct Case {
+        const char* what;
+        int line;
+        bool again;
+    } cases[] = {{"the last adult's battle to win", 11, true}, {"every line done", 12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string prefs = folder.File("prefs.json");
+        std::ofstream(prefs) << nlohmann::json{{"evolutionLine", c.line}, {"starterNo", c.line}}.dump();
+        testing::BinaryOutcome run =
+            testing::RunLapmon("--autoplay --soak --memory --seed 4 --scene starter1 --hours 0.04 --prefs " + prefs);
+        ASSERT_EQ(run.status, 0) << run.out;
+        std::smatch figures;
+        ASSERT_TRUE(std::regex_search(run.out, figures, std::regex("(\\d+) invariant breaks \\((\\d+) games?\\)")))
+            << run.out;
+        EXPECT_EQ(figures[1], "0");
+        if (c.again)
+            EXPECT_GE(std::stoi(figures[2]), 2) << run.out;
+        else
+            EXPECT_EQ(figures[2], "1") << run.out;
+    }
+}
+
 // From a fresh store the bot rolls the dice, takes a starter and wins the start-of-game battle.
 TEST(Autoplay, StartsWhereAPlayerStarts) {
     testing::TempFolder folder;
