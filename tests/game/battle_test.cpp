@@ -267,6 +267,28 @@ TEST_F(Battle, ABarExactlyAtZeroIsBeatenAndAnyPositiveValueSurvives) {
     }
 }
 
+// The swinging needle is the rival's: it shows under the rival's banner and nowhere else.
+TEST_F(Battle, TheNeedleShowsOnlyInTheRivalsTurnAndSwingsInsideItsDial) {
+    Begin("spark");
+    auto needleShown = [this] { return Dump()["visible"]["needle"].get<bool>(); };
+    EXPECT_FALSE(needleShown()) << "the player's turn";
+    TapAt(0);
+    Wait(kRivalDelay - 0.1f);
+    EXPECT_FALSE(needleShown()) << "the player's hit playing out";
+    Wait(0.2f);
+    ASSERT_TRUE(Dump()["visible"]["rivalsTurnUI"]);
+    EXPECT_TRUE(needleShown()) << "the rival's turn";
+    const auto* needle = world().Find("needle")->GetComponent<engine::RectTransform>();
+    const auto* dial = world().Find("needleBack")->GetComponent<engine::RectTransform>();
+    for (int frame = 0; frame < 120; frame += 10) {
+        for (engine::Vec2 corner : needle->WorldCorners()) EXPECT_TRUE(dial->Contains(corner)) << "frame " << frame;
+        Frames(10);
+    }
+    Wait(0.5f);
+    ASSERT_TRUE(Dump()["visible"]["playersTurnUI"]);
+    EXPECT_FALSE(needleShown()) << "the player's turn again";
+}
+
 TEST_F(Battle, AHealThatAimsAboveFullLeavesTheBarFull) {
     Begin("spark");
     battle().playerMonster->healAttackNo = 2;
