@@ -58,6 +58,11 @@ public:
                                     const std::string& nextname, MonsterName evoName) = 0;
     virtual void WaitForUpdates() = 0;
     virtual void TheyWannaWakeThisUp(Monster& sleepyOne) = 0;
+
+    // The skip offer: whether the player is on the board now (no battle, evolution, after-match or
+    // introduction screen over it), and the move to the second line that its reward grants.
+    virtual bool BoardInPlay() const = 0;
+    virtual void ToNextStarter() = 0;
 };
 
 }  // namespace lapmon

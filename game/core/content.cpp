@@ -324,6 +324,35 @@ DoorTuning ReadDoors(const JsonValue& n) {
     return d;
 }
 
+TutorialTuning ReadTutorial(const JsonValue& n) {
+    TutorialTuning t;
+    t.startDelaySeconds = n["startDelaySeconds"].Float(0, 60);
+    t.firstBuyShownSeconds = n["firstBuyShownSeconds"].Float(0, 60);
+    t.mergeHandSeconds = n["mergeHandSeconds"].Float(0.01f, 60);
+    t.trackHandSeconds = n["trackHandSeconds"].Float(0.01f, 60);
+    t.followSeconds = n["followSeconds"].Float(0, 600);
+    t.finishDistance = n["finishDistance"].Float(0.01f, 100);
+    return t;
+}
+
+OfferTuning ReadOffers(const JsonValue& n) {
+    OfferTuning o;
+    o.rainFirstCheckSeconds = n["rainFirstCheckSeconds"].Float(0, 3600);
+    o.rainRecheckSeconds = n["rainRecheckSeconds"].Float(0.01f, 3600);
+    o.rainShowDelaySeconds = n["rainShowDelaySeconds"].Float(0, 60);
+    o.rainSlideHeight = n["rainSlideHeight"].Float(0, 10000);
+    o.rainSlideSeconds = n["rainSlideSeconds"].Float(0, 60);
+    o.rainReturnSeconds = n["rainReturnSeconds"].Float(0.01f, 3600);
+    o.skipFirstSeconds = n["skipFirstSeconds"].Float(0, 36000);
+    o.skipReturnSeconds = n["skipReturnSeconds"].Float(0.01f, 36000);
+    o.skipSlideDistance = n["skipSlideDistance"].Float(0, 10000);
+    o.skipSlideSeconds = n["skipSlideSeconds"].Float(0, 60);
+    o.skipCloseDelaySeconds = n["skipCloseDelaySeconds"].Float(0, 60);
+    o.skipCloseFadeSeconds = n["skipCloseFadeSeconds"].Float(0, 60);
+    o.firstLineLastIndex = n["firstLineLastIndex"].Int(0, static_cast<int>(kCatalogueSize) - 1);
+    return o;
+}
+
 // A rival band is half-open and has to lie inside the needle's range to ever be drawn.
 void CheckBand(const JsonValue& n, const char* minKey, float min, const char* maxKey, float max,
                const BattleTuning& b) {
@@ -427,6 +456,8 @@ Tuning ReadTuning(const JsonValue& root) {
     t.boosts = ReadBoosts(root["boosts"]);
     t.shiny = ReadShiny(root["shiny"]);
     t.doors = ReadDoors(root["doors"]);
+    t.tutorial = ReadTutorial(root["tutorial"]);
+    t.offers = ReadOffers(root["offers"]);
     t.battle = ReadBattle(root["battle"]);
     t.standaloneBattle = ReadStandaloneBattle(root["standaloneBattle"]);
     t.launch = ReadLaunch(root["launch"]);

@@ -127,6 +127,34 @@ struct DoorTuning {
     float popSeconds = 0;
 };
 
+// The first-time tutorial's waits and hand loops, in seconds of game time; the follow distance in
+// world units across the ground.
+struct TutorialTuning {
+    float startDelaySeconds = 0;
+    float firstBuyShownSeconds = 0;  // the board is shown this long after the first purchase
+    float mergeHandSeconds = 0;
+    float trackHandSeconds = 0;
+    float followSeconds = 0;   // the runner is followed at least this long
+    float finishDistance = 0;  // and until it is this close to the finish
+};
+
+// The rain and skip offers' timers and slides, in seconds of game time and canvas pixels.
+struct OfferTuning {
+    float rainFirstCheckSeconds = 0;
+    float rainRecheckSeconds = 0;
+    float rainShowDelaySeconds = 0;
+    float rainSlideHeight = 0;
+    float rainSlideSeconds = 0;
+    float rainReturnSeconds = 0;
+    float skipFirstSeconds = 0;
+    float skipReturnSeconds = 0;
+    float skipSlideDistance = 0;
+    float skipSlideSeconds = 0;
+    float skipCloseDelaySeconds = 0;
+    float skipCloseFadeSeconds = 0;
+    int firstLineLastIndex = 0;  // the catalogue index of the first line's adult
+};
+
 // Damage amounts in health-bar units (0 to 1); needle, bands and gauge speed in degrees.
 struct BattleTuning {
     float yellowDamageMin = 0, yellowDamageMax = 0;
@@ -198,6 +226,8 @@ struct Tuning {
     BoostTuning boosts;
     ShinyTuning shiny;
     DoorTuning doors;
+    TutorialTuning tutorial;
+    OfferTuning offers;
     BattleTuning battle;
     StandaloneBattleTuning standaloneBattle;
     LaunchTuning launch;

@@ -118,8 +118,9 @@ public:
                             const std::string& nextname, MonsterName evoName) override;
     void ReturnToMergeGame(bool wasFinalEvo, bool wasAQuickie);
     // Moves the player on to the second line; the skip offer's reward.
-    void ToNextStarter();
+    void ToNextStarter() override;
     void DeleteDataForNewLine();
+    bool BoardInPlay() const override;
     // The board and the economy start over with the line whose first monster is catalogue entry
     // `index`, which is introduced: after a completed line, the skip, and the testers' line tool.
     void StartNextLine(int index);

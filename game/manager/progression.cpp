@@ -236,4 +236,12 @@ void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
     state["evolution"] = {{"shown", screen && screen->activeSelf()}, {"text", text ? text->text() : std::string()}};
 }
 
+// Nothing covers the board: no battle, no evolution or after-match screen, no introduction.
+bool KelmManager::BoardInPlay() const {
+    auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
+    const StarterIntroManager* intro = starterIntro.get();
+    return shown(screens.levelUI) && !shown(screens.battleUI) && !shown(evolution.evolutionUI) &&
+           !shown(screens.afterMatchUI) && !(intro && shown(intro->starterUI));
+}
+
 }  // namespace lapmon

@@ -39,8 +39,16 @@ void SoundManager::Play(const engine::Ref<engine::AudioSource>& source) {
     if (auto* s = source.get()) s->Play();
 }
 
+// Takes the stored switch at once: a sound manager new with the scene has not started yet.
+void SoundManager::AddSceneOutput(engine::GameObject& output) {
+    sceneOutputs_.emplace_back(&output);
+    ReadSwitch();
+}
+
 void SoundManager::SetOutputActive(bool active) {
     if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(active);
+    std::erase_if(sceneOutputs_, [](const engine::Ref<engine::GameObject>& output) { return !output; });
+    for (const auto& output : sceneOutputs_) output->SetActive(active);
 }
 
 }  // namespace lapmon

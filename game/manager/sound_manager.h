@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -29,8 +31,14 @@ public:
     // Plays a source when it is set; the silenced output ignores it.
     static void Play(const engine::Ref<engine::AudioSource>& source);
 
+    // An object of the current scene (its music) that the switch silences with child 0. This
+    // manager outlives the scene, so the object stays in its own scene and goes with it.
+    void AddSceneOutput(engine::GameObject& output);
+
 private:
     void SetOutputActive(bool active);
+
+    std::vector<engine::Ref<engine::GameObject>> sceneOutputs_;
 };
 
 }  // namespace lapmon

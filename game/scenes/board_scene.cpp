@@ -63,15 +63,6 @@ constexpr Vec3 kFacingCamera{45, 0, 0};
 
 engine::Color Rgba(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
 
-engine::MeshRenderer* AddMesh(GameObject& object, engine::MeshKind kind, engine::Color color) {
-    auto* renderer = object.AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(kind);
-    engine::Material material;
-    material.SetColor(color);
-    renderer->SetMaterial(material);
-    return renderer;
-}
-
 GameObject* Child(World& world, const std::string& name, Transform& parent, Vec3 localPosition = {}) {
     GameObject* object = world.CreateObject(name, &parent);
     object->transform().SetLocalPosition(localPosition);
@@ -611,6 +602,15 @@ engine::Material ShinyMaterial(const std::string& species) {
     engine::Material shiny("monster/" + species + "/shiny");
     shiny.SetFloat("_Shiny", 1);
     return shiny;
+}
+
+engine::MeshRenderer* AddMesh(GameObject& object, engine::MeshKind kind, engine::Color color) {
+    auto* renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(kind);
+    engine::Material material;
+    material.SetColor(color);
+    renderer->SetMaterial(material);
+    return renderer;
 }
 
 engine::Color ToColor(Rgb c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/scenes/game_data.h"
 
 namespace lapmon {
@@ -19,6 +20,8 @@ constexpr const char* kTrackName = "track";
 void BuildBoardScene(engine::World& world, const GameData& data, KelmManager& manager);
 
 engine::Color ToColor(Rgb c);
+// A mesh of that kind in a flat colour on `object`.
+engine::MeshRenderer* AddMesh(engine::GameObject& object, engine::MeshKind kind, engine::Color color);
 // The look of a species' shiny monsters, the same on the board, the track and in battle.
 engine::Material ShinyMaterial(const std::string& species);
 

@@ -15,6 +15,7 @@
 #include "game/manager/purse_look.h"
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
+#include "game/scenes/first_minutes_scene.h"
 #include "game/scenes/progression_scene.h"
 #include "game/scenes/widget_index.h"
 
@@ -203,6 +204,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
+    BuildFirstMinutes(world, data, *manager, ui);
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);
 

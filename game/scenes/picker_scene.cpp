@@ -66,15 +66,6 @@ GameObject* Point(World& world, const std::string& name, Vec3 position, Transfor
     return point;
 }
 
-engine::MeshRenderer* AddMesh(GameObject& object, MeshKind kind, Color color) {
-    auto* mesh = object.AddComponent<engine::MeshRenderer>();
-    mesh->SetMesh(kind);
-    engine::Material material(object.name());
-    material.SetColor(color);
-    mesh->SetMaterial(material);
-    return mesh;
-}
-
 GameObject* Part(World& world, const std::string& name, Transform& parent, MeshKind kind, Color color, Vec3 at,
                  Vec3 scale) {
     GameObject* part = Point(world, name, at, &parent);

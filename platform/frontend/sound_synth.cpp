@@ -147,6 +147,21 @@ Samples Music(int rate, const std::vector<Bar>& bars, double bpm, bool driving) 
     return t.Loop();
 }
 
+// Soft rain: overlapping hiss that never falls silent, with a drop landing now and then.
+Samples Rain(int rate) {
+    constexpr double kSeconds = 8;
+    Track t(rate, kSeconds);
+    for (double at = 0; at < kSeconds; at += 0.25) t.Noise(at, 0.6, 0.12, 1.5);
+    std::uint32_t seed = 0x5eedu;
+    for (int drop = 0; drop < 24; ++drop) {
+        seed = seed * 1664525u + 1013904223u;
+        double at = static_cast<double>(seed >> 8) / (1 << 24) * kSeconds;
+        double pitch = 1400 + static_cast<double>(seed % 900);
+        t.Tone(at, 0.08, pitch, pitch * 0.6, 0.08, 30);
+    }
+    return t.Loop();
+}
+
 }  // namespace
 
 std::map<std::string, Samples> SynthesiseClips(int sampleRate) {
@@ -158,6 +173,8 @@ std::map<std::string, Samples> SynthesiseClips(int sampleRate) {
         {"merge", Merge(sampleRate)},
         {"music_board", Music(sampleRate, {{60, false}, {57, true}, {65, false}, {67, false}}, 112, false)},
         {"music_battle", Music(sampleRate, {{57, true}, {65, false}, {67, false}, {64, false}}, 144, true)},
+        {"rain", Rain(sampleRate)},
+        {"sunny", Music(sampleRate, {{67, false}, {64, true}, {72, false}, {74, false}}, 126, false)},
     };
 }
 

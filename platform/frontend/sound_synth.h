@@ -10,8 +10,8 @@ namespace lapmon::frontend {
 using Samples = std::vector<float>;
 
 // The game's sounds, synthesised so that no asset files are needed: the effects "spawn", "coin",
-// "drop", "getBack" and "merge", and the music loops "music_board" and "music_battle", whose
-// ends join without a click.
+// "drop", "getBack" and "merge", and the loops "music_board", "music_battle", "rain" and
+// "sunny", whose ends join without a click.
 std::map<std::string, Samples> SynthesiseClips(int sampleRate);
 
 }  // namespace lapmon::frontend

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "platform/gles/art_colors.h"
+#include "platform/gles/cutout_overlay.h"
 #include "platform/gles/text_layout.h"
 
 namespace lapmon::gles {
@@ -205,9 +206,13 @@ void CanvasRenderer::DrawTree(const engine::GameObject& object) {
     }
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
-        if (auto* image = dynamic_cast<const engine::Image*>(component.get()))
-            DrawImage(*image);
-        else if (auto* text = dynamic_cast<const engine::Text*>(component.get()))
+        if (auto* image = dynamic_cast<const engine::Image*>(component.get())) {
+            // An overlay that leaves its parent's opening clear.
+            if (auto* cutout = dynamic_cast<const CutoutMask*>(image))
+                DrawCutout(batch_, *cutout);
+            else
+                DrawImage(*image);
+        } else if (auto* text = dynamic_cast<const engine::Text*>(component.get()))
             DrawText(*text);
     }
     for (const engine::Transform* child : object.transform().children()) DrawTree(child->gameObject());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gles/art_colors.h"
+#include "platform/gles/offer_art.h"
 #include "platform/gles/raster.h"
 
 namespace lapmon::gles {
@@ -350,6 +351,7 @@ std::optional<Picture> DrawPicture(const std::string& name, const Content& conte
     if (name == "runner") return Runner();
     if (name == "advert") return Advert();
     if (name == "book") return Book();
+    if (auto offer = DrawOfferPicture(name)) return offer;
     if (auto picture = SettingsPicture(name)) return picture;
     const std::string prefix = "monster/";
     if (name.rfind(prefix, 0) != 0) return std::nullopt;

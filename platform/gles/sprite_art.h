@@ -18,7 +18,8 @@ struct Picture {
 // The pictures the game names, drawn procedurally: "monster/<species>/full" and
 // "monster/<species>/head" from the species' art parameters, and the icons "coin", "runner"
 // (white, for tinting), "advert" and "book", the settings icons "gear", "sound" and "vibration"
-// (white) and the flags "flag/EN", "flag/FR" and "flag/DE". Nothing for a name it does not know.
+// (white), the flags "flag/EN", "flag/FR" and "flag/DE", and those of offer_art.h. Nothing for a
+// name it does not know.
 std::optional<Picture> DrawPicture(const std::string& name, const Content& content);
 
 }  // namespace lapmon::gles

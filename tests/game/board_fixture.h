@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -20,6 +21,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/battle_monster.h"
+#include "game/battle/gauge_bar_controller.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
@@ -83,6 +87,28 @@ protected:
         prefs().SetInt("shiny" + std::to_string(id), shiny);
     }
     bool HasRecord(int id) { return prefs().HasKey("monster" + std::to_string(id)); }
+
+    BattleManager& battle() { return *manager().battleManager; }
+    GaugeBarController& gauge() {
+        return *battle().gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+    }
+    // Taps when the needle is where the aim wants it, until the battle is decided, then waits for
+    // the way back. Aimed to win: at the zone that hurts the rival (a monster whose high attack
+    // heals takes the low one); aimed to lose: at the red edge.
+    std::string FightOut(bool toWin) {
+        const bool highHeals = battle().playerMonster && battle().playerMonster->healAttackNo == 2;
+        for (int frame = 0; frame < 60 * 300 && !battle().battleEnded; ++frame) {
+            float angle = std::fabs(gauge().currentAngle);
+            bool aimed = !toWin ? angle > 38 : highHeals ? angle > 20 && angle < 33 : angle < 5;
+            if (battle().playersTurn && gauge().isMoving && aimed)
+                Play("tap hitBtn\n");
+            else
+                Frames(1);
+        }
+        std::string winner = Dump()["battle"]["winner"].is_null() ? "" : Dump()["battle"]["winner"];
+        Play(toWin ? "wait 2.6\n" : "wait 3.6\n");
+        return winner;
+    }
 
     int ClipsPlayed(const std::string& clip) const {
         int count = 0;

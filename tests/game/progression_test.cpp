@@ -23,31 +23,9 @@ using nlohmann::json;
 // A game scene played through the script driver; battles are decided by taps timed on the gauge.
 class Progression : public testing::BoardScene {
 protected:
-    BattleManager& battle() { return *manager().battleManager; }
-    GaugeBarController& gauge() {
-        return *battle().gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
-    }
     void Wait(float seconds) { Play("wait " + std::to_string(seconds) + "\n"); }
     bool Shown(const char* name) { return Dump()["active"][name]; }
     std::string EvolutionText() { return Dump()["evolution"]["text"]; }
-
-    // Taps when the needle is where the aim wants it, until the battle is decided, then waits for
-    // the way back. Aimed to win: at the zone that hurts the rival (a monster whose high attack
-    // heals takes the low one); aimed to lose: at the red edge.
-    std::string FightOut(bool toWin) {
-        const bool highHeals = battle().playerMonster && battle().playerMonster->healAttackNo == 2;
-        for (int frame = 0; frame < 60 * 300 && !battle().battleEnded; ++frame) {
-            float angle = std::fabs(gauge().currentAngle);
-            bool aimed = !toWin ? angle > 38 : highHeals ? angle > 20 && angle < 33 : angle < 5;
-            if (battle().playersTurn && gauge().isMoving && aimed)
-                Play("tap hitBtn\n");
-            else
-                Frames(1);
-        }
-        std::string winner = Dump()["battle"]["winner"].is_null() ? "" : Dump()["battle"]["winner"];
-        Wait(toWin ? 2.6f : 3.6f);
-        return winner;
-    }
     // Two top-level monsters of `species` on tiles 0 and 1, merged.
     void MergeTopLevel(MonsterName species, int level) {
         Record(0, species, level);
@@ -406,17 +384,9 @@ TEST_F(Progression, BuyingPastEveryStageStillCompletesTheLineInEveryScene) {
 
 // ---------------------------------------------------------------- adverts, through a whole run
 
-// Quick battles decided by one hit, so that a script reaches the reward at a known moment.
-std::string OneHitBattles(const testing::TempFolder& folder) {
-    return testing::EditedContent(folder, [](json& tuning) {
-        for (const char* zone : {"yellow", "green", "red"})
-            tuning["battle"].update({{std::string(zone) + "DamageMin", 1}, {std::string(zone) + "DamageMax", 1}});
-    });
-}
-
 json AfterAQuickBattle(const std::string& adEnd) {
     testing::TempFolder folder;
-    testing::GameRun run = testing::RunGameOnContent(OneHitBattles(folder), {{"coin", 1000}, {"hasFought", 1}},
+    testing::GameRun run = testing::RunGameOnContent(testing::OneHitBattles(folder), {{"coin", 1000}, {"hasFought", 1}},
                                                      "battle inferno quick\nwait 0.5\ntap hitBtn\nwait 3.5\ndump\n"
                                                      "tap get2x\nwait 1.5\nad " +
                                                          adEnd + "\nwait 6\ndump\n");

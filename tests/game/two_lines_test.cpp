@@ -46,6 +46,7 @@ protected:
         if (d["afterMatch"]["shown"]) return Play(d["afterMatch"]["noThanksReady"] ? "tap noThxB\n" : "wait 0.5\n");
         if (d["shinyOffer"].value("open", false)) return Play("wait 2.2\ntap loseItBtn\n");
         if (d["visible"]["sleepyUI"]) return Play("tap sleepyCloseButton\n");
+        if (d["skipOffer"]["visible"]) return Play("wait 3.5\ntap skipCloseBtn\n");
         if (d["visible"]["lackOfSpacePanel"]) return Play("wait 1\ntap noThanksToNewTile\n");
         if (!d["active"]["levelUI"]) return Play("wait 0.5\n");
         Play(BoardMove(d));

@@ -105,7 +105,7 @@ TEST(Sounds, TheFiveEffectsAndTwoMusicLoopsAreSynthesisedReadyToPlay) {
         // It fades out rather than stopping with a click.
         EXPECT_LT(std::fabs(s.back()), 0.01f) << effect;
     }
-    for (const char* music : {"music_board", "music_battle"}) {
+    for (const char* music : {"music_board", "music_battle", "rain", "sunny"}) {
         ASSERT_TRUE(clips.count(music)) << music;
         const frontend::Samples& s = clips[music];
         EXPECT_GT(s.size(), static_cast<size_t>(kRate * 4)) << music;

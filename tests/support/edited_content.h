@@ -30,6 +30,14 @@ inline std::string EditedContent(const TempFolder& folder, const std::function<v
     return EditedContentFile(folder, "tuning.json", edit);
 }
 
+// Battles decided by the first hit, so that a script reaches a battle's end at a known moment.
+inline std::string OneHitBattles(const TempFolder& folder) {
+    return EditedContent(folder, [](nlohmann::json& tuning) {
+        for (const char* zone : {"yellow", "green", "red"})
+            tuning["battle"].update({{std::string(zone) + "DamageMin", 1}, {std::string(zone) + "DamageMax", 1}});
+    });
+}
+
 // A headless run of the first game scene over `content` and a store holding `prefs`.
 inline GameRun RunGameOnContent(const std::string& content, const nlohmann::json& prefs, const std::string& script) {
     TempFolder folder;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/tween/tween.h"
+#include "game/core/content.h"
+
+namespace engine {
+class CanvasGroup;
+class RectTransform;
+}  // namespace engine
+
+namespace lapmon {
+
+class BoardHost;
+
+// The skip offer: while the player is in the first line, a panel and its scenery offer the
+// second line for a rewarded advert; closed, it comes back later.
+class SkipToDog : public engine::ComponentOf<SkipToDog> {
+public:
+    engine::Ref<BoardHost> host;
+    engine::Ref<engine::RectTransform> container;
+    engine::Ref<engine::CanvasGroup> dismissBtn;
+    engine::Ref<engine::GameObject> containerParent;
+    engine::Ref<engine::GameObject> realWorldStuff;
+    OfferTuning tuning;  // from the content, set by the scene builder
+
+    void Start() override;
+    void AddToDump(nlohmann::json& state) const override;
+
+    void BringIt();
+    void ShutItDown();
+    void WatchingAdNow();
+
+private:
+    engine::Routine WaitForAd();
+    bool InFirstLine() const;
+    void Show(bool shown);
+
+    float containerX_ = 0;
+    engine::Tween slide_;
+};
+
+}  // namespace lapmon
