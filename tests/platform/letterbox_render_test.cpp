@@ -16,9 +16,6 @@
 #include "platform/gles/renderer.h"
 #include "platform/session/session.h"
 
-// Mesa keeps allocations of its own until its drivers are unloaded, after LeakSanitizer looks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:_dri.so\nleak:libgallium\nleak:libEGL_mesa\n"; }
-
 namespace lapmon::testing {
 namespace {
 
@@ -32,8 +29,8 @@ class LetterboxedRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        video_ = std::make_unique<desktop::SdlVideo>(true);
-        window_ = std::make_unique<desktop::GameWindow>();
+        video_ = new desktop::SdlVideo(true);
+        window_ = new desktop::GameWindow;
         Options options = ParseOptions({"--memory", "--seed", "3", "--scene", "starter1"});
         std::istringstream noScript;
         inputs_ = std::make_unique<session::SessionInputs>(session::ReadSessionInputs(options, noScript));
@@ -49,8 +46,6 @@ protected:
         renderer_.reset();
         session_.reset();
         inputs_.reset();
-        window_.reset();
-        video_.reset();
     }
 
     // One frame drawn into a target of `width` x `height` in `format`.
@@ -65,8 +60,10 @@ protected:
         return target.Pixels();
     }
 
-    static inline std::unique_ptr<desktop::SdlVideo> video_;
-    static inline std::unique_ptr<desktop::GameWindow> window_;
+    // The context stays to the end of the process: Mesa's drivers, once unloaded, leave
+    // allocations of their own that LeakSanitizer reports without knowing whose they were.
+    static inline desktop::SdlVideo* video_ = nullptr;
+    static inline desktop::GameWindow* window_ = nullptr;
     static inline std::unique_ptr<session::SessionInputs> inputs_;
     static inline std::ostringstream out_;
     static inline std::unique_ptr<session::Session> session_;
