@@ -362,6 +362,8 @@ TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs
     TapAt(30);
     Wait(kRivalDelay);
     ASSERT_EQ(State()["winner"], "rival");
+    EXPECT_FALSE(Dump()["visible"]["rivalsTurnUI"]);
+    EXPECT_FALSE(Dump()["visible"]["playersTurnUI"]);
     Wait(2.5f + 0.2f);  // past the moment the old battle's next turn was due
     json b = State();
     EXPECT_EQ(b["info"], "REMATCH");
@@ -410,7 +412,10 @@ TEST_F(Battle, AQuickBattleLostReturnsToTheBoardLikeAVictory) {
 TEST_F(Battle, TheFightersAndTheConfettiLeaveTheTrackWhenTheBoardComesBack) {
     Begin("spark");
     numbers().greenDamageMin = numbers().greenDamageMax = 1;
+    ASSERT_TRUE(Dump()["visible"]["playersTurnUI"]);
     TapAt(0);
+    Play("frames 2\n");
+    EXPECT_FALSE(Dump()["visible"]["playersTurnUI"]) << "the decided battle still says whose turn it is";
     Wait(1.5f);
     ASSERT_EQ(State()["winner"], "player");
     EXPECT_TRUE(battle().confettiFX->gameObject().activeSelf());
