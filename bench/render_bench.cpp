@@ -18,53 +18,14 @@
 #include "platform/desktop/game_window.h"
 #include "platform/frontend/letterbox.h"
 #include "platform/gles/gl.h"
+#include "platform/gles/render_target.h"
 #include "platform/gles/renderer.h"
 #include "platform/session/session.h"
 
 namespace {
 
 using lapmon::gles::Renderer;
-
-// A colour and depth target like the window's.
-class Target {
-public:
-    Target(int width, int height) : width_(width), height_(height) {
-        glGenFramebuffers(1, framebuffers_);
-        glGenRenderbuffers(2, renderbuffers_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]);
-        Attach(renderbuffers_[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
-        Attach(renderbuffers_[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, renderbuffers_);
-        glDeleteFramebuffers(1, framebuffers_);
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-    bool complete() const {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]); }
-    // Waits until the picture is done.
-    void Finish() const {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[0]);
-        unsigned char pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    }
-
-private:
-    void Attach(GLuint renderbuffer, GLenum format, GLenum attachment) {
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
-    }
-
-    int width_, height_;
-    GLuint framebuffers_[1] = {}, renderbuffers_[2] = {};
-};
+using lapmon::gles::RenderTarget;
 
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -72,7 +33,7 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void Measure(lapmon::session::Session& session, Renderer& renderer, int width, int height, int frames) {
-    Target target(width, height);
+    RenderTarget target(width, height);
     if (!target.complete()) {
         std::fprintf(stderr, "render_bench: no %dx%d target\n", width, height);
         std::exit(1);

@@ -13,6 +13,7 @@
 #include "game/core/m_data.h"
 #include "game/services/i18n_manager.h"
 #include "game/services/qn_data_manager.h"
+#include "platform/session/script.h"
 #include "platform/session/session.h"
 
 namespace {
@@ -101,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Random::Seed(1);
     std::ostringstream out;
     lapmon::session::Session session(fixture.options, fixture.inputs, out);
-    session.RunScript();
+    try {
+        session.RunScript();
+    } catch (const lapmon::session::ScriptError&) {
+        // A stored state may cover the board (a battle, a screen): the script stops there, as a
+        // player's script would, and what has been played so far has still run.
+    }
     return 0;
 }

@@ -284,6 +284,9 @@ void BattleManager::PlayerFailure() {
 // The close-up finds the winner, and the confetti falls where the winner stands.
 void BattleManager::EndOn(const engine::Ref<engine::Transform>& lookPoint, const BattleMonster* winner,
                           const engine::Ref<engine::Transform>& winnersPoint) {
+    // Nobody's turn comes again in this battle.
+    Show(playersTurnUI, false);
+    Show(rivalsTurnUI, false);
     KelmManager* manager = Manager();
     if (manager && lookPoint && winner) manager->CameraFocusToVictor(lookPoint->position(), winner->transform());
     if (engine::Transform* confetti = confettiFX.get(); confetti && winnersPoint) {

@@ -82,6 +82,7 @@ void TutorialManager::Finish() {
     tuton = false;
     step_ = 0;
     runner_ = nullptr;
+    SetShown(finishLine, false);
     MData::Save(kword::tutorial, 1);
     SetShown(tutorialUI, false);
     StopRoutine(hand1Loop_);
@@ -123,10 +124,13 @@ engine::Routine TutorialManager::Tutorial(Resume from) {
         engine::GameObject* finishObject = world().Find(kFinishName);
         engine::Vec3 finish = FlattenPos(finishObject ? finishObject->transform().position() : engine::Vec3{});
         double since = world().time().time;
+        SetShown(finishLine, true);
         while (runner_ && FollowingRunner(*runner_, finish, since)) {
             if (spawnBtnCover) PlaceAt(*spawnBtnCover, CanvasPointOf(runner_->transform().position()));
             co_await engine::NextFrame();
         }
+        // A battle calls every runner home, so this also hides the line before any battle.
+        SetShown(finishLine, false);
         if (!OnTrack(runner_.get())) continue;
 
         Tile* tile = runner_->myTile.get();
@@ -241,7 +245,7 @@ engine::Routine TutorialManager::LoopHand(int n, std::function<engine::Transform
 }
 
 // The step the sequence waits at (0 when it is not running), the opening the overlay leaves, the
-// text and hand shown, and the runner it follows.
+// text and hand shown, the runner it follows and whether the finish line shows.
 void TutorialManager::AddToDump(nlohmann::json& state) const {
     const engine::RectTransform* overlay = blackOut.get();
     const engine::Transform* opening = overlay ? overlay->transform().parent() : nullptr;
@@ -255,6 +259,7 @@ void TutorialManager::AddToDump(nlohmann::json& state) const {
         {"text", text_},
         {"hand", hand_},
         {"runnerTile", runnerTile ? nlohmann::json(runnerTile->tileID) : nlohmann::json(nullptr)},
+        {"finishLine", finishLine && finishLine->activeInHierarchy()},
     };
 }
 

@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::RectTransform> blackOut;
     engine::Ref<engine::Transform> targetTile;
     engine::Ref<engine::Transform> roadPoint;
+    // The line across the lane where the followed run ends; shown only while it is followed.
+    engine::Ref<engine::GameObject> finishLine;
     engine::Ref<engine::RectTransform> spawnBtn;
     engine::Ref<engine::RectTransform> spawnBtnCover;
     engine::Ref<engine::RectTransform> step2, step3;

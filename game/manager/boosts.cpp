@@ -120,7 +120,8 @@ engine::Button* KelmManager::SpeedUpButton() const {
 void KelmManager::SpeedUpButtonHandler(int rc, int rcmax) {
     if (auto* label = boosts.runnerCountText.get()) label->SetText(std::to_string(rc) + "/" + std::to_string(rcmax));
     engine::Button* button = SpeedUpButton();
-    if (button && button->IsInteractable() != (rc != 0)) button->SetInteractable(rc != 0);
+    // The button's own switch: while the board is hidden (a battle at start-up) it is not live.
+    if (button && button->interactable() != (rc != 0)) button->SetInteractable(rc != 0);
     HandleSpeedUpIcons();
 }
 

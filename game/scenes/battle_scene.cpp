@@ -22,11 +22,12 @@ using engine::Transform;
 using engine::Vec3;
 using engine::World;
 
-// The battle is fought on the track, in front of the battle viewpoint. A battle monster's own
-// point is the middle of its body, so that attacks strike it there and the close-up centres it.
+// The battle is fought on the track, in front of the battle viewpoint, close enough to its middle
+// that the widest adults (wings, tails) stay in the picture. A battle monster's own point is the
+// middle of its body, so that attacks strike it there and the close-up centres it.
 constexpr float kBodyMiddle = 0.9f;
-constexpr Vec3 kPlayerPoint{-2.2f, 0.1f + kBodyMiddle, 2.2f};
-constexpr Vec3 kRivalPoint{2.2f, 0.1f + kBodyMiddle, 3.6f};
+constexpr Vec3 kPlayerPoint{-1.6f, 0.1f + kBodyMiddle, 2.2f};
+constexpr Vec3 kRivalPoint{1.6f, 0.1f + kBodyMiddle, 3.6f};
 // Creatures face their -z. Each faces the other, turned a little towards the camera.
 constexpr float kPlayerYaw = -60;
 constexpr float kRivalYaw = 60;

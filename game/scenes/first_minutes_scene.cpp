@@ -103,13 +103,16 @@ std::vector<Vec3> BoardCorners(const TileManager& board) {
 
 // ---------------------------------------------------------------- the tutorial
 
-// The lap ends at the start point; a white line across the lane marks it.
-void BuildFinishLine(World& world, RunArea& track) {
+// The lap ends at the start point; a white line across the lane marks it, hidden until the
+// tutorial follows a runner there.
+GameObject* BuildFinishLine(World& world, RunArea& track) {
     Vec3 start = track.initialPoint ? track.initialPoint->localPosition() : Vec3{};
     GameObject* finish = Child(world, "FinishObj", track.transform(), start);
     GameObject* line = Child(world, "finishLine", finish->transform(), {0, 0.01f, -0.05f});
     line->transform().SetLocalScale({0.14f, 0.02f, 0.85f});
     AddMesh(*line, engine::MeshKind::Box, {0.97f, 0.97f, 0.95f, 1});
+    line->SetActive(false);
+    return line;
 }
 
 void BuildTutorial(World& world, const TutorialTuning& tuning, KelmManager& manager, const WidgetIndex& ui) {
@@ -141,7 +144,7 @@ void BuildTutorial(World& world, const TutorialTuning& tuning, KelmManager& mana
     tutorial->tile2 = board.tiles.at(1);
     RunArea& track = *manager.runArea;
     tutorial->roadPoint = &Child(world, "roadPoint", track.transform(), {0, 0.1f, 0})->transform();
-    BuildFinishLine(world, track);
+    tutorial->finishLine = BuildFinishLine(world, track);
     FitOver(*tutorial->step2, BoardCorners(board));
     if (Transform* surface = track.transform().Find("trackSurface")) FitOver(*tutorial->step3, BoxCorners(*surface));
     // The return from the start-of-game battle starts the tutorial.

@@ -177,7 +177,7 @@ void AdsManager::RecordAdData(const engine::AdInfo& info) {
     data.network_placement = info.networkPlacement;
     data.placement = info.placement;
     data.creative_id = info.creativeId;
-    Root().analyticsManager->GetSession().ads_rewarded.push_back(std::move(data));
+    Root().analyticsManager->RewardedRevenue(std::move(data));
 }
 
 // Amounts below the threshold wait, per format, network and country, until their sum reaches it.

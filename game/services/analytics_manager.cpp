@@ -12,6 +12,29 @@ void AnalyticsManager::Awake() {
     collectionEnabled_ = true;
 }
 
+// What is counted is also written, so that the counts outlive the run.
+void AnalyticsManager::RewardedShow() {
+    ++session_.rewardedShows;
+    LogEvent("rewarded_shown", {{"count", session_.rewardedShows}});
+}
+
+void AnalyticsManager::RewardedClick() {
+    ++session_.rewardedClicks;
+    LogEvent("rewarded_clicked", {{"count", session_.rewardedClicks}});
+}
+
+void AnalyticsManager::RewardedRevenue(AdData data) {
+    LogEvent("rewarded_revenue", {{"revenue", data.revenue},
+                                  {"country_code", data.country_code},
+                                  {"currency", data.currency},
+                                  {"network_name", data.network_name},
+                                  {"ad_unit_id", data.ad_unit_id},
+                                  {"network_placement", data.network_placement},
+                                  {"placement", data.placement},
+                                  {"creative_id", data.creative_id}});
+    session_.ads_rewarded.push_back(std::move(data));
+}
+
 void AnalyticsManager::LogEvent(std::string_view name, const engine::AnalyticsParams& params) {
     if (!collectionEnabled_ || !DependenciesResolved()) return;
     engine::AnalyticsSink::Current().Event(name, params);

@@ -9,8 +9,8 @@
 
 namespace lapmon {
 
-// The services' analytics: counts of this run's rewarded adverts, their revenue records, and
-// named events passed on to the installed analytics sink.
+// The services' analytics: counts of this run's rewarded adverts and their revenue records, each
+// also sent as an event, and named events passed on to the installed analytics sink.
 class AnalyticsManager : public engine::ComponentOf<AnalyticsManager, BaseManager> {
 public:
     // One rewarded revenue report.
@@ -35,8 +35,10 @@ public:
     // Registers itself, runs the start-up dependency check and then switches collection on.
     void Awake() override;
 
-    void RewardedShow() { ++session_.rewardedShows; }
-    void RewardedClick() { ++session_.rewardedClicks; }
+    void RewardedShow();
+    void RewardedClick();
+    // Appends the record to this run's list of rewarded revenue reports.
+    void RewardedRevenue(AdData data);
     Session& GetSession() { return session_; }
 
     // Dropped until collection is on, and when no sink is installed.

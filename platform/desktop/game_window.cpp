@@ -13,7 +13,7 @@ namespace {
 
 std::string Reason() { return SDL_GetError(); }
 
-// No samples on the window: the renderer multisamples the part of the picture that needs it.
+// No samples on the window: the renderer smooths the edges that need it itself, which is cheaper.
 void AskForGles3() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
@@ -25,8 +25,6 @@ void AskForGles3() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Matching the resolve target's format, so that a screenshot can resolve the samples.
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
 }  // namespace

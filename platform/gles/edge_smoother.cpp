@@ -20,12 +20,15 @@ precision mediump float;
 uniform sampler2D uPicture;
 uniform vec2 uTexel;
 uniform vec2 uOrigin;
+uniform vec2 uCopied;
 out vec4 fragColor;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
-float Luma(vec2 uv) { return dot(texture(uPicture, uv).rgb, kLuma); }
+// Taps stay on the copied pixels: the storage past them holds nothing of this frame.
+vec3 Tap(vec2 uv) { return texture(uPicture, clamp(uv, 0.5 * uTexel, (uCopied - 0.5) * uTexel)).rgb; }
+float Luma(vec2 uv) { return dot(Tap(uv), kLuma); }
 void main() {
     vec2 uv = (gl_FragCoord.xy - uOrigin) * uTexel;
-    vec3 m = texture(uPicture, uv).rgb;
+    vec3 m = Tap(uv);
     float lNW = Luma(uv + vec2(-0.5, -0.5) * uTexel);
     float lNE = Luma(uv + vec2(0.5, -0.5) * uTexel);
     float lSW = Luma(uv + vec2(-0.5, 0.5) * uTexel);
@@ -35,7 +38,7 @@ void main() {
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 0.0078125);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
-    vec3 blurred = 0.5 * (texture(uPicture, uv - dir * 0.1667).rgb + texture(uPicture, uv + dir * 0.1667).rgb);
+    vec3 blurred = 0.5 * (Tap(uv - dir * 0.1667) + Tap(uv + dir * 0.1667));
     float contrast = lMax - lMin;
     fragColor = vec4(contrast < max(0.03, lMax * 0.1) ? m : blurred, 1.0);
 }
@@ -49,6 +52,7 @@ constexpr int kReach = 3;
 EdgeSmoother::EdgeSmoother() : shader_("edge smoothing", kVertexShader, kFragmentShader) {
     texelAt_ = shader_.Uniform("uTexel");
     originAt_ = shader_.Uniform("uOrigin");
+    copiedAt_ = shader_.Uniform("uCopied");
     shader_.Use();
     glUniform1i(shader_.Uniform("uPicture"), 0);
     glGenTextures(1, &texture_);
@@ -60,14 +64,15 @@ EdgeSmoother::~EdgeSmoother() {
     glDeleteTextures(1, &texture_);
 }
 
-// Storage grows in steps to the largest copy asked for.
+// Storage grows in steps to the largest copy asked for. Colour only: a copy into a format with
+// alpha is refused from a framebuffer without it, as a browser's page canvas is.
 void EdgeSmoother::Fit(int width, int height) {
     if (width <= width_ && height <= height_) return;
     constexpr int kStep = 128;
     width_ = std::max(width_, (width + kStep - 1) / kStep * kStep);
     height_ = std::max(height_, (height + kStep - 1) / kStep * kStep);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -94,6 +99,7 @@ void EdgeSmoother::Smooth(Viewport region, Viewport bounds) {
     shader_.Use();
     glUniform2f(texelAt_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
     glUniform2f(originAt_, static_cast<float>(x0), static_cast<float>(y0));
+    glUniform2f(copiedAt_, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

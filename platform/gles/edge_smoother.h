@@ -25,7 +25,7 @@ private:
     void Fit(int width, int height);
 
     ShaderProgram shader_;
-    GLint texelAt_ = -1, originAt_ = -1;
+    GLint texelAt_ = -1, originAt_ = -1, copiedAt_ = -1;
     GLuint texture_ = 0, vao_ = 0;
     int width_ = 0, height_ = 0;
 };

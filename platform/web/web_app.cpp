@@ -129,7 +129,10 @@ private:
         attributes.minorVersion = 0;
         attributes.alpha = false;
         attributes.depth = true;
-        attributes.antialias = true;
+        // As the desktop window: no samples, the renderer smooths the outlines itself. Its copy
+        // of a multisampled page canvas would make the browser resolve the canvas in mid-frame,
+        // after which headless Chromium at times showed none of the frames.
+        attributes.antialias = false;
         EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
         if (context <= 0) throw gles::RenderError("this browser gives the page no WebGL2 context");
         emscripten_webgl_make_context_current(context);

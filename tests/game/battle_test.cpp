@@ -6,11 +6,15 @@
 #include <tuple>
 
 #include "engine/core/random.h"
+#include "engine/physics/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/battle/attack.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
+#include "platform/gles/creature_mesh.h"
+#include "platform/gles/creature_motion.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_folder.h"
@@ -73,6 +77,40 @@ protected:
     }
     int playerTurns_ = 0;
 };
+
+// How far a fighter's body reaches past the picture on the battle camera, in canvas pixels (0 when
+// all of it is in view), over a whole breath of its idle pose.
+float PixelsOutOfView(const BattleMonster& fighter, const Content& content) {
+    const auto* body = fighter.GetComponentInChildren<engine::MeshRenderer>();
+    const SpeciesData* looks = nullptr;
+    for (const SpeciesData& s : content.species)
+        if (body && s.name == body->creatureArt()) looks = &s;
+    if (!looks) return 1e9f;
+    const engine::Camera& camera = *engine::Camera::main();
+    const engine::Vec2 canvas = engine::Input::kReferenceScreenSize;
+    gles::MeshData mesh = gles::CreatureMesh(looks->art, gles::CreatureFace::awake);
+    float worst = 0;
+    for (double t = 0; t < 1.8; t += 0.15) {
+        engine::Mat4 model = body->transform().LocalToWorld() * gles::MotionFor(nullptr, t, 0).Matrix();
+        for (const gles::MeshVertex& v : mesh.vertices) {
+            engine::Vec3 p = camera.WorldToScreenPoint(model.MultiplyPoint(v.position));
+            worst = std::max({worst, -p.x, p.x - canvas.x, -p.y, p.y - canvas.y});
+        }
+    }
+    return worst;
+}
+
+TEST_F(Battle, BothFightersOfEverySpeciesStandFullyInViewOfTheBattleCamera) {
+    Load("starter1");
+    const Content& content = data_.content;
+    for (int index : content.FindScene("starter1")->catalogue) {
+        const std::string& species = content.species[index].name;
+        Play("battle " + species + " evolution\nwait 1\n");  // the camera has arrived
+        ASSERT_TRUE(battle().playerMonster && battle().rivalMonster) << species;
+        EXPECT_EQ(PixelsOutOfView(*battle().playerMonster, content), 0) << species << ": the player's monster";
+        EXPECT_EQ(PixelsOutOfView(*battle().rivalMonster, content), 0) << species << ": the rival";
+    }
+}
 
 TEST_F(Battle, TheGaugesZonesDecideTheHit) {
     struct Case {
@@ -229,6 +267,28 @@ TEST_F(Battle, ABarExactlyAtZeroIsBeatenAndAnyPositiveValueSurvives) {
     }
 }
 
+// The swinging needle is the rival's: it shows under the rival's banner and nowhere else.
+TEST_F(Battle, TheNeedleShowsOnlyInTheRivalsTurnAndSwingsInsideItsDial) {
+    Begin("spark");
+    auto needleShown = [this] { return Dump()["visible"]["needle"].get<bool>(); };
+    EXPECT_FALSE(needleShown()) << "the player's turn";
+    TapAt(0);
+    Wait(kRivalDelay - 0.1f);
+    EXPECT_FALSE(needleShown()) << "the player's hit playing out";
+    Wait(0.2f);
+    ASSERT_TRUE(Dump()["visible"]["rivalsTurnUI"]);
+    EXPECT_TRUE(needleShown()) << "the rival's turn";
+    const auto* needle = world().Find("needle")->GetComponent<engine::RectTransform>();
+    const auto* dial = world().Find("needleBack")->GetComponent<engine::RectTransform>();
+    for (int frame = 0; frame < 120; frame += 10) {
+        for (engine::Vec2 corner : needle->WorldCorners()) EXPECT_TRUE(dial->Contains(corner)) << "frame " << frame;
+        Frames(10);
+    }
+    Wait(0.5f);
+    ASSERT_TRUE(Dump()["visible"]["playersTurnUI"]);
+    EXPECT_FALSE(needleShown()) << "the player's turn again";
+}
+
 TEST_F(Battle, AHealThatAimsAboveFullLeavesTheBarFull) {
     Begin("spark");
     battle().playerMonster->healAttackNo = 2;
@@ -302,6 +362,8 @@ TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs
     TapAt(30);
     Wait(kRivalDelay);
     ASSERT_EQ(State()["winner"], "rival");
+    EXPECT_FALSE(Dump()["visible"]["rivalsTurnUI"]);
+    EXPECT_FALSE(Dump()["visible"]["playersTurnUI"]);
     Wait(2.5f + 0.2f);  // past the moment the old battle's next turn was due
     json b = State();
     EXPECT_EQ(b["info"], "REMATCH");
@@ -350,7 +412,10 @@ TEST_F(Battle, AQuickBattleLostReturnsToTheBoardLikeAVictory) {
 TEST_F(Battle, TheFightersAndTheConfettiLeaveTheTrackWhenTheBoardComesBack) {
     Begin("spark");
     numbers().greenDamageMin = numbers().greenDamageMax = 1;
+    ASSERT_TRUE(Dump()["visible"]["playersTurnUI"]);
     TapAt(0);
+    Play("frames 2\n");
+    EXPECT_FALSE(Dump()["visible"]["playersTurnUI"]) << "the decided battle still says whose turn it is";
     Wait(1.5f);
     ASSERT_EQ(State()["winner"], "player");
     EXPECT_TRUE(battle().confettiFX->gameObject().activeSelf());

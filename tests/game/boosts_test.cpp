@@ -226,6 +226,23 @@ TEST(ExtraTile, ARequestWithoutAdvertEndsWhenItsPanelCloses) {
 
 class Boosts : public BoardScene {};
 
+// The board is hidden behind the start-of-game battle while the track first counts its runners;
+// back on the board with nobody running, the button still does not answer.
+TEST_F(Boosts, AfterTheStartOfGameBattleTheSpeedUpWaitsForARunner) {
+    prefs().SetInt("fightOnStart", 1);
+    prefs().SetInt("tutorial", 1);
+    Load();
+    ASSERT_EQ(FightOut(true), "player");
+    json d = Dump();
+    EXPECT_EQ(d["buttons"]["speedUpButton"], false);
+    EXPECT_EQ(d["visible"]["speedUpPriceTag"], false);
+    Play("tap spawnButton\nwait 0.3\n");
+    EXPECT_EQ(Dump()["visible"]["speedUpPriceTag"], false) << "a purchase offered the speed-up";
+    Play("drag tile:0 track\nwait 0.3\n");
+    EXPECT_EQ(Dump()["buttons"]["speedUpButton"], true);
+    EXPECT_EQ(Dump()["visible"]["speedUpPriceTag"], true);
+}
+
 TEST_F(Boosts, ATileButtonDoesNothingWhileATileIsFree) {
     Record(0, MonsterName::spark, 1);
     prefs().SetInt("coin", 5000);

@@ -93,13 +93,16 @@ TEST_P(GuidedCycle, RunsFromTheFirstPurchaseToTheFinalTapAndIsThenDoneForGood) {
     Play(std::string("drag ") + c.drag + "\nwait 0.3\n");
     ExpectShows(Section(), 10, "step3", 4, 2);
     EXPECT_EQ(Section()["runnerTile"], c.survivor);
+    EXPECT_FALSE(Section()["finishLine"]);
 
     Play("drag tile:" + std::to_string(c.survivor) + " track\n");
     ExpectShows(Section(), 12, "spawnBtnCover", -1, -1);
     double followedFrom = world().time().time;
     EXPECT_FALSE(CardShown(c.survivor));
+    EXPECT_TRUE(Section()["finishLine"]);
     while (Step() == 12 && world().time().time - followedFrom < 30) Frames(1);
     ASSERT_EQ(Step(), 14);
+    EXPECT_FALSE(Section()["finishLine"]);
     EXPECT_GE(world().time().time - followedFrom, 2.5);
     EXPECT_LE(DistanceToFinish(*monster(c.survivor)), 0.5f);
     ExpectShows(Section(), 14, "spawnBtnCover", 5, 3);
@@ -134,6 +137,18 @@ TEST_F(Tutorial, AThirdSpawnPressEndsItAtOnceWhileTheRunnerIsFollowedAndShowsIts
     EXPECT_FALSE(Dump()["active"]["tutorialUI"]);
     EXPECT_TRUE(CardShown(runner));
     EXPECT_EQ(monster(runner)->monsterState, MonsterState::onArea);
+    EXPECT_FALSE(Section()["finishLine"]);
+}
+
+// The finish line marks the followed run's end only: a battle calls the runner home and the line
+// is gone from the battle's ground.
+TEST_F(Tutorial, ABattleDuringTheFollowedRunHidesTheFinishLine) {
+    PlayToFollowing();
+    Play("wait 1\n");
+    ASSERT_TRUE(Section()["finishLine"]);
+    Play("battle spark quick\nframes 2\n");
+    EXPECT_TRUE(Dump()["battle"]["running"]);
+    EXPECT_FALSE(Section()["finishLine"]);
 }
 
 struct ResumeCase {

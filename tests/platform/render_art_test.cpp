@@ -216,6 +216,37 @@ TEST(Text, WordsWrapAtTheBoxAndLinesStackAlignedAsAsked) {
     EXPECT_NEAR((centred.front().min.y + centred.front().max.y) / 2, 30, 8);
 }
 
+const engine::WidgetDef* FindWidget(const std::vector<engine::WidgetDef>& widgets, const std::string& name) {
+    for (const engine::WidgetDef& w : widgets) {
+        if (w.name == name) return &w;
+        if (const engine::WidgetDef* inner = FindWidget(w.children, name)) return inner;
+    }
+    return nullptr;
+}
+
+// A battle banner's name stands on one line inside its box, clear of the level label beneath it.
+TEST(Text, EveryFightersNameFitsItsBannerOnOneLine) {
+    static const GameData data = LoadGameData(DefaultContentFolder());
+    gles::FontAtlas font(gles::FontAtlas::DefaultPath());
+    for (const char* label : {"playerMNameText", "rivalMNameText"}) {
+        const engine::WidgetDef* box = FindWidget(data.gameLayout.widgets, label);
+        ASSERT_NE(box, nullptr) << label;
+        for (const BattleTemplate& battle : data.content.battles) {
+            const BattleSide& side = std::string(label) == "playerMNameText" ? battle.player : battle.rival;
+            auto quads =
+                gles::LayoutText(font, engine::ParseRichText(side.monsterName, box->fontSize, {1, 1, 1, 1}),
+                                 static_cast<float>(box->fontSize), box->size, engine::TextAnchor::MiddleCenter);
+            ASSERT_FALSE(quads.empty()) << side.monsterName;
+            for (const gles::GlyphQuad& q : quads) {
+                float padding = gles::FontAtlas::kPadding * q.scale;
+                EXPECT_NEAR(q.baseline, quads.front().baseline, 0.5f) << side.monsterName << " wraps in " << label;
+                EXPECT_GE(q.min.x + padding, 0) << side.monsterName << " overflows " << label;
+                EXPECT_LE(q.max.x - padding, box->size.x) << side.monsterName << " overflows " << label;
+            }
+        }
+    }
+}
+
 TEST(Text, AFontThatCannotBeReadIsNamedAndMalformedTextReadsAsReplacements) {
     try {
         gles::FontAtlas font("/nowhere/font.ttf");

@@ -111,6 +111,31 @@ TEST(Session, SmallRevenuesReachTheAnalyticsFileAsOneImpression) {
     EXPECT_EQ(impressions[0]["currency"], "USD");
 }
 
+TEST(Session, EachShownAdvertAndItsRevenueRecordReachTheAnalyticsFile) {
+    TempFolder folder;
+    {
+        SessionRun run(folder.File("save.db"));
+        for (int advert = 0; advert < 2; ++advert) {
+            run.Play("wait 1.5\n");
+            ASSERT_TRUE(run.ads().ShowRewarded([](bool) {}));
+            run.Play("ad reward\nframes 3\n");
+        }
+    }
+    std::vector<nlohmann::ordered_json> shown, records;
+    for (const auto& line : JsonLines(folder.File("analytics.jsonl"))) {
+        if (line["event"] == "rewarded_shown") shown.push_back(line["params"]);
+        if (line["event"] == "rewarded_revenue") records.push_back(line["params"]);
+    }
+    ASSERT_EQ(shown.size(), 2u) << "too little revenue for an impression, but both adverts were counted";
+    EXPECT_EQ(shown[1]["count"], 2);
+    ASSERT_EQ(records.size(), 2u);
+    std::vector<std::string> order;
+    for (const auto& [name, value] : records[0].items()) order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"revenue", "country_code", "currency", "network_name", "ad_unit_id",
+                                               "network_placement", "placement", "creative_id"}));
+    EXPECT_NEAR(records[0]["revenue"].get<double>(), 0.00004, 1e-9);
+}
+
 TEST(Session, AnAdvertNetworkThatNeverFillsIsNeverReady) {
     TempFolder folder;
     SessionRun run(folder.File("save.db"), {"--ads", "never"});

@@ -52,6 +52,14 @@ std::vector<std::string> ParamNames(const engine::AnalyticsParams& params) {
     return names;
 }
 
+// The ad-revenue events among everything the sink was sent.
+std::vector<engine::AnalyticsEvent> Impressions(const ServicesRun& run) {
+    std::vector<engine::AnalyticsEvent> impressions;
+    for (const engine::AnalyticsEvent& event : run.analytics.events())
+        if (event.name == "ad_impression") impressions.push_back(event);
+    return impressions;
+}
+
 const std::vector<std::string> kImpressionParams = {"ad_platform", "ad_source", "ad_unit_name",
                                                     "ad_format",   "value",     "currency"};
 
@@ -493,18 +501,18 @@ TEST(AdsManager, SmallAmountsWaitPerFormatNetworkAndCountryUntilTheirSumReachesT
     const std::string key = "REWARDEDNetAUS";
     PayRevenue(run, 0.00004);
     PayRevenue(run, 0.00004);
-    EXPECT_TRUE(run.analytics.events().empty());
+    EXPECT_TRUE(Impressions(run).empty());
     EXPECT_NEAR(run.ads().tooSmallRevenues().at(key), 0.00008, 1e-15);
     EXPECT_NEAR(run.root().dataManager->GetZavUderRevenue().value().at(key), 0.00008, 1e-15) << "persisted";
 
     PayRevenue(run, 0.0002, "NetB");
-    ASSERT_EQ(run.analytics.events().size(), 1u) << "a large amount goes at once";
-    ExpectImpression(run.analytics.events()[0], "NetB", 0.0002);
+    ASSERT_EQ(Impressions(run).size(), 1u) << "a large amount goes at once";
+    ExpectImpression(Impressions(run)[0], "NetB", 0.0002);
     EXPECT_EQ(run.ads().tooSmallRevenues().count(key), 1u) << "and leaves the waiting amounts alone";
 
     PayRevenue(run, 0.00003);
-    ASSERT_EQ(run.analytics.events().size(), 2u);
-    ExpectImpression(run.analytics.events()[1], "NetA", 0.00011);
+    ASSERT_EQ(Impressions(run).size(), 2u);
+    ExpectImpression(Impressions(run)[1], "NetA", 0.00011);
     EXPECT_TRUE(run.ads().tooSmallRevenues().empty());
     EXPECT_EQ(run.root().dataManager->GetZavUderRevenue(), QnDataManager::RevenueMap{});
     EXPECT_EQ(run.root().analyticsManager->GetSession().ads_rewarded.size(), 4u) << "every report is recorded";
@@ -516,8 +524,8 @@ TEST(AdsManager, AmountsThatAddUpToTheThresholdExactlyAreSent) {
     PayRevenue(run, 0.000001);
     PayRevenue(run, 0.00003);
     PayRevenue(run, 0.000069);
-    ASSERT_EQ(run.analytics.events().size(), 1u) << "0.000001 + 0.00003 + 0.000069 falls a rounding error short";
-    ExpectImpression(run.analytics.events()[0], "NetA", 0.0001);
+    ASSERT_EQ(Impressions(run).size(), 1u) << "0.000001 + 0.00003 + 0.000069 falls a rounding error short";
+    ExpectImpression(Impressions(run)[0], "NetA", 0.0001);
 }
 
 TEST(AdsManager, WaitingAmountsSurviveARestartAndTheAnalyticsFileHoldsTheImpression) {
@@ -528,7 +536,7 @@ TEST(AdsManager, WaitingAmountsSurviveARestartAndTheAnalyticsFileHoldsTheImpress
         first.Frame();
         PayRevenue(first, 0.00004);
         PayRevenue(first, 0.00004);
-        EXPECT_TRUE(first.analytics.events().empty());
+        EXPECT_TRUE(Impressions(first).empty());
     }
     const std::string analyticsPath = folder.File("analytics.jsonl");
     {
@@ -541,8 +549,9 @@ TEST(AdsManager, WaitingAmountsSurviveARestartAndTheAnalyticsFileHoldsTheImpress
     std::ifstream in(analyticsPath);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1u);
-    const auto line = nlohmann::ordered_json::parse(lines[0]);
+    ASSERT_EQ(lines.size(), 2u) << "the report's record, then the impression";
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "rewarded_revenue");
+    const auto line = nlohmann::ordered_json::parse(lines[1]);
     EXPECT_EQ(line["event"], "ad_impression");
     std::vector<std::string> names;
     for (const auto& [name, value] : line["params"].items()) names.push_back(name);
