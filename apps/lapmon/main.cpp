@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/autoplay/autoplay.h"
 #include "platform/desktop/desktop_app.h"
 #include "platform/headless/runner.h"
 #include "platform/session/message.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::cout << lapmon::UsageText();
         return 0;
     }
+    if (options.autoplay) return lapmon::autoplay::Run(options, std::cout, std::cerr);
     if (options.headless) return lapmon::headless::Run(options, std::cin, std::cout, std::cerr);
     return lapmon::desktop::Run(options, std::cin, std::cout, std::cerr);
 }

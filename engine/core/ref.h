@@ -43,6 +43,11 @@ public:
     static void SetReservedForNextCopy(Id id);
     static Id TakeReserved();
 
+    // Reads through a Ref whose object is gone (or was never set): code that touches an object
+    // it no longer has. Counted so that a long run can show it never happened.
+    static void NoteStaleAccess() { ++staleAccesses_; }
+    static uint64_t StaleAccessCount() { return staleAccesses_; }
+
 private:
     struct Slot {
         Object* object = nullptr;
@@ -52,6 +57,7 @@ private:
     // is never handed out, so an all-zero Id is empty.
     static inline std::vector<Slot> slots_;
     static inline std::vector<uint32_t> free_;
+    static inline uint64_t staleAccesses_ = 0;
 };
 
 // Base of everything a Ref can point at.
@@ -90,13 +96,18 @@ public:
         Object* o = id_.generation ? ObjectRegistry::Resolve(id_) : nullptr;
         return o ? static_cast<T*>(o) : nullptr;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    T* Checked() const {
+        T* object = get();
+        if (!object) ObjectRegistry::NoteStaleAccess();
+        return object;
+    }
     template <class U>
     friend class Ref;
     ObjectRegistry::Id id_{};

@@ -40,6 +40,9 @@ public:
     void Frame();
     // The script stops early when the game asked to quit.
     bool quitRequested() const;
+    // A finger's press and release at a point of the canvas, and a press that glides to `to`.
+    void Tap(engine::Vec2 at);
+    void Drag(engine::Vec2 from, engine::Vec2 to);
 
     // Where a name stands on the screen: a widget's centre or an object's projected position.
     // `tile:N` is the tile's monster as a place to press, its drop target as a place to let go.
@@ -54,8 +57,6 @@ private:
     void StartBattle(const ScriptCommand& command);
     void Type(const ScriptCommand& command);
     void Choose(const ScriptCommand& command);
-    void Tap(engine::Vec2 at);
-    void Drag(engine::Vec2 from, engine::Vec2 to);
 
     engine::Engine& engine_;
     std::ostream& out_;

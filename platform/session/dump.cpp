@@ -68,7 +68,7 @@ void AddInterface(json& state, const engine::World& world) {
 
 }  // namespace
 
-std::string DumpState(engine::Engine& engine) {
+json DumpJson(engine::Engine& engine) {
     const engine::Time& time = engine.world().time();
     json state = {
         {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
@@ -77,8 +77,12 @@ std::string DumpState(engine::Engine& engine) {
     AddComponentSections(state, engine.world());
     AddInterface(state, engine.world());
     state["store"] = StoreSection(engine.prefs());
+    return state;
+}
+
+std::string DumpState(engine::Engine& engine) {
     // Text from the save or the game may hold bytes that are not UTF-8; the dump shows them replaced.
-    return state.dump(-1, ' ', false, json::error_handler_t::replace);
+    return DumpJson(engine).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace lapmon::session

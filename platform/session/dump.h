@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/runtime/engine.h"
@@ -8,5 +9,7 @@ namespace lapmon::session {
 
 // The state of the running game as one line of JSON.
 std::string DumpState(engine::Engine& engine);
+// The same state, unserialised, for a reader inside the program.
+nlohmann::json DumpJson(engine::Engine& engine);
 
 }  // namespace lapmon::session

@@ -25,6 +25,31 @@ unsigned long long ParseSeed(const std::string& text) {
     return value;
 }
 
+double ParseHours(const std::string& text) {
+    size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !(value > 0 && value <= kMaxAutoplayHours))
+        throw UsageError("--hours needs a number of hours above 0 and at most " +
+                         std::to_string(static_cast<int>(kMaxAutoplayHours)) + ", not " + Echo(text));
+    return value;
+}
+
+// The bot's options go with --autoplay, which plays headless and takes no script.
+void CheckAutoplay(Options& options) {
+    if (!options.autoplay) {
+        if (options.soak || options.hours || !options.reportPath.empty())
+            throw UsageError("--soak, --hours and --report go with --autoplay");
+        return;
+    }
+    if (!options.scriptFile.empty()) throw UsageError("--autoplay plays without a script");
+    options.headless = true;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -53,12 +78,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.screenshot = TakeValue(args, i);
         else if (arg == "--dump-at-exit")
             options.dumpAtExit = true;
+        else if (arg == "--autoplay")
+            options.autoplay = true;
+        else if (arg == "--soak")
+            options.soak = true;
+        else if (arg == "--hours")
+            options.hours = ParseHours(TakeValue(args, i));
+        else if (arg == "--report")
+            options.reportPath = TakeValue(args, i);
         else
             throw UsageError("unknown option " + Echo(arg) + " (see --help)");
     }
     if (options.memory && !options.savePath.empty()) throw UsageError("--save and --memory exclude each other");
     if (options.ads != "ready" && options.ads != "never" && options.ads != "fail-load" && options.ads != "fail-display")
         throw UsageError("--ads takes ready, never, fail-load or fail-display, not " + Echo(options.ads));
+    CheckAutoplay(options);
     if (options.headless && !options.screenshot.empty())
         throw UsageError("--screenshot needs a window, so it cannot go with --headless");
     return options;
@@ -68,6 +102,7 @@ std::string UsageText() {
     return "usage: lapmon [--headless] [--save PATH | --memory] [--seed N] [--scene NAME]\n"
            "              [--prefs FILE] [--script FILE|-] [--ads ready|never|fail-load|fail-display]\n"
            "              [--screenshot PATH] [--dump-at-exit]\n"
+           "       lapmon --autoplay [--soak] [--hours H] [--report PATH] [--seed N] [--save PATH | --memory]\n"
            "\n"
            "  --headless       run without a window\n"
            "  --save PATH      the save file (default $XDG_DATA_HOME/lapmon/save.db)\n"
@@ -80,6 +115,11 @@ std::string UsageText() {
            "  --ads MODE       how the simulated advert network behaves\n"
            "  --screenshot P   write a PNG of the window after the script\n"
            "  --dump-at-exit   print the state as JSON when the run ends\n"
+           "  --autoplay       a bot plays headless until the end of the game or until it is stuck\n"
+           "  --hours H        the bot plays H simulated hours at most (12 when not given), and all of them\n"
+           "  --soak           the bot with random taps and drags, the game checked every frame\n"
+           "  --report PATH    a balance report: PATH as JSON, a summary beside it (.txt);\n"
+           "                   scripts/plot_report.py PATH draws it\n"
            "\n"
            "script commands: wait S | frames N | tap NAME | tapxy X Y | hold NAME | holdxy X Y |\n"
            "                 release | drag FROM TO | key space | ad reward|close|fail | dump |\n"

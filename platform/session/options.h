@@ -13,6 +13,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A simulated year is more than any balance question needs.
+constexpr double kMaxAutoplayHours = 24 * 365;
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -25,6 +28,11 @@ struct Options {
     std::string ads = "ready";
     std::string screenshot;
     bool dumpAtExit = false;
+    // The bot plays (headless) instead of a script.
+    bool autoplay = false;
+    bool soak = false;
+    std::optional<double> hours;  // of simulated time the bot plays at most
+    std::string reportPath;
 };
 
 Options ParseOptions(const std::vector<std::string>& args);
