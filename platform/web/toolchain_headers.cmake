@@ -12,7 +12,7 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${LAPMON_HOST_HEADERS})
 
 # The game reports errors by exception; emscripten catches none unless asked. Its libc++ has
-# coroutines only as the technical specification, which clang 14 calls deprecated, and a routine
+# coroutines only under <experimental/coroutine>, which clang 14 calls deprecated, and a routine
 # that hands over to the one it awaits needs WebAssembly's tail calls (browsers since 2023).
 # Clang 14 also turns ordinary calls into tail calls that read the caller's freed stack (a value
 # returned through the stack comes back zeroed), so only the calls that must be tail calls are.
