@@ -97,22 +97,23 @@ bool SettingsShown(const State& state) {
 }  // namespace
 
 const std::vector<Bot::Screen>& Bot::Screens() {
+    // The topmost first, as the layouts draw them: a tap lands on what lies on top.
     static const std::vector<Screen> screens = {
         {"advert", AdvertOnScreen, &Bot::PlayAdvert},
-        {"end", EndShown, &Bot::PlayEnd},
         {"settings", SettingsShown, &Bot::PlaySettings},
+        {"end", EndShown, &Bot::PlayEnd},
         {"picker", PickerShown, &Bot::PlayPicker},
-        {"evolution", EvolutionShown, &Bot::PlayEvolution},
-        {"battle", BattleOn, &Bot::PlayBattle},
-        {"afterMatch", AfterMatchShown, &Bot::PlayAfterMatch},
         {"intro", IntroShown, &Bot::PlayIntro},
-        {"rainOffer", RainOfferShown, &Bot::PlayRainOffer},
-        {"skipOffer", SkipOfferShown, &Bot::PlaySkipOffer},
-        {"tutorial", TutorialShown, &Bot::PlayTutorial},
+        {"afterMatch", AfterMatchShown, &Bot::PlayAfterMatch},
+        {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
         {"sleepy", SleepyShown, &Bot::PlaySleepy},
         {"tileOffer", TileOfferShown, &Bot::PlayTileOffer},
-        {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
         {"book", BookShown, &Bot::PlayBook},
+        {"evolution", EvolutionShown, &Bot::PlayEvolution},
+        {"battle", BattleOn, &Bot::PlayBattle},
+        {"tutorial", TutorialShown, &Bot::PlayTutorial},
+        {"skipOffer", SkipOfferShown, &Bot::PlaySkipOffer},
+        {"rainOffer", RainOfferShown, &Bot::PlayRainOffer},
         {"board", BoardShown, &Bot::PlayBoard},
     };
     return screens;
