@@ -47,8 +47,12 @@ bool ScriptDriver::quitRequested() const {
     return engine::Application::HasCurrent() && engine::Application::Current().quitRequested();
 }
 
-void ScriptDriver::AlsoKnowTiles(int count) {
-    for (int id = 0; id < count; ++id) otherScenesNames_.insert(std::string(kTilePrefix) + std::to_string(id));
+void ScriptDriver::AlsoKnow(const std::vector<std::string>& names, const std::string& where) {
+    for (const auto& name : names) otherScenesNames_.try_emplace(name, where);
+}
+
+void ScriptDriver::AlsoKnowTiles(int count, const std::string& where) {
+    for (int id = 0; id < count; ++id) otherScenesNames_.try_emplace(std::string(kTilePrefix) + std::to_string(id), where);
 }
 
 bool ScriptDriver::SceneHas(const std::string& name) const {
@@ -63,8 +67,8 @@ void ScriptDriver::CheckNames(const std::vector<ScriptCommand>& commands) const 
         bool takesNames = command.verb == "tap" || command.verb == "hold" || command.verb == "drag";
         size_t names = command.verb == "choose" ? 1 : takesNames ? command.args.size() : 0;
         for (size_t i = 0; i < names; ++i)
-            if (!SceneHas(command.args[i]) && !otherScenesNames_.count(command.args[i]))
-                throw ScriptError(LineError(command.line, Echo(command.args[i]) + " names nothing in the scene"));
+            if (!SceneHas(command.args[i]) && !otherScenesNames_.contains(command.args[i]))
+                throw ScriptError(LineError(command.line, Echo(command.args[i]) + " names nothing in any scene"));
     }
 }
 
@@ -190,9 +194,16 @@ engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::stri
     engine::GameObject* object = engine_.world().Find(name);
     if (!object && SceneHas(name))
         throw ScriptError(LineError(command.line, command.verb + ": " + Echo(name) + " is hidden at this line"));
-    if (!object) throw ScriptError(LineError(command.line, Echo(name) + " names nothing in the scene"));
+    if (!object) throw ScriptError(NotHereError(command, name));
     if (auto point = WidgetPoint(*object)) return *point;
     return ProjectedPoint(command, name, object->transform().position());
+}
+
+std::string ScriptDriver::NotHereError(const ScriptCommand& command, const std::string& name) const {
+    auto known = otherScenesNames_.find(name);
+    if (known == otherScenesNames_.end()) return LineError(command.line, Echo(name) + " names nothing in any scene");
+    return LineError(command.line, command.verb + ": " + Echo(name) + " is not in the scene '" +
+                                       engine_.world().sceneName() + "' at this line; it is in " + known->second);
 }
 
 engine::Vec2 ScriptDriver::ProjectedPoint(const ScriptCommand& command, const std::string& name,

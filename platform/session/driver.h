@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,10 +31,12 @@ public:
 
     // Refuses a script that names an object the scene never had, before any frame runs.
     void CheckNames(const std::vector<ScriptCommand>& commands) const;
-    // Names that other scenes of the run have, which a script reaches after a scene load.
-    void AlsoKnow(const std::vector<std::string>& names) { otherScenesNames_.insert(names.begin(), names.end()); }
+    // Names that other scenes of the run have, which a script reaches after a scene load;
+    // `where` says which scenes those are and how a run gets there, for the refusal of a line
+    // that names one too early.
+    void AlsoKnow(const std::vector<std::string>& names, const std::string& where);
     // The `tile:N` names of a board of `count` tiles that a later scene builds.
-    void AlsoKnowTiles(int count);
+    void AlsoKnowTiles(int count, const std::string& where);
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
     void Frame();
@@ -64,7 +66,10 @@ private:
     Stepper step_;
     engine::SimulatedAdNetwork* adverts_;
     engine::RawInput raw_;
-    std::set<std::string> otherScenesNames_;
+    std::string NotHereError(const ScriptCommand& command, const std::string& name) const;
+
+    // A name of another scene, and where it is.
+    std::map<std::string, std::string> otherScenesNames_;
 };
 
 }  // namespace lapmon::session

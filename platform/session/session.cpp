@@ -63,11 +63,17 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
         BuildServicesPanel(engine_.world(), inputs_.data);
         engine_.world().LoadSceneNow(inputs_.scene);
         // A script may go through several scenes: the widgets of every layout are names it may use.
-        for (const engine::Layout* layout : {&inputs_.data.gameLayout, &inputs_.data.standaloneBattleLayout,
-                                             &inputs_.data.launchLayout, &inputs_.data.pickerLayout})
-            driver_.AlsoKnow(engine::WidgetNames(*layout));
-        driver_.AlsoKnow({kTrackName});
-        driver_.AlsoKnowTiles(inputs_.data.content.tuning.board.maxTiles);
+        const std::string gameScenes =
+            "a game scene (starter1 to starter3), which a new player reaches by rolling the dice and taking a "
+            "starter in the picker; --scene starter1 starts in one";
+        driver_.AlsoKnow(engine::WidgetNames(inputs_.data.gameLayout), gameScenes);
+        driver_.AlsoKnow({kTrackName}, gameScenes);
+        driver_.AlsoKnowTiles(inputs_.data.content.tuning.board.maxTiles, gameScenes);
+        driver_.AlsoKnow(engine::WidgetNames(inputs_.data.standaloneBattleLayout),
+                         "the stand-alone battle, which --scene battle starts in");
+        driver_.AlsoKnow(engine::WidgetNames(inputs_.data.launchLayout), "the launch scene, where a run starts");
+        driver_.AlsoKnow(engine::WidgetNames(inputs_.data.pickerLayout),
+                         "the picker, which the launch scene opens on its own soon after the start");
         driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.

@@ -241,6 +241,28 @@ TEST(Session, ATileNumberBeyondEveryLayoutNamesNothing) {
     EXPECT_NE(run.errors.find("'tile:99999999999' names nothing"), std::string::npos) << run.errors;
 }
 
+// A new player's run starts at the launch scene: a game widget named there says where it is and
+// how to get there, and the save is left as a new player's.
+TEST(Session, AGameWidgetNamedBeforeItsSceneSaysWhereItIs) {
+    TempFolder folder;
+    const std::string save = folder.File("save.db");
+    GameRun early = RunGame("tap spawnButton\ndump\n", {"--save", save, "--scene", "launch"});
+    EXPECT_EQ(early.status, 2);
+    EXPECT_TRUE(early.dumps.empty());
+    EXPECT_NE(early.errors.find("line 1: tap: 'spawnButton' is not in the scene 'launch' at this line; it is in a "
+                                "game scene (starter1 to starter3)"),
+              std::string::npos)
+        << early.errors;
+    EXPECT_NE(early.errors.find("--scene starter1"), std::string::npos) << early.errors;
+    EXPECT_EQ(std::count(early.errors.begin(), early.errors.end(), '\n'), 1) << early.errors;
+    GameRun picker = RunGame("wait 2\ntap hitBtn\n", {"--save", save, "--scene", "launch"});
+    EXPECT_NE(picker.errors.find("'hitBtn' is not in the scene 'picker'"), std::string::npos) << picker.errors;
+    GameRun after = RunGame("dump\n", {"--save", save, "--scene", "launch"});
+    ASSERT_EQ(after.status, 0) << after.errors;
+    EXPECT_EQ(after.last()["scene"], "launch");
+    EXPECT_FALSE(after.last()["store"].contains("starterPicked")) << after.last()["store"];
+}
+
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {
     GameRun run = RunGame("dump\nframes 1e1\ndump\nwait 2.5e-1\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
