@@ -538,9 +538,11 @@ Transform* BuildArch(World& world, const std::string& name, Transform& door, eng
     return &vis->transform();
 }
 
-// The unlock button floats over its door: pressed through its collider like any scene button.
+// The unlock button stands on the track in front of its door, towards the lap's middle: above the
+// door it would sit under the top bar's panels. Pressed through its collider like any scene button.
 GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates) {
-    GameObject* button = Child(world, name, door, {0, 1.5f, 0});
+    float inwards = door.localPosition().x > 0 ? -1.0f : 1.0f;
+    GameObject* button = Child(world, name, door, {inwards * 0.7f, 0.35f, -1.0f});
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
     AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
     button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};

@@ -41,7 +41,7 @@ TEST(Doors, APlayerOutsideTheSampleHasNoneAndTheKeysStayUntouched) {
 
 // Coins above the price hold the offer back past the interval; the purchase that brings them to
 // the price or below brings door 2 within a second. Its advert unlocks it, and door 3 follows
-// 3 s later.
+// 3 s later, and a press on its button and its advert unlock it too.
 TEST(Doors, ShortCoinsOfferDoorTwoThenItsAdvertUnlocksItAndDoorThreeFollows) {
     GameRun run = PlayDoors({{"qn_playerSample", kInSample}, {"coin", 151}}, R"(
         wait 4
@@ -58,8 +58,13 @@ TEST(Doors, ShortCoinsOfferDoorTwoThenItsAdvertUnlocksItAndDoorThreeFollows) {
         dump
         wait 0.4
         dump
+        tap d3b
+        frames 2
+        ad reward
+        frames 2
+        dump
     )");
-    ASSERT_EQ(run.dumps.size(), 5u);
+    ASSERT_EQ(run.dumps.size(), 6u);
     EXPECT_FALSE(Offered(run.dumps[0], "door2"));
     EXPECT_EQ(run.dumps[1]["coin"], 1);
     EXPECT_TRUE(Offered(run.dumps[1], "door2"));
@@ -73,6 +78,8 @@ TEST(Doors, ShortCoinsOfferDoorTwoThenItsAdvertUnlocksItAndDoorThreeFollows) {
     EXPECT_FALSE(unlocked["store"].contains("hasDoor3"));
     EXPECT_FALSE(Offered(run.dumps[3], "door3"));
     EXPECT_TRUE(Offered(run.dumps[4], "door3"));
+    EXPECT_TRUE(Owned(run.dumps[5], "door3"));
+    EXPECT_FALSE(run.dumps[5]["settings"]["open"].get<bool>()) << run.dumps[5]["settings"];
 }
 
 // Both doors owned: nothing is offered, and one lap of a fresh runner passes door 3, door 2 and
