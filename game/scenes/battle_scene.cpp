@@ -22,12 +22,14 @@ using engine::Transform;
 using engine::Vec3;
 using engine::World;
 
-// The battle is fought on the track, in front of the battle viewpoint, close enough to its middle
-// that the widest adults (wings, tails) stay in the picture. A battle monster's own point is the
-// middle of its body, so that attacks strike it there and the close-up centres it.
+// The monsters stand on the arena's floor, in front of the battle viewpoint, close enough to its
+// middle that the widest adults (wings, tails) stay in the picture. A battle monster's own point is
+// the middle of its body, so that attacks strike it there and the close-up centres it.
 constexpr float kBodyMiddle = 0.9f;
-constexpr Vec3 kPlayerPoint{-1.6f, 0.1f + kBodyMiddle, 2.2f};
-constexpr Vec3 kRivalPoint{1.6f, 0.1f + kBodyMiddle, 3.6f};
+constexpr float kFloorHeight = 0.1f;
+constexpr Vec3 kFloorSize{7.4f, kFloorHeight, 3.4f};
+constexpr Vec3 kPlayerPoint = kBattleArenaCentre + Vec3{-1.6f, kFloorHeight + kBodyMiddle, -0.8f};
+constexpr Vec3 kRivalPoint = kBattleArenaCentre + Vec3{1.6f, kFloorHeight + kBodyMiddle, 0.6f};
 // Creatures face their -z. Each faces the other, turned a little towards the camera.
 constexpr float kPlayerYaw = -60;
 constexpr float kRivalYaw = 60;
@@ -43,6 +45,19 @@ GameObject* Point(World& world, const char* name, Vec3 position, float yaw = 0) 
     point->transform().SetPosition(position);
     point->transform().SetEulerAngles({0, yaw, 0});
     return point;
+}
+
+// A sandy floor on a darker rim, like the track the monsters run on.
+void BuildFloor(World& world) {
+    GameObject* arena = Point(world, "battleArena", kBattleArenaCentre);
+    GameObject* rim = world.CreateObject("battleArenaRim", &arena->transform());
+    rim->transform().SetLocalPosition({0, kFloorHeight / 4, 0});
+    rim->transform().SetLocalScale(kFloorSize + Vec3{0.4f, -kFloorHeight / 2, 0.4f});
+    AddMesh(*rim, engine::MeshKind::Box, {0.6f, 0.38f, 0.26f, 1});
+    GameObject* floor = world.CreateObject("battleArenaFloor", &arena->transform());
+    floor->transform().SetLocalPosition({0, kFloorHeight / 2, 0});
+    floor->transform().SetLocalScale(kFloorSize);
+    AddMesh(*floor, engine::MeshKind::Box, {0.78f, 0.52f, 0.36f, 1});
 }
 
 engine::ParticleSystem* AddParticles(GameObject& object, engine::ParticleKind kind, engine::Color color) {
@@ -170,7 +185,8 @@ void BuildBattleScene(World& world, const GameData& data, const SceneCatalogue& 
     battle->rivalPoint = &rival->transform();
     battle->playerLookPoint = &Point(world, "playerLookPoint", kPlayerPoint + kLookOffset)->transform();
     battle->rivalLookPoint = &Point(world, "rivalLookPoint", kRivalPoint + kLookOffset)->transform();
-    GameObject* confetti = Point(world, "confettiFX", {0, kConfettiHeight, 0});
+    BuildFloor(world);
+    GameObject* confetti = Point(world, "confettiFX", kBattleArenaCentre + Vec3{0, kConfettiHeight, 0});
     auto* slips = AddParticles(*confetti, engine::ParticleKind::Confetti, {1, 0.85f, 0.3f, 1});
     slips->SetBurstCount(70);
     slips->SetStartSize(0.12f);

@@ -8,6 +8,10 @@ namespace lapmon {
 
 class KelmManager;
 
+// Battles are fought on an arena of their own beside the board, where the board's view never
+// reaches and the board's monsters and labels never stand in a battle's picture.
+constexpr engine::Vec3 kBattleArenaCentre{-40, 0, 3};
+
 // The battlefield of a game scene: the two monsters' points, the close-up viewpoints, the
 // confetti, the battle monsters' templates in catalogue order and the battle manager wired to the
 // battle's interface.
