@@ -46,6 +46,8 @@ struct EvolutionStageCall {
 class KelmManager : public engine::ComponentOf<KelmManager, BoardHost> {
 public:
     static engine::Ref<KelmManager> live;
+    // The catalogue index of the second line's first monster, where the skip offer leads.
+    static constexpr int kSecondLineIndex = 3;
 
     int groundLayer = 0;  // layer mask for the pointer ray
     engine::Ref<RunArea> runArea;

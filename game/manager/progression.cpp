@@ -213,10 +213,9 @@ void KelmManager::DeleteDataForNewLine() {
 }
 
 void KelmManager::ToNextStarter() {
-    constexpr int kSecondLine = 3;
-    if (Monster* last = CatalogueEntry(kSecondLine - 1))
+    if (Monster* last = CatalogueEntry(kSecondLineIndex - 1))
         engine::Log::Info("Last monster was " + std::string(ToString(last->monsterName)));
-    StartNextLine(kSecondLine);
+    StartNextLine(kSecondLineIndex);
 }
 
 void KelmManager::ReachStageByPurchase(int index) {

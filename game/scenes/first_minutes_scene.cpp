@@ -43,7 +43,6 @@ constexpr float kOpeningRadius = 48;
 constexpr float kOpeningMargin = 40;
 // The rain falls where the board camera looks, this far in front of it.
 constexpr float kRainDistance = 134;
-constexpr int kSecondLineIndex = 3;
 constexpr Vec3 kSkipSceneryPoint{2.6f, 0, -1.5f};
 
 GameObject* Child(World& world, const std::string& name, Transform& parent, Vec3 localPosition = {}) {
@@ -244,8 +243,8 @@ GameObject* BuildSkipScenery(World& world, const KelmManager& manager) {
     GameObject* plinth = Child(world, "skipPlinth", scenery->transform(), {0, 0.05f, 0});
     plinth->transform().SetLocalScale({1.1f, 0.1f, 1.1f});
     AddMesh(*plinth, engine::MeshKind::Cylinder, {0.3f, 0.49f, 1, 1});
-    const Monster* next = kSecondLineIndex < static_cast<int>(manager.fullMonsterList.size())
-                              ? manager.fullMonsterList[kSecondLineIndex].get()
+    const Monster* next = KelmManager::kSecondLineIndex < static_cast<int>(manager.fullMonsterList.size())
+                              ? manager.fullMonsterList[KelmManager::kSecondLineIndex].get()
                               : nullptr;
     if (next) {
         std::string species(ToString(next->monsterName));
