@@ -9,6 +9,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
@@ -136,7 +137,7 @@ engine::Routine TutorialManager::Tutorial(Resume from) {
         Tile* tile = runner_->myTile.get();
         if (tile) tile->CallBackSetting(true);
         if (blackOut) blackOut->SetAnchoredPosition({0, 0});
-        if (tile && spawnBtnCover) PlaceAt(*spawnBtnCover, CanvasPointOf(tile->transform().position()));
+        if (tile && spawnBtnCover) PlaceAt(*spawnBtnCover, CanvasPointOf(CardPoint(*tile)));
         OpenStep(14, spawnBtnCover, 5, 3);
         co_await engine::Until([this] { return !OnTrack(runner_.get()); });
         if (runner_) break;
@@ -184,6 +185,14 @@ void TutorialManager::OverlayUnder(engine::RectTransform* opening) {
 void TutorialManager::PlaceAt(engine::RectTransform& widget, engine::Vec2 canvasPoint) const {
     engine::Vec2 offset = canvasPoint - widget.WorldRect().center();
     widget.SetAnchoredPosition(widget.anchoredPosition() + offset);
+}
+
+// The recall card floats over its tile; the opening centres on the card, the thing to press, so
+// that none of it is cut off.
+engine::Vec3 TutorialManager::CardPoint(const Tile& tile) {
+    engine::Image* picture = tile.monsterImg.get();
+    engine::Transform* card = picture ? picture->transform().parent() : nullptr;
+    return card ? card->position() : tile.transform().position();
 }
 
 engine::Vec2 TutorialManager::CanvasPointOf(engine::Vec3 world) const {

@@ -70,6 +70,7 @@ private:
     Monster* PickRunner() const;
     bool FollowingRunner(const Monster& runner, engine::Vec3 finish, double since) const;
     engine::Vec2 CanvasPointOf(engine::Vec3 world) const;
+    static engine::Vec3 CardPoint(const Tile& tile);
     void PlaceAt(engine::RectTransform& widget, engine::Vec2 canvasPoint) const;
 
     int step_ = 0;  // the step the sequence waits at, for the dump
