@@ -23,6 +23,11 @@ public:
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
+    // A world-space canvas is drawn over the scene, so that labels stay readable; a picture that
+    // belongs to the scene is hidden by the meshes in front of it instead.
+    bool hiddenByNearerMeshes() const { return hiddenByNearerMeshes_; }
+    void SetHiddenByNearerMeshes(bool hidden) { hiddenByNearerMeshes_ = hidden; }
+
     // Letterboxing: the canvas keeps its aspect and is centred in the screen.
     float ScaleFactor(Vec2 screenSize) const;
     Vec2 ScreenToCanvasPoint(Vec2 screenPoint, Vec2 screenSize) const;
@@ -34,6 +39,7 @@ private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpace;
     Vec2 referenceResolution_ = kReferenceResolution;
     int sortingOrder_ = 0;
+    bool hiddenByNearerMeshes_ = false;
 };
 
 }  // namespace engine

@@ -9,9 +9,9 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/battle/fx_lifetime.h"
 #include "game/core/m_data.h"
@@ -77,8 +77,8 @@ int StarterNumber(MonsterName starter) {
     return 1;
 }
 
-engine::Color MaterialColor(engine::MeshRenderer& renderer) { return renderer.material().color(); }
-void SetMaterialColor(engine::MeshRenderer& renderer, engine::Color color) { renderer.material().SetColor(color); }
+engine::Color PictureColor(engine::Image& picture) { return picture.color(); }
+void SetPictureColor(engine::Image& picture, engine::Color color) { picture.SetColor(color); }
 
 }  // namespace
 
@@ -308,7 +308,7 @@ engine::Routine StarterPicker::BeeIntoItsPicture() {
     if (flown != TweenEnd::Completed || !theStarter || !bee || !beeSprite) co_return;
     engine::Tween drop = engine::DOMoveY(*theStarter, tuning.starterDropHeight, kDropSeconds);
     engine::DOScale(*bee, 0, kBeeShrinkSeconds);
-    engine::DOProperty(*beeSprite, MaterialColor, SetMaterialColor, fadedColor, kFadeSeconds).SetDelay(kFadeDelay);
+    engine::DOProperty(*beeSprite, PictureColor, SetPictureColor, fadedColor, kFadeSeconds).SetDelay(kFadeDelay);
     TweenEnd dropped = co_await drop;
     if (dropped != TweenEnd::Completed || !theStarter || !beeBox || !kamera || !kameraFightPoint) co_return;
     theStarter->SetParent(nullptr);

@@ -12,7 +12,7 @@
 namespace engine {
 class Button;
 class GameObject;
-class MeshRenderer;
+class Image;
 class RigidBody;
 class Text;
 class Transform;
@@ -37,7 +37,7 @@ public:
     engine::Ref<engine::Transform> fightFx;
     engine::Ref<engine::Transform> fightMid;
     engine::Ref<engine::Transform> kameraFightPoint;
-    engine::Ref<engine::MeshRenderer> beeSprite;
+    engine::Ref<engine::Image> beeSprite;
     engine::Ref<engine::RigidBody> diceRB;
     engine::Vec3 targetVelocity;
     engine::Color fadedColor;

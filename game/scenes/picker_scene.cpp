@@ -11,6 +11,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/launch/dice_collision.h"
 #include "game/launch/starter_picker.h"
@@ -38,6 +41,8 @@ constexpr Vec3 kFightMid{0, 1, 3.5f};
 constexpr Vec3 kBeeFromMid{1.4f, 0, 0};
 constexpr Vec3 kBeeBox{0, 0, 7};
 constexpr Vec3 kBeePicture{0, 1.5f, 7.05f};
+constexpr engine::Vec2 kBeePictureSize{200, 200};
+constexpr float kPictureUnitsPerPixel = 0.01f;
 constexpr Vec3 kCameraFightPoint{0, 1.6f, 3.6f};
 constexpr float kDiceSize = 1;
 // Each marker is a bar through the dice along one of its axes, poking out of both faces of that
@@ -176,9 +181,16 @@ void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
     Part(world, "beeBoard", box->transform(), MeshKind::Box, kBoard, {0, 1.5f, 0.2f}, {2.6f, 2.2f, 0.15f});
     Part(world, "beeBoardLeg", box->transform(), MeshKind::Box, kBoard, {0, 0.25f, 0.25f}, {0.2f, 0.5f, 0.15f});
     picker.beeBox = &box->transform();
+    // The bee's picture, a flat canvas on the board's face.
     GameObject* picture = Point(world, "beeSprite", floor + kBeePicture);
-    picture->transform().SetLocalScale({1.8f, 1.3f, 0.04f});
-    picker.beeSprite = AddMesh(*picture, MeshKind::Sphere, kBeeYellow);
+    auto* canvas = picture->AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    canvas->SetHiddenByNearerMeshes(true);
+    picture->AddComponent<engine::RectTransform>()->SetSizeDelta(kBeePictureSize);
+    picture->transform().SetLocalScale({kPictureUnitsPerPixel, kPictureUnitsPerPixel, kPictureUnitsPerPixel});
+    picker.beeSprite = picture->AddComponent<engine::Image>();
+    picker.beeSprite->SetSprite("bee");
+    picker.beeSprite->SetRaycastTarget(false);
 }
 
 void BuildEffects(World& world, StarterPicker& picker, Vec3 floor) {

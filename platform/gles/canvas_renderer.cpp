@@ -180,9 +180,18 @@ void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine:
     // Far ones first, so that nearer panels blend over them.
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
     for (const Placed& p : placed) {
+        bool tested = p.canvas->hiddenByNearerMeshes();
+        if (tested) {
+            batch_.Flush();
+            glEnable(GL_DEPTH_TEST);
+        }
         batch_.Begin(p.toClip);
         canvasSize_ = {1e9f, 1e9f};
         DrawTree(p.canvas->gameObject());
+        if (tested) {
+            batch_.Flush();
+            glDisable(GL_DEPTH_TEST);
+        }
     }
     batch_.Flush();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "game/battle/battle_manager.h"
 #include "game/core/m_data.h"
 #include "game/launch/load_scene_ab.h"
@@ -57,6 +58,9 @@ protected:
         auto* button = object->GetComponent<engine::Button>();
         ASSERT_TRUE(button->IsInteractable()) << name;
         button->Click();
+    }
+    static bool Near(engine::Color a, engine::Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) < 1e-4f;
     }
     StarterPicker& picker() { return *world().FindFirstObjectOfType<StarterPicker>(); }
     engine::RigidBody& diceBody() { return *picker().diceRB; }
@@ -156,7 +160,16 @@ TEST_F(LaunchFlow, PickingStoresTheFaceAtOnceAndLoadsItsSceneWithTheOpeningBattl
     EXPECT_EQ(Stored(kword::starterPicked), 2);
     EXPECT_FALSE(Shown("selectionUI"));
     double pressed = world().time().time;
-    ASSERT_TRUE(RunUntil([this] { return scene() != "picker"; }, 8));
+    bool pictureFaded = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (scene() != "picker") return true;
+            const engine::Image* picture = picker().beeSprite.get();
+            pictureFaded = picture && Near(picture->color(), picker().fadedColor);
+            return false;
+        },
+        8));
+    EXPECT_TRUE(pictureFaded) << "the bee's picture had not faded before the scene changed";
     EXPECT_EQ(scene(), "starter2");
     // The bee's flight, the starter's drop and the camera's last turn take 2.95 s between the two waits.
     EXPECT_NEAR(world().time().time - pressed, tuning().picker.actionDelay + 2.95 + tuning().picker.sceneLoadDelay,
