@@ -170,14 +170,14 @@ World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) return;
     auto waiting = std::move(world_.awaitingAwake_);
     world_.awaitingAwake_.clear();
+    world_.queuedForAwake_.clear();
     for (GameObject* object : waiting)
         if (!object->destroyed_) world_.RefreshLiveState(*object);
 }
 
 void World::RefreshLiveState(GameObject& root) {
     if (buildDepth_ > 0) {
-        if (std::find(awaitingAwake_.begin(), awaitingAwake_.end(), &root) == awaitingAwake_.end())
-            awaitingAwake_.push_back(&root);
+        if (queuedForAwake_.insert(&root).second) awaitingAwake_.push_back(&root);
         return;
     }
     RefreshLive(root, root.activeInHierarchy());
@@ -352,9 +352,11 @@ void World::RemoveDestroyed() {
     std::erase_if(updating_, gone);
     for (TypeListEntry& list : typeLists_) std::erase_if(list.members, gone);
     awaitingStart_.erase(std::remove_if(awaitingStart_.begin(), awaitingStart_.end(), gone), awaitingStart_.end());
-    awaitingAwake_.erase(
-        std::remove_if(awaitingAwake_.begin(), awaitingAwake_.end(), [](GameObject* o) { return o->destroyed_; }),
-        awaitingAwake_.end());
+    std::erase_if(awaitingAwake_, [this](GameObject* o) {
+        if (!o->destroyed_) return false;
+        queuedForAwake_.erase(o);
+        return true;
+    });
     if (g_executing == 0) {
         for (auto& entry : routines_)
             if (entry.stopped) DestroyRoutine(entry);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -174,7 +175,10 @@ private:
     std::vector<Component*> awaitingStart_;
     bool destroyPending_ = false;
     int buildDepth_ = 0;
+    // In the order they were built, so that they wake in that order; the set keeps the queue
+    // free of repeats at a constant cost, which a scene of thousands of objects needs.
     std::vector<GameObject*> awaitingAwake_;
+    std::unordered_set<const GameObject*> queuedForAwake_;
 
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
