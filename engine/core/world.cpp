@@ -318,13 +318,15 @@ void World::Step(float realDeltaSeconds) {
 
 void World::RemoveDestroyed() {
     // Callbacks may destroy further objects, so repeat until nothing new is marked.
+    // A set beside the list: a scene's unload dooms thousands of objects at once.
     std::vector<GameObject*> doomed;
+    std::unordered_set<const GameObject*> seen;
     for (bool more = true; more;) {
         more = false;
         destroyPending_ = false;
         for (size_t i = 0; i < objects_.size(); ++i) {
             GameObject* object = objects_[i].get();
-            if (!object->destroyed_ || std::find(doomed.begin(), doomed.end(), object) != doomed.end()) continue;
+            if (!object->destroyed_ || !seen.insert(object).second) continue;
             doomed.push_back(object);
             more = true;
             for (size_t j = 0; j < object->components_.size(); ++j) {
