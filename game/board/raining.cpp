@@ -24,10 +24,11 @@ void Raining::Start() {
 
 engine::CanvasGroup* Raining::Panel() const { return GetComponent<engine::CanvasGroup>(); }
 
-// Sunshine, once earned, keeps the offer away for the rest of the scene.
+// Sunshine, once earned, keeps the offer away for the rest of the scene. A battle or another
+// screen over the board puts the offer off as an unfinished tutorial does.
 void Raining::BringIt() {
     if (sunny_) return;
-    if (MData::Load(kword::tutorial) == 0) {
+    if (MData::Load(kword::tutorial) == 0 || (host && !host->BoardInPlay())) {
         Invoke(&Raining::BringIt, tuning.rainRecheckSeconds);
         return;
     }
