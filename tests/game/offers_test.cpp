@@ -244,6 +244,22 @@ TEST_F(RainOfferScene, WaitsForTheBoardToBeBack) {
     EXPECT_TRUE(Rain(Dump())["visible"]) << "back on the board";
 }
 
+// Shown on the board, the panel leaves as a battle opens and comes back once the board is.
+TEST_F(RainOfferScene, LeavesForABattleAndComesBackAfterIt) {
+    prefs().SetInt("tutorial", 1);
+    prefs().SetInt("hasFought", 1);
+    Record(0, MonsterName::spark, 3);
+    Load();
+    Play("wait 10.2\n");
+    ASSERT_TRUE(Rain(Dump())["visible"]);
+    Play("battle spark quick\nframes 1\n");
+    EXPECT_FALSE(Rain(Dump())["visible"]) << "over the battle";
+    EXPECT_FALSE(Rain(Dump())["interactable"]);
+    ASSERT_EQ(FightOut(true), "player");
+    Play("wait 2.5\ntap noThxB\nwait 4.2\n");
+    EXPECT_TRUE(Rain(Dump())["visible"]) << "back on the board";
+}
+
 // Closed in the first line, the offer's next check finds the player in the second: it shows
 // nothing and schedules nothing, even were the player back in the first line later.
 TEST_F(SkipOfferScene, ACheckInTheSecondLineShowsNothingAndEndsTheChecks) {
