@@ -59,8 +59,8 @@ public:
     virtual void WaitForUpdates() = 0;
     virtual void TheyWannaWakeThisUp(Monster& sleepyOne) = 0;
 
-    // The skip offer: whether the player is on the board now (no battle, evolution, after-match or
-    // introduction screen over it), and the move to the second line that its reward grants.
+    // The offers: whether the player is on the board now (no battle, evolution, after-match or
+    // introduction screen over it), and the move to the second line that the skip's reward grants.
     virtual bool BoardInPlay() const = 0;
     virtual void ToNextStarter() = 0;
 };

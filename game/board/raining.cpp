@@ -22,12 +22,22 @@ void Raining::Start() {
     Invoke(&Raining::BringIt, tuning.rainFirstCheckSeconds);
 }
 
+// The offer belongs to the board: a battle or another screen opening over it sends the panel
+// away until a later check finds the board back.
+void Raining::Update() {
+    engine::CanvasGroup* panel = Panel();
+    if (!panel || panel->alpha() == 0 || !host || host->BoardInPlay()) return;
+    HideIt();
+    Invoke(&Raining::BringIt, tuning.rainRecheckSeconds);
+}
+
 engine::CanvasGroup* Raining::Panel() const { return GetComponent<engine::CanvasGroup>(); }
 
-// Sunshine, once earned, keeps the offer away for the rest of the scene.
+// Sunshine, once earned, keeps the offer away for the rest of the scene. A battle or another
+// screen over the board puts the offer off as an unfinished tutorial does.
 void Raining::BringIt() {
     if (sunny_) return;
-    if (MData::Load(kword::tutorial) == 0) {
+    if (MData::Load(kword::tutorial) == 0 || (host && !host->BoardInPlay())) {
         Invoke(&Raining::BringIt, tuning.rainRecheckSeconds);
         return;
     }

@@ -28,6 +28,7 @@ public:
     OfferTuning tuning;                        // from the content, set by the scene builder
 
     void Start() override;
+    void Update() override;
     void AddToDump(nlohmann::json& state) const override;
 
     void BringIt();

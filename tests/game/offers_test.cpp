@@ -223,6 +223,43 @@ TEST_F(SkipOfferScene, TheBoardIsInPlayOnlyWithNoScreenOverIt) {
     }
 }
 
+// A check that finds a battle, or the reward screen after it, over the board waits for the next
+// one: the panel never covers those screens and slides in once the board is back.
+class RainOfferScene : public BoardScene {};
+
+TEST_F(RainOfferScene, WaitsForTheBoardToBeBack) {
+    prefs().SetInt("tutorial", 1);
+    prefs().SetInt("hasFought", 1);
+    Record(0, MonsterName::spark, 3);
+    Load();
+    Play("wait 9\nbattle spark quick\nwait 1.3\n");
+    EXPECT_FALSE(Rain(Dump())["visible"]) << "over the battle";
+    ASSERT_EQ(FightOut(true), "player");
+    ASSERT_TRUE(Dump()["afterMatch"]["shown"]);
+    Play("wait 4.1\n");
+    EXPECT_FALSE(Rain(Dump())["visible"]) << "under the reward screen";
+    Play("wait 2.5\ntap noThxB\nwait 0.5\n");
+    ASSERT_TRUE(manager().BoardInPlay());
+    Play("wait 4.2\n");
+    EXPECT_TRUE(Rain(Dump())["visible"]) << "back on the board";
+}
+
+// Shown on the board, the panel leaves as a battle opens and comes back once the board is.
+TEST_F(RainOfferScene, LeavesForABattleAndComesBackAfterIt) {
+    prefs().SetInt("tutorial", 1);
+    prefs().SetInt("hasFought", 1);
+    Record(0, MonsterName::spark, 3);
+    Load();
+    Play("wait 10.2\n");
+    ASSERT_TRUE(Rain(Dump())["visible"]);
+    Play("battle spark quick\nframes 1\n");
+    EXPECT_FALSE(Rain(Dump())["visible"]) << "over the battle";
+    EXPECT_FALSE(Rain(Dump())["interactable"]);
+    ASSERT_EQ(FightOut(true), "player");
+    Play("wait 2.5\ntap noThxB\nwait 4.2\n");
+    EXPECT_TRUE(Rain(Dump())["visible"]) << "back on the board";
+}
+
 // Closed in the first line, the offer's next check finds the player in the second: it shows
 // nothing and schedules nothing, even were the player back in the first line later.
 TEST_F(SkipOfferScene, ACheckInTheSecondLineShowsNothingAndEndsTheChecks) {

@@ -140,6 +140,27 @@ TEST_F(Tutorial, AThirdSpawnPressEndsItAtOnceWhileTheRunnerIsFollowedAndShowsIts
     EXPECT_FALSE(Section()["finishLine"]);
 }
 
+// The opening moves with the runner and onto the recall card; the darkened overlay around it
+// stays over the whole screen all the while.
+TEST_F(Tutorial, TheOverlayCoversTheScreenWhileTheOpeningFollowsTheRunner) {
+    PlayToFollowing();
+    auto* tutorial = world().FindFirstObjectOfType<TutorialManager>();
+    engine::Rect screen = tutorial->tutorialUI->GetComponent<engine::RectTransform>()->WorldRect();
+    auto expectCovered = [&](const char* when) {
+        engine::Rect overlay = tutorial->blackOut->WorldRect();
+        EXPECT_LE(overlay.x, screen.x) << when;
+        EXPECT_LE(overlay.y, screen.y) << when;
+        EXPECT_GE(overlay.x + overlay.width, screen.x + screen.width) << when;
+        EXPECT_GE(overlay.y + overlay.height, screen.y + screen.height) << when;
+    };
+    for (int frame = 0; Step() == 12 && frame < 1800; frame += 10) {
+        expectCovered("while the runner is followed");
+        Frames(10);
+    }
+    ASSERT_EQ(Step(), 14);
+    expectCovered("at the recall card");
+}
+
 // The finish line marks the followed run's end only: a battle calls the runner home and the line
 // is gone from the battle's ground.
 TEST_F(Tutorial, ABattleDuringTheFollowedRunHidesTheFinishLine) {
