@@ -48,19 +48,15 @@ void KelmManager::CheckTutorial() {
     if (checkTutorial) checkTutorial();
 }
 
-// A line whose adult or teen was reached but whose battle was never won (the game closed
-// meanwhile) fights that battle now: only the adult's victory ends the line, and the teen's pays.
-// Victories count once the start-of-game battle is won, so a teen is checked only from then on.
+// A line whose adult was reached but whose battle was never won (the game closed meanwhile)
+// fights that battle now: only its victory ends the line.
 void KelmManager::CheckBattleStats() {
     int line = MData::Load(kword::evolutionLine, 0, std::numeric_limits<int>::max());
     if (line >= static_cast<int>(fullMonsterList.size()) - 1) return WaitForUpdates();
     if (MData::Load(kword::fightOnStart) == 1 && MData::Load(kword::hasFought) == 0)
         return StartBattle(MonsterName::inferizard, false);
     Monster* lineMonster = CatalogueEntry(line);
-    if (!lineMonster) return;
-    bool teenUnwon =
-        lineMonster->stageNo == 2 && MData::Load(kword::hasFought) == 1 && !MData::HasVictory(lineMonster->monsterName);
-    if (nextEvoMap[line] < 0 || teenUnwon) StartBattle(lineMonster->monsterName, false);
+    if (lineMonster && nextEvoMap[line] < 0) StartBattle(lineMonster->monsterName, false);
 }
 
 void KelmManager::BattleAdjust() {

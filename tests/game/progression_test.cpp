@@ -295,7 +295,6 @@ TEST_F(Progression, TheLastLinesEndShowsTheEndPanelAtOnceAndAtTheNextStart) {
     prefs().SetInt("evolutionLine", 10);
     prefs().SetInt("starterNo", 10);
     prefs().SetInt("tradum_happened", 1);
-    prefs().SetInt("tradumvictory", 1);  // the teen's battle was won
     MergeTopLevel(MonsterName::tradum, 20);
     Play("wait 8\ntapxy 540 960\nwait 0.2\n");
     ASSERT_EQ(FightOut(true), "player");
@@ -321,26 +320,6 @@ TEST_F(Progression, AnAdultsBattleLeftUnfoughtComesBackAtTheNextStart) {
     EXPECT_TRUE(d["battle"]["running"]);
     EXPECT_FALSE(d["battle"]["quick"]);
     EXPECT_EQ(d["battle"]["player"]["species"], "inferizard");
-}
-
-// A teen reached in an earlier run whose battle was never won (the game closed on the evolution
-// screen or in the battle) fights it at the next start; once won, a start goes to the board.
-TEST_F(Progression, ATeensBattleLeftUnwonComesBackAtTheNextStart) {
-    prefs().SetInt("hasFought", 1);
-    Record(0, MonsterName::spark, 10);
-    Record(1, MonsterName::spark, 10);
-    Load();
-    Play("drag tile:0 tile:1\nwait 2\n");
-    ASSERT_EQ(prefs().GetInt("evolutionLine"), 1);
-    Load();
-    json d = Dump();
-    EXPECT_TRUE(d["battle"]["running"]);
-    EXPECT_FALSE(d["battle"]["quick"]);
-    EXPECT_EQ(d["battle"]["player"]["species"], "inferno");
-    ASSERT_EQ(FightOut(true), "player");
-    EXPECT_TRUE(Dump()["afterMatch"]["shown"]);
-    Load();
-    EXPECT_FALSE(Dump()["battle"]["running"]);
 }
 
 TEST_F(Progression, TheSkipToTheSecondLineColoursTheBookAndIntroducesItsBaby) {
