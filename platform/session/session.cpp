@@ -38,6 +38,7 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     SessionInputs inputs;
     if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
+    inputs.console = options.scriptFile.empty();
     inputs.data = LoadGameData(DefaultContentFolder());
     inputs.scene = StartScene(options.scene, inputs.data);
     inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
@@ -74,7 +75,7 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
         driver_.AlsoKnow(engine::WidgetNames(inputs_.data.launchLayout), "the launch scene, where a run starts");
         driver_.AlsoKnow(engine::WidgetNames(inputs_.data.pickerLayout),
                          "the picker, which the launch scene opens on its own soon after the start");
-        driver_.CheckNames(inputs_.commands);
+        if (!inputs_.console) driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.
         engine_.prefs().DiscardPending();
@@ -92,7 +93,16 @@ void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {
 
 void Session::RunScript() {
     driver_.Frame();
-    if (!driver_.quitRequested()) driver_.Run(inputs_.commands);
+    if (driver_.quitRequested()) return;
+    if (!inputs_.console) return driver_.Run(inputs_.commands);
+    for (const auto& command : inputs_.commands) {
+        if (driver_.quitRequested()) return;
+        try {
+            driver_.Execute(command);
+        } catch (const ScriptError& e) {
+            engine::Log::Warning(OneLine(e.what()) + "; the line is skipped");
+        }
+    }
 }
 
 int Session::Finish(std::ostream& err) {

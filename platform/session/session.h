@@ -29,6 +29,9 @@ namespace lapmon::session {
 struct SessionInputs {
     std::vector<std::pair<std::string, engine::Prefs::Value>> prefs;
     std::vector<ScriptCommand> commands;
+    // Typed at a console (headless, no --script): a line that cannot run is said and skipped,
+    // where a script stops.
+    bool console = false;
     int scene = 0;
     engine::SimulatedAdNetwork::Mode adverts = engine::SimulatedAdNetwork::Mode::Ready;
     GameData data;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -261,6 +262,27 @@ TEST(Session, AGameWidgetNamedBeforeItsSceneSaysWhereItIs) {
     ASSERT_EQ(after.status, 0) << after.errors;
     EXPECT_EQ(after.last()["scene"], "launch");
     EXPECT_FALSE(after.last()["store"].contains("starterPicked")) << after.last()["store"];
+}
+
+// Commands typed at a console (headless, no --script) are not a script: a line that cannot run
+// is said on one line and skipped, and the game goes on with the next.
+TEST(Session, AConsoleLineThatCannotRunIsSaidAndTheGameGoesOn) {
+    std::istringstream in("tap spawnButton\ntap noSuchThing\ndump\n");
+    std::ostringstream out, err;
+    std::vector<std::string> warnings;
+    auto previous =
+        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    int status = headless::Run(ParseOptions({"--headless", "--memory"}), in, out, err);
+    engine::Log::SetSink(previous);
+    EXPECT_EQ(status, 0) << err.str();
+    nlohmann::json dump = nlohmann::json::parse(out.str());
+    EXPECT_EQ(dump["scene"], "launch");
+    auto said = [&](const std::string& text) {
+        return std::any_of(warnings.begin(), warnings.end(),
+                           [&](const std::string& w) { return w.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("line 1: tap: 'spawnButton' is not in the scene 'launch'"));
+    EXPECT_TRUE(said("line 2: 'noSuchThing' names nothing in any scene; the line is skipped"));
 }
 
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {
