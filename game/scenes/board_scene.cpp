@@ -433,6 +433,7 @@ void WireButtons(World& world, KelmManager& manager) {
     auto named = [&world](const char* name) { return Named(world, name); };
     OnClick(named("collectionBookButton"), live, &KelmManager::OpenCollectionBook);
     OnClick(named("collectionBookClose"), live, &KelmManager::CloseCollectionBook);
+    OnClick(named("collectionBookX"), live, &KelmManager::CloseCollectionBook);
     OnClick(named("speedUpButton"), live, &KelmManager::SpeedUp);
     OnClick(named("sleepyAdButton"), live, &KelmManager::HelpMeToRest);
     OnClick(named("settingsButton"), live, &KelmManager::ShowGDPR);
