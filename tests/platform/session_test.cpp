@@ -210,6 +210,12 @@ TEST(Session, ChoosingNeedsADropdownAndOneOfItsOptions) {
     GameRun unknown = RunGame(openChooser + "choose pwdInput control\n");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("choose: 'pwdInput' is no drop-down list"), std::string::npos) << unknown.errors;
+    for (const char* notAList : {"tile:1", "track"}) {
+        GameRun run = RunGame("choose " + std::string(notAList) + " x\n");
+        EXPECT_EQ(run.status, 2) << notAList;
+        EXPECT_NE(run.errors.find("choose: '" + std::string(notAList) + "' is no drop-down list"), std::string::npos)
+            << run.errors;
+    }
     GameRun hidden = RunGame("choose abDropdown control\n");
     EXPECT_EQ(hidden.status, 2);
     EXPECT_NE(hidden.errors.find("'abDropdown' is hidden at this line"), std::string::npos) << hidden.errors;
