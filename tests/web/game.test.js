@@ -172,6 +172,18 @@ test('a save holding a value of the wrong kind is refused and left as it was', a
   await context.close();
 });
 
+test('a whole number too wide for the game reads as the widest it holds', async () => {
+  const {context, page} = await savedBoard(1);
+  await page.evaluate(() => {
+    const request = Module.lapmonSave.db.transaction('prefs', 'readwrite').objectStore('prefs').put({kind: 0, value: 2 ** 40}, 'coin');
+    return new Promise((resolve) => (request.onsuccess = resolve));
+  });
+  await page.reload();
+  await waitForStart(page);
+  assert.equal((await dump(page)).store.coin, 2147483647);
+  await context.close();
+});
+
 test('keys type into a focused text entry', async () => {
   const context = await env.browser.newContext({viewport: {width: 540, height: 960}});
   const page = await openGame(context, env.url('?memory&scene=starter1'));
