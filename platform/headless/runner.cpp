@@ -11,7 +11,10 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return session::RunReportingInputErrors(err, [&] {
         session::SessionInputs inputs = session::ReadSessionInputs(options, in);
         session::Session session(options, inputs, out);
-        session.RunScript();
+        if (options.scriptFile.empty())
+            session.RunConsole(in);
+        else
+            session.RunScript();
         if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
         return session.Finish(err);
     });
