@@ -540,15 +540,27 @@ Transform* BuildArch(World& world, const std::string& name, Transform& door, eng
 }
 
 // The unlock button stands on the track in front of its door, towards the lap's middle: above the
-// door it would sit under the top bar's panels. Pressed through its collider like any scene button.
-GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates) {
+// door it would sit under the top bar's panels. A kit advert button facing the camera, pressed
+// through its collider like any scene button.
+constexpr Vec2 kUnlockButtonSize{300, 110};
+
+GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates,
+                              const engine::StyleSheet& styles) {
     float inwards = door.localPosition().x > 0 ? -1.0f : 1.0f;
     GameObject* button = Child(world, name, door, {inwards * 0.7f, 0.35f, -1.0f});
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
-    AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
-    button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
-    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 1.1f, 0}, {220, 70});
-    AddLabel(*Widget(world, name + "Text", label->transform(), {0, 0}, {220, 70}), 44)->SetText("Unlock");
+    button->AddComponent<engine::BoxCollider>()->size = {kUnlockButtonSize.x * kPixelsToUnits,
+                                                         kUnlockButtonSize.y * kPixelsToUnits, 0.4f};
+    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 0, 0}, kUnlockButtonSize);
+    engine::BuildWidget(world,
+                        engine::StyledWidget(styles, name + "Face", engine::WidgetKind::Image, "button.advert", {0, 0},
+                                             kUnlockButtonSize),
+                        label->transform());
+    engine::WidgetDef text =
+        engine::StyledWidget(styles, name + "Text", engine::WidgetKind::Text, "text.advert", {0, 0}, kUnlockButtonSize);
+    text.text = "Unlock";
+    text.textKey = "board.unlock";
+    engine::BuildWidget(world, text, label->transform());
     button->AddComponent<engine::Button>()->onClick.AddListener([gates] {
         if (gates) gates->WatchForDoor();
     });
@@ -561,10 +573,11 @@ struct DoorParts {
 };
 
 // Door, gate trigger across the lap, and unlock button at `at` on the track.
-DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates) {
+DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates,
+                    const engine::StyleSheet& styles) {
     GameObject* door = Child(world, name, doors, at);
     DoorParts parts{BuildArch(world, name, door->transform(), Rgba(0.98f, 0.74f, 0.2f)), door, nullptr, nullptr};
-    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates);
+    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates, styles);
     parts.gate = Child(world, name + "Collision", doors, at);
     auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
@@ -575,7 +588,8 @@ DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec
 }
 
 // Door 2 stands on the lap's left bend, door 3 on its right one.
-void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager) {
+void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager,
+                const engine::StyleSheet& styles) {
     GameObject* doors = Child(world, "gatesAB", track.transform());
     auto* gates = doors->AddComponent<GatesAB>();
     gates->host = &manager;
@@ -584,8 +598,8 @@ void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmMana
     gates->retrySeconds = tuning.retrySeconds;
     gates->popSeconds = tuning.popSeconds;
     std::vector<Vec3> lap = LapPoints();
-    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates);
-    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates);
+    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates, styles);
+    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates, styles);
     gates->door2Vis = two.vis;
     gates->door2 = two.door;
     gates->door2Collision = two.gate;
@@ -627,7 +641,7 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster, ArtOf(data.content, monster->monsterName));
     manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);
-    BuildDoors(world, tuning.doors, *manager.runArea, manager);
+    BuildDoors(world, tuning.doors, *manager.runArea, manager, data.styles);
     WireButtons(world, manager);
 }
 
