@@ -194,18 +194,19 @@ engine::Slider* AddBar(World& world, GameObject& widget, engine::Color fillColor
 }
 
 // The runner's card: picture and level over the tile, and a press on it calls the runner home.
-GameObject* BuildCard(World& world, Tile& tile, const std::string& n) {
+GameObject* BuildCard(World& world, Tile& tile, const std::string& n, const engine::StyleSheet& styles) {
     GameObject* card = Child(world, "monsterReturnPart" + n, tile.transform(), {0, kTileHeight, 0});
     auto* press = card->AddComponent<engine::BoxCollider>();
     press->center = {0, 0.4f, 0};
     press->size = {kTileSize, 0.8f, kTileSize};
     card->AddComponent<TileReturn>(&tile);
     GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, 0.5f, 0}, {140, 140});
-    panel->AddComponent<engine::Image>()->SetColor(Rgba(0.12f, 0.16f, 0.28f, 0.85f));
+    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.dark", {0, 0}, {140, 140}),
+                        panel->transform());
     GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 15}, {100, 100});
     tile.monsterImg = picture->AddComponent<engine::Image>();
     GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {140, 36});
-    tile.monsterLevelText = AddLabel(*level, 26);
+    tile.monsterLevelText = AddLabel(*level, 30);
     card->SetActive(false);
     return card;
 }
@@ -226,7 +227,7 @@ GameObject* BuildMergePart(World& world, Tile& tile, const std::string& n) {
     return part;
 }
 
-Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host) {
+Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host, const engine::StyleSheet& styles) {
     std::string n = std::to_string(id);
     GameObject* object = Child(world, "tile" + n, board);
     auto* tile = object->AddComponent<Tile>();
@@ -237,7 +238,7 @@ Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host) {
     AddMesh(*slab, engine::MeshKind::Box, Rgba(0.55f, 0.78f, 0.45f));
     tile->monsterParent = &Child(world, "monsterParent" + n, object->transform(), {0, kTileHeight, 0})->transform();
     tile->monsterMergePart = BuildMergePart(world, *tile, n);
-    tile->monsterReturnPart = BuildCard(world, *tile, n);
+    tile->monsterReturnPart = BuildCard(world, *tile, n, styles);
     return tile;
 }
 
@@ -254,7 +255,8 @@ std::vector<Vec3> LayoutPositions(int count) {
 }
 
 // One layout for every tile count the content allows, and a tile for each place.
-TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host) {
+TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host,
+                        const engine::StyleSheet& styles) {
     GameObject* board = world.CreateObject("board");
     auto* manager = world.CreateObject("tileManager")->AddComponent<TileManager>();
     manager->host = &host;
@@ -274,7 +276,7 @@ TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRun
         manager->tilePositionsParents.emplace_back(&layout->transform());
     }
     for (int id = 0; id < tuning.maxTiles; ++id) {
-        Tile* tile = BuildTile(world, board->transform(), id, host);
+        Tile* tile = BuildTile(world, board->transform(), id, host, styles);
         tile->gameObject().SetActive(false);
         manager->tiles.emplace_back(tile);
     }
@@ -637,7 +639,7 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
     const Tuning& tuning = data.content.tuning;
     manager.runArea = BuildTrack(world, tuning.run, manager);
-    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager);
+    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager, data.styles);
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster, ArtOf(data.content, monster->monsterName));
     manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);

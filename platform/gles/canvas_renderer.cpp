@@ -321,16 +321,17 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     surface.radius = frame.radius >= 0 && !radial ? std::min(std::min(size.x, size.y) * 0.5f, frame.radius)
                                                    : RadiusFor(size, canvasSize_, radial);
     bool simple = image.type() == engine::ImageType::Simple;
-    float alpha = engine::CanvasGroup::EffectiveAlpha(image.gameObject());
+    bool framed = frame.shadow.a > 0.002f || (frame.borderWidth > 0 && frame.border.a > 0.002f);
+    bool patterned = simple && frame.pattern != engine::Pattern::None;
+    float alpha = framed || patterned ? engine::CanvasGroup::EffectiveAlpha(image.gameObject()) : 1;
     // The border and the shadow fade with the panel.
-    float fade = image.color().a > 0.002f ? color.a : alpha;
-    if (simple) DrawFrame(frame, corners, size, surface.radius, fade);
+    if (simple && framed) DrawFrame(frame, corners, size, surface.radius, image.color().a > 0.002f ? color.a : alpha);
     // The darker edge vanishes under a button that sinks while held.
     bool sinks = held && frame.sink > 0;
     if (control && simple && !sinks && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
     if (color.a > 0.002f) batch_.Patch(surface, polygon);
-    if (simple && frame.pattern != engine::Pattern::None) DrawPattern(frame, corners, size, surface.radius, alpha);
+    if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
 }
 
 // The shadow and the border behind a framed panel, in the panel's own alpha.
