@@ -20,6 +20,7 @@
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
+#include "platform/session/headless_run.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/run_game.h"
 
@@ -306,9 +307,8 @@ TEST(Session, AConsoleRunsEachLineAsItArrivesAndSkipsTheOnesThatCannotRun) {
                           out);
     std::istream in(&lines);
     std::vector<std::string> warnings;
-    auto previous =
-        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
-    int status = headless::Run(ParseOptions({"--headless", "--memory"}), in, out, err);
+    auto previous = engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    int status = session::RunHeadless(ParseOptions({"--headless", "--memory"}), in, out, err);
     engine::Log::SetSink(previous);
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(lines.printedBeforeEachLine, (std::vector<long>{0, 0, 1, 1, 1, 1, 1}));
