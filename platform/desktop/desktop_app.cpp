@@ -144,7 +144,7 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return session::RunReportingInputErrors(err, [&] {
         session::SessionInputs inputs = session::ReadSessionInputs(options, script);
         try {
-            GameWindow window;
+            GameWindow window(options.size);
             return RunInWindow(window, options, inputs, out, err);
         } catch (const WindowError& e) {
             session::ReportError(err, e);

@@ -50,9 +50,10 @@ SdlVideo::SdlVideo(bool invisibleWillDo) {
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
-GameWindow::GameWindow() {
+GameWindow::GameWindow(std::optional<WindowSize> size) {
     AskForGles3();
-    window_ = SDL_CreateWindow("Lapmon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+    WindowSize shape = size.value_or(WindowSize{kWidth, kHeight});
+    window_ = SDL_CreateWindow("Lapmon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width, shape.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ && !(context_ = SDL_GL_CreateContext(window_))) {
         SDL_DestroyWindow(window_);

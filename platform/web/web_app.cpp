@@ -44,12 +44,14 @@ constexpr float kLongestFrameSeconds = 0.1f;
 
 using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
 
-// A page has no files to read a script, prefs or a screenshot from, and always has a window.
+// A page has no files to read a script, prefs or a screenshot from, and always has a window, as
+// large as the browser's.
 void RefuseWhatNeedsFiles(const Options& options) {
     const char* refused = options.headless              ? "--headless"
                           : !options.scriptFile.empty() ? "--script"
                           : !options.screenshot.empty() ? "--screenshot"
                           : !options.prefsFile.empty()  ? "--prefs"
+                          : options.size                ? "--size"
                           : options.dumpAtExit          ? "--dump-at-exit"
                           : options.help                ? "--help"
                                                         : nullptr;
