@@ -30,8 +30,6 @@ public:
 // game laid out for whatever shape it has.
 class GameWindow {
 public:
-    static constexpr int kWidth = 540, kHeight = 960;
-
     // In window units; the default when not given.
     explicit GameWindow(std::optional<WindowSize> size = std::nullopt);
     ~GameWindow();
@@ -41,7 +39,7 @@ public:
     // In window units (what SDL reports events in) and in drawable pixels.
     engine::Vec2 windowSize() const;
     engine::Vec2 drawableSize() const;
-    // A window point (y down) as a point of the engine's screen (y up, letterboxed).
+    // A window point (y down) as a point of the engine's screen (y up, canvas pixels).
     engine::Vec2 ToScreen(engine::Vec2 windowPoint) const;
 
     void Present();

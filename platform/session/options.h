@@ -23,6 +23,8 @@ struct WindowSize {
     int width = 0, height = 0;
     bool operator==(const WindowSize&) const = default;
 };
+// A phone's portrait shape, 9:16.
+constexpr WindowSize kDefaultWindowSize{540, 960};
 
 struct Options {
     bool headless = false;
