@@ -507,7 +507,7 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmMan
     // The showcase fills the offer's window.
     if (GameObject* window = NamedObject(world, "shinyWindow")) {
         engine::Rect area = window->GetComponent<engine::RectTransform>()->WorldRect();
-        Vec2 reference = engine::Canvas::kReferenceResolution;
+        Vec2 reference = engine::Canvas::SizeInUse();
         view->viewportMin = {area.x / reference.x, area.y / reference.y};
         view->viewportSize = {area.width / reference.x, area.height / reference.y};
     }
