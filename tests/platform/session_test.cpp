@@ -383,6 +383,28 @@ TEST(Session, AnAnalyticsFileThatCannotBeOpenedIsOneLineNamingItEscaped) {
     EXPECT_NE(warnings[0].find("playing without analytics"), std::string::npos) << warnings[0];
 }
 
+// A finger reaches only what is on the screen and on top: a widget parked off the canvas or under
+// another that takes presses is not visible, and a script that names it stops there.
+TEST(Session, AWidgetOffTheScreenOrCoveredIsNotVisibleAndCannotBeTapped) {
+    struct Case {
+        const char *scene, *script, *widget, *refusal;
+    } cases[] = {
+        {"battle", "tap fireBtn\nwait 1\n", "fireBtn", "script line 5: tap: 'fireBtn' is off screen at this line"},
+        {"starter1", "tap collectionBookButton\nwait 1\n", "spawnButton",
+         "script line 5: tap: 'spawnButton' is covered by 'collectionPage' at this line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        GameRun run = RunGame("dump\n" + std::string(c.script) + "dump\ntap " + c.widget + "\n",
+                              {"--memory", "--scene", c.scene});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(c.refusal), std::string::npos) << run.errors;
+        ASSERT_EQ(run.dumps.size(), 2u);
+        EXPECT_EQ(run.dumps[0]["visible"][c.widget], true);
+        EXPECT_EQ(run.dumps[1]["visible"][c.widget], false);
+    }
+}
+
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {
     GameRun run = RunGame("dump\nframes 1e1\ndump\nwait 2.5e-1\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
