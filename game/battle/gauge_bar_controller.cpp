@@ -1,6 +1,7 @@
 #include "game/battle/gauge_bar_controller.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -39,7 +40,9 @@ void GaugeBarController::Update() {
 void GaugeBarController::Stop() {
     isMoving = false;
     float value = ValueAt(currentAngle);
-    engine::Log::Info(std::to_string(value) + "%");
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%.2f%%", value);
+    engine::Log::Debug(percent);
     if (engine::Transform* bar = transform().parent()) engine::DOScale(*bar, 0, kShrinkSeconds);
     if (BattleManager* target = battle.get()) target->Hit(HitAt(value));
 }

@@ -155,7 +155,9 @@ void ScriptDriver::Type(const ScriptCommand& command) {
 void ScriptDriver::Choose(const ScriptCommand& command) {
     const std::string& name = command.args[0];
     engine::Vec2 at = PointOf(command, name);
-    engine::Dropdown* dropdown = engine_.world().Find(name)->GetComponent<engine::Dropdown>();
+    // A tile is found by its number, not as an object of that name.
+    engine::GameObject* object = engine_.world().Find(name);
+    engine::Dropdown* dropdown = object ? object->GetComponent<engine::Dropdown>() : nullptr;
     if (!dropdown) throw ScriptError(LineError(command.line, "choose: " + Echo(name) + " is no drop-down list"));
     const std::vector<std::string>& options = dropdown->options();
     auto option = std::find(options.begin(), options.end(), command.args[1]);

@@ -11,7 +11,10 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
     return RunReportingInputErrors(err, [&] {
         SessionInputs inputs = ReadSessionInputs(options, in);
         Session session(options, inputs, out);
-        session.RunScript();
+        if (options.scriptFile.empty())
+            session.RunConsole(in);
+        else
+            session.RunScript();
         if (options.dumpAtExit) out << DumpState(session.engine()) << '\n';
         return session.Finish(err);
     });
