@@ -103,7 +103,8 @@ public:
     float LapProgress() const;
 
 private:
-    void FindSleepParts();
+    // A fresh monster shows no sleep bar.
+    void HideSleep();
     void DropIn();
     void FollowFinger(const BoardHost& board);
     void ShowLevel();

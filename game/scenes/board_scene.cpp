@@ -341,8 +341,10 @@ void BuildHeadDisplay(World& world, Monster& monster, MonsterLook& look) {
     look.levelUpPop->SetAlignment(engine::TextAnchor::MiddleCenter);
     pop->SetActive(false);
     GameObject* sleeping = Widget(world, "Sleeping", hud->transform(), {0, 0}, kHudSize);
-    sleeping->AddComponent<engine::CanvasGroup>();
-    AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {24, 0}, {76, 16}), Rgba(0.49f, 0.7f, 1));
+    monster.sleepCanvas = sleeping->AddComponent<engine::CanvasGroup>();
+    monster.sleepCanvas->SetAlpha(0);  // shown while asleep
+    monster.sleepFill =
+        AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {24, 0}, {76, 16}), Rgba(0.49f, 0.7f, 1));
     GameObject* sleep = Child(world, "sleep", monster.transform(), {0, 1.2f, 0});
     auto* zzz = sleep->AddComponent<engine::ParticleSystem>();
     zzz->SetKind(engine::ParticleKind::Puff);
@@ -350,6 +352,8 @@ void BuildHeadDisplay(World& world, Monster& monster, MonsterLook& look) {
     zzz->SetStartColor(Rgba(0.45f, 0.5f, 0.95f));
     zzz->SetLoop(true);
     sleep->SetActive(false);
+    monster.sleepVfx = sleep;
+    look.NameWidgets(std::string(ToString(monster.monsterName)));
 }
 
 // A dark disc on the ground under the dragged monster.
