@@ -6,11 +6,14 @@
 
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
+#include "game/board/run_area.h"
+#include "game/launch/fov_adjust.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/purse_look.h"
 #include "game/scenes/battle_scene.h"
@@ -164,6 +167,17 @@ void WireInterface(KelmManager& m, const WidgetIndex& ui, const Tuning& tuning) 
     m.collection = WireCollectionBook(ui);
 }
 
+// A marker on the camera where the track's far outer corner stands when the scene starts: drawn
+// by no camera once the first frame is, it widens the lens, and goes either way. The renderer it
+// is judged by draws nothing.
+void AttachFovAdjust(engine::World& world, engine::GameObject& camera, const RunArea& track) {
+    const auto* area = track.GetComponent<engine::BoxCollider>();
+    engine::GameObject* marker = world.CreateObject("fovMarker", &camera.transform());
+    marker->transform().SetPosition(track.transform().TransformPoint(area->center + area->size * 0.5f));
+    marker->AddComponent<engine::MeshRenderer>()->SetEnabled(false);
+    marker->AddComponent<FOVAdjust>()->Invoke(&FOVAdjust::AdjustFOV, 0);
+}
+
 }  // namespace
 
 void BuildGameScene(engine::World& world, const GameData& data, const std::string& sceneName) {
@@ -205,6 +219,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
+    AttachFovAdjust(world, *cameraObject, *manager->runArea);
     BuildFirstMinutes(world, data, *manager, ui);
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);
