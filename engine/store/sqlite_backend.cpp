@@ -109,7 +109,9 @@ void CheckFolderWritable(const std::string& path) {
 // Opens the file for writing, creating it (mode 0600) when missing; refuses a read-only file.
 FileDescriptor OpenForWriting(const std::string& path) {
     CreateParentFolders(path);
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    // A link planted in the save's place must not lead the writes elsewhere.
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (file.get() < 0 && errno == ELOOP) FailOpen(path, "a symbolic link, not the save itself");
     if (file.get() < 0 && errno == EISDIR) FailOpen(path, "not a regular file");
     if (file.get() < 0 && IsReadOnlyError(errno)) {
         struct stat status;
@@ -197,7 +199,7 @@ void CheckOrCreateSchema(sqlite3* db, const std::string& path) {
 
 void CheckReadOnly(const std::string& path) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK) FailOpen(path, raw ? ErrorText(raw) : sqlite3_errstr(rc));
     CheckSchema(db.get(), path);
@@ -248,7 +250,7 @@ std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path) {
     CheckFolderWritable(path);
     CheckWithoutWriting(path);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) FailOpen(path, raw ? ErrorText(raw) : sqlite3_errstr(rc));
     CheckOrCreateSchema(db.get(), path);

@@ -581,8 +581,10 @@ TEST_F(SqlitePrefsTest, ADamagedStoreIsRefusedWithItsWriteAheadLogUntouched) {
 
 TEST_F(SqlitePrefsTest, UnusablePathsAreRefused) {
     WriteBytes(folder.File("plain"), "x");
+    fs::create_symlink(folder.File("plain"), folder.File("link.db"));
     const std::vector<std::pair<std::string, const char*>> paths = {
         {folder.File("plain/save.db"), "Not a directory"},
+        {folder.File("link.db"), "a symbolic link"},
         {folder.File(""), "not a regular file"},
     };
     for (const auto& [unusable, reason] : paths) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -368,6 +369,36 @@ TEST(Session, AWidgetOffTheScreenOrCoveredIsNotVisibleAndCannotBeTapped) {
         EXPECT_EQ(run.dumps[0]["visible"][c.widget], true);
         EXPECT_EQ(run.dumps[1]["visible"][c.widget], false);
     }
+}
+
+// A link planted where the game writes never leads its writes elsewhere; a link the user names as
+// the save is followed once, and said.
+TEST(Session, TheSaveAndTheAnalyticsFollowNoPlantedLink) {
+    TempFolder folder;
+    const std::string elsewhere = folder.File("elsewhere.txt");
+    std::ofstream(elsewhere) << "mine\n";
+    std::filesystem::create_directory(folder.File("data"));
+    std::filesystem::create_symlink(elsewhere, folder.File("data/analytics.jsonl"));
+    std::vector<std::string> planted =
+        WarningsOf([&] { session::OpenFileStorage(ParseOptions({"--save", folder.File("data/save.db")})); });
+    ASSERT_EQ(planted.size(), 1u);
+    EXPECT_NE(planted[0].find("playing without analytics"), std::string::npos) << planted[0];
+    std::ifstream kept(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine\n");
+
+    std::filesystem::create_symlink(folder.File("data/save.db"), folder.File("link.db"));
+    std::vector<std::string> followed = WarningsOf([&] {
+        session::Storage storage = session::OpenFileStorage(ParseOptions({"--save", folder.File("link.db")}));
+        storage.store->SetInt("coin", 5);
+    });
+    EXPECT_NE(followed.at(0).find("link.db' is a link; the save is its target '" + folder.File("data/save.db")),
+              std::string::npos)
+        << followed.at(0);
+    EXPECT_EQ(engine::OpenStoreFile(folder.File("data/save.db"))->GetInt("coin"), 5);
+
+    std::filesystem::create_symlink(folder.File("nowhere/save.db"), folder.File("dangling.db"));
+    EXPECT_THROW(session::OpenFileStorage(ParseOptions({"--save", folder.File("dangling.db")})), engine::StoreError);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
 }
 
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {
