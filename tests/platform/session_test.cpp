@@ -22,6 +22,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/edited_content.h"
 #include "tests/support/run_game.h"
 
 namespace lapmon::testing {
@@ -399,6 +400,37 @@ TEST(Session, TheSaveAndTheAnalyticsFollowNoPlantedLink) {
     std::filesystem::create_symlink(folder.File("nowhere/save.db"), folder.File("dangling.db"));
     EXPECT_THROW(session::OpenFileStorage(ParseOptions({"--save", folder.File("dangling.db")})), engine::StoreError);
     EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
+}
+
+// Renames the widget `name` wherever it stands in a layout.
+void RenameWidget(nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) node["name"] = name + "Gone";
+    if (node.is_structured())
+        for (auto& child : node) RenameWidget(child, name);
+}
+
+// Whatever scene a run starts in, a layout that lacks a widget the code needs is refused before
+// the first frame, in one line naming the file and the widget.
+TEST(Session, ALayoutWithoutAWidgetTheGameNeedsIsRefusedAtTheStart) {
+    const std::pair<const char*, const char*> cases[] = {{"game_scene.json", "spawnButton"},
+                                                         {"services.json", "customInput"},
+                                                         {"standalone_battle.json", "fireBtn"},
+                                                         {"picker_scene.json", "pickBtn"},
+                                                         {"launch_scene.json", "loadingText"}};
+    for (const auto& [file, widget] : cases) {
+        SCOPED_TRACE(widget);
+        TempFolder folder;
+        const std::string content = EditedContentFile(folder, std::string("layouts/") + file,
+                                                      [&](nlohmann::json& layout) { RenameWidget(layout, widget); });
+        setenv("LAPMON_CONTENT", content.c_str(), 1);
+        GameRun run = RunGame("dump\n", {"--memory", "--scene", "launch"});
+        unsetenv("LAPMON_CONTENT");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.dumps.empty());
+        EXPECT_NE(run.errors.find(std::string(file) + ": widgets: \"" + widget + "\""), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
 }
 
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {
