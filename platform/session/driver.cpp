@@ -10,9 +10,9 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
-#include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/manager/battle_starter.h"
 #include "game/manager/kelm_manager.h"
 #include "platform/session/message.h"
 #include "platform/session/widget_reach.h"
@@ -53,7 +53,8 @@ void ScriptDriver::AlsoKnow(const std::vector<std::string>& names, const std::st
 }
 
 void ScriptDriver::AlsoKnowTiles(int count, const std::string& where) {
-    for (int id = 0; id < count; ++id) otherScenesNames_.try_emplace(std::string(kTilePrefix) + std::to_string(id), where);
+    for (int id = 0; id < count; ++id)
+        otherScenesNames_.try_emplace(std::string(kTilePrefix) + std::to_string(id), where);
 }
 
 bool ScriptDriver::SceneHas(const std::string& name) const {
@@ -134,7 +135,7 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
 // As the game manager starts one: the scene in battle mode, then the battle.
 void ScriptDriver::StartBattle(const ScriptCommand& command) {
     KelmManager* manager = KelmManager::live.get();
-    BattleManager* battle = manager ? manager->battleManager.get() : nullptr;
+    BattleStarter* battle = manager ? manager->battleManager.get() : nullptr;
     if (!battle) throw ScriptError(LineError(command.line, "battle: this scene has no battle"));
     manager->BattleAdjust();
     battle->BattleTime(*MonsterNameFromText(command.args[0]), command.args[1] == "quick");

@@ -39,7 +39,6 @@ protected:
         numbers().rivalDelayMin = numbers().rivalDelayMax = kRivalDelay;
         Play("battle " + species + " " + kind + "\nwait 0.2\n");
     }
-    BattleManager& battle() { return *manager().battleManager; }
     BattleTuning& numbers() { return battle().numbers; }
     GaugeBarController& gauge() {
         return *battle().gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();

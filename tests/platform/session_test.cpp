@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,15 +13,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
+#include "platform/session/headless_run.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/edited_content.h"
 #include "tests/support/run_game.h"
@@ -246,6 +250,38 @@ TEST(Session, EveryInterfaceNameIsUniqueAcrossTheScreen) {
     for (const auto& [name, count] : counts) EXPECT_EQ(count, 1) << name;
 }
 
+// Each settings switch says its state three ways a player sees at a glance, whatever the colours:
+// the knob's end, the word, and the track's colour.
+TEST(Session, ASettingsSwitchShowsOnAndOffByItsKnobItsWordAndItsTrack) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"));
+    engine::World& world = run.session().engine().world();
+    for (std::string name : {"sound", "vibration"}) {
+        run.Play("tap settingsButton\nwait 0.5\n");
+        auto look = [&] {
+            run.Play("dump\n");
+            nlohmann::json d = run.LastDump();
+            return std::tuple{world.Find(name + "Knob")->GetComponent<engine::RectTransform>()->anchoredPosition().x,
+                              d["visible"][name + "OnText"].get<bool>(), d["visible"][name + "OffText"].get<bool>(),
+                              world.Find(name + "Switch")->GetComponent<engine::Image>()->color(),
+                              d["switches"][name].get<bool>()};
+        };
+        auto [onKnob, onWord, offWordWhileOn, onTrack, on] = look();
+        ASSERT_TRUE(on) << name << " starts on";
+        EXPECT_GT(onKnob, 0) << name;
+        EXPECT_TRUE(onWord) << name;
+        EXPECT_FALSE(offWordWhileOn) << name;
+        run.Play("tap b" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1) + "\n");
+        auto [offKnob, onWordWhileOff, offWord, offTrack, stillOn] = look();
+        EXPECT_FALSE(stillOn) << name;
+        EXPECT_LT(offKnob, 0) << name;
+        EXPECT_FALSE(onWordWhileOff) << name;
+        EXPECT_TRUE(offWord) << name;
+        EXPECT_NE(onTrack, offTrack) << name;
+        run.Play("tap bClose\nwait 0.5\n");
+    }
+}
+
 TEST(Session, ATileNumberBeyondEveryLayoutNamesNothing) {
     GameRun run = RunGame("tap tile:99999999999\n");
     EXPECT_EQ(run.status, 2);
@@ -308,9 +344,8 @@ TEST(Session, AConsoleRunsEachLineAsItArrivesAndSkipsTheOnesThatCannotRun) {
                           out);
     std::istream in(&lines);
     std::vector<std::string> warnings;
-    auto previous =
-        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
-    int status = headless::Run(ParseOptions({"--headless", "--memory"}), in, out, err);
+    auto previous = engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    int status = session::RunHeadless(ParseOptions({"--headless", "--memory"}), in, out, err);
     engine::Log::SetSink(previous);
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(lines.printedBeforeEachLine, (std::vector<long>{0, 0, 1, 1, 1, 1, 1}));
