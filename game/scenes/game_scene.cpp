@@ -202,7 +202,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     slab->size = {40, 1, 60};
 
     engine::GameObject* canvas = engine::BuildLayout(world, data.gameLayout);
-    WidgetIndex ui(*canvas);
+    WidgetIndex ui(*canvas, data.gameLayout);
 
     auto* manager = world.CreateObject("KelmManager")->AddComponent<KelmManager>();
     manager->groundLayer = 1 << kGroundLayer;
