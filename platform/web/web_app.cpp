@@ -20,6 +20,7 @@
 #include "platform/gles/renderer.h"
 #include "platform/session/dump.h"
 #include "platform/session/message.h"
+#include "platform/session/page_query.h"
 #include "platform/session/session.h"
 #include "platform/web/indexeddb_store.h"
 #include "platform/web/web_audio_out.h"
@@ -29,6 +30,8 @@
 extern "C" {
 // A line on the page: one that stops the game stays, one that it plays on after fades.
 void lapmon_page_message(const char* text, bool fades);
+// A line for the browser's console that is worth knowing but asks nothing of the player.
+void lapmon_page_info(const char* text);
 void lapmon_page_first_frame();
 // Opens the save in the background and then calls lapmon_save_opened(app), however it went.
 void lapmon_save_open(const char* name, void* app);
@@ -43,18 +46,6 @@ constexpr const char* kDefaultSaveName = "lapmon";
 constexpr float kLongestFrameSeconds = 0.1f;
 
 using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
-
-// A page has no files to read a script, prefs or a screenshot from, and always has a window.
-void RefuseWhatNeedsFiles(const Options& options) {
-    const char* refused = options.headless              ? "--headless"
-                          : !options.scriptFile.empty() ? "--script"
-                          : !options.screenshot.empty() ? "--screenshot"
-                          : !options.prefsFile.empty()  ? "--prefs"
-                          : options.dumpAtExit          ? "--dump-at-exit"
-                          : options.help                ? "--help"
-                                                        : nullptr;
-    if (refused) throw UsageError(std::string(refused) + " cannot be used in the browser");
-}
 
 // Whether UTF-8 text holds exactly one character: one byte that is not a continuation byte.
 bool IsOneCharacter(const char* utf8) {
@@ -253,13 +244,18 @@ WebApp* theApp = nullptr;
 
 }  // namespace
 
-void Start(const std::vector<std::string>& args) {
+void Start(const std::vector<std::pair<std::string, std::string>>& query) {
     Options options;
     try {
-        options = ParseOptions(args);
-        RefuseWhatNeedsFiles(options);
+        PageQuery page = ParsePageQuery(query);
+        options = page.options;
+        if (!page.ignored.empty()) {
+            std::string names;
+            for (const std::string& name : page.ignored) names += (names.empty() ? "" : ", ") + Echo(name);
+            lapmon_page_info(("lapmon: left out of the address as not the game's: " + names).c_str());
+        }
     } catch (const UsageError& e) {
-        ShowOnPage("lapmon: " + OneLine(e.what()));
+        ShowOnPage("This link cannot start the game: " + OneLine(e.what()));
         return;
     }
     theApp = new WebApp(options);
@@ -271,10 +267,13 @@ void Start(const std::vector<std::string>& args) {
 
 }  // namespace lapmon::web
 
-// The page's calls into the game: the save is open, a request to quit, and what a test reads of
-// the game's state.
+// The page's calls into the game: the save is open, a stop, a request to quit, and what a test
+// reads of the game's state.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void lapmon_save_opened(void* app) { static_cast<lapmon::web::WebApp*>(app)->Begin(); }
+
+// Another tab took the save: no frame runs after this one, so nothing more is written.
+EMSCRIPTEN_KEEPALIVE void lapmon_stop() { emscripten_pause_main_loop(); }
 
 // As the game's own quit control asks.
 EMSCRIPTEN_KEEPALIVE void lapmon_quit() {
