@@ -78,8 +78,9 @@ mergeInto(LibraryManager.library, {
   lapmon_page_message: function (text, fades) {
     Module.lapmonPage.message(UTF8ToString(text), fades);
   },
-  lapmon_page_info: function (text) {
-    console.info(UTF8ToString(text));
+  // The engine's log by its level, so that a developer's figures stay among the console's details.
+  lapmon_page_log: function (level, text) {
+    console[['debug', 'info', 'warn', 'error'][level]](UTF8ToString(text));
   },
   lapmon_page_first_frame: function () {
     Module.lapmonPage.firstFrame();
