@@ -235,6 +235,8 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
     Play("wait 8\ntapxy 540 960\nwait 0.2\n");
     ASSERT_EQ(Dump()["battle"]["player"]["species"], "inferizard");
     ASSERT_EQ(FightOut(true), "player");
+    ASSERT_TRUE(Dump()["lineComplete"]["shown"]);
+    Play("tap lineCompleteUI\n");
     json d = Dump();
     EXPECT_EQ(d["store"]["evolutionLine"], 3);
     EXPECT_EQ(d["store"]["starterNo"], 3);
@@ -378,6 +380,8 @@ TEST_F(Progression, BuyingPastEveryStageStillCompletesTheLineInEveryScene) {
         EXPECT_TRUE(teenSeenByPurchase);
         EXPECT_EQ(prefs().GetInt("evolutionLine"), 3);
         EXPECT_EQ(prefs().GetInt("starterNo"), 3);
+        EXPECT_TRUE(Dump()["lineComplete"]["shown"]);
+        Play("tap lineCompleteUI\n");
         EXPECT_TRUE(Dump()["intro"]["shown"]);
     }
 }
