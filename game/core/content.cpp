@@ -477,6 +477,7 @@ FeedbackTuning ReadFeedback(const JsonValue& n) {
     f.purseRollSeconds = n["purseRollSeconds"].Float(0, 5);
     f.rewardCoins = n["rewardCoins"].Int(1, 32);
     f.rewardFlySeconds = n["rewardFlySeconds"].Float(0.01f, 2);
+    f.rewardCardCloseSeconds = n["rewardCardCloseSeconds"].Float(0, 2);
     f.hitFlashSeconds = n["hitFlashSeconds"].Float(0.01f, 2);
     f.shakePixels = n["shakePixels"].Float(0, 100);
     f.shakeSeconds = n["shakeSeconds"].Float(0.01f, 2);

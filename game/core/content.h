@@ -233,6 +233,7 @@ struct FeedbackTuning {
     float purseRollSeconds = 0;  // the counter's roll to a new line's purse
     int rewardCoins = 0;  // doubled rewards fly twice as many
     float rewardFlySeconds = 0;
+    float rewardCardCloseSeconds = 0;  // the card stays while its coins leave it
     float hitFlashSeconds = 0, shakePixels = 0, shakeSeconds = 0;
     float resultCardSeconds = 0;
     float flashAlpha = 0;

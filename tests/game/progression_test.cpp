@@ -216,9 +216,13 @@ TEST_F(Progression, TheNoThanksControlWaitsTwoSecondsAndPaysTheBaseAmount) {
         Play("tap noThxB\n");
         EXPECT_TRUE(Dump()["afterMatch"]["shown"]);
         Play("wait 0.2\ntap noThxB\n");
+        // Paid at once; the card goes once its coins have left it.
         json d = Dump();
-        EXPECT_FALSE(d["afterMatch"]["shown"]);
         EXPECT_EQ(d["coin"], 1000 + base);
+        EXPECT_TRUE(d["afterMatch"]["shown"]);
+        Play("wait 0.3\n");
+        EXPECT_FALSE(Dump()["afterMatch"]["shown"]);
+        EXPECT_EQ(Dump()["coin"], 1000 + base);
     }
 }
 
@@ -268,7 +272,7 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
     EXPECT_TRUE(d["active"]["levelUI"]);
     EXPECT_TRUE(d["afterMatch"]["shown"]);
     // Play goes on in the new line.
-    Play("wait 2\ntap noThxB\ntap spawnButton\n");
+    Play("wait 2\ntap noThxB\nwait 0.3\ntap spawnButton\n");
     EXPECT_EQ(Dump()["tiles"][0]["monster"]["species"], "wolpupy");
 }
 
