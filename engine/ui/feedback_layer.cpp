@@ -33,7 +33,8 @@ RectTransform* RectOf(const Ref<GameObject>& object) {
 
 GameObject& FeedbackLayer::NewItem(const std::string& kind, std::string text, Vec2 at, Vec2 size, bool flying) {
     Prune();
-    GameObject* object = world().CreateObject(kind, &transform());
+    // Each item is named apart, so that every widget of the canvas keeps its own name.
+    GameObject* object = world().CreateObject(kind + "@fx" + std::to_string(++made_), &transform());
     auto* rect = object->AddComponent<RectTransform>();
     rect->SetAnchors({0, 0}, {0, 0});
     rect->SetSizeDelta(size);

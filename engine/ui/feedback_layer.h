@@ -88,6 +88,7 @@ private:
     void Prune();
 
     std::vector<Live> live_;
+    long long made_ = 0;
 };
 
 }  // namespace engine

@@ -34,25 +34,13 @@ constexpr float kDragHeight = 0.5f;
 void Monster::Start() {
     levelUpFillAmount = 0;
     if (auto* bar = levelUpFill.get()) bar->SetValue(0);
-    FindSleepParts();
+    HideSleep();
     AdjustScale();
     DropIn();
     hasTrail = false;
 }
 
-// The sleep indicator sits next to the level bar: "Sleeping" beside the bar's parent, "sleep"
-// beside the bar's canvas.
-void Monster::FindSleepParts() {
-    engine::Slider* bar = levelUpFill.get();
-    engine::Transform* parent = bar ? bar->transform().parent() : nullptr;
-    engine::Transform* grandparent = parent ? parent->parent() : nullptr;
-    engine::Transform* greatGrandparent = grandparent ? grandparent->parent() : nullptr;
-    if (engine::Transform* sleeping = grandparent ? grandparent->Find("Sleeping") : nullptr) {
-        sleepCanvas = sleeping->gameObject().GetComponent<engine::CanvasGroup>();
-        sleepFill = sleeping->gameObject().GetComponentInChildren<engine::Slider>(true);
-    }
-    if (engine::Transform* vfx = greatGrandparent ? greatGrandparent->Find("sleep") : nullptr)
-        sleepVfx = &vfx->gameObject();
+void Monster::HideSleep() {
     if (auto* canvas = sleepCanvas.get()) canvas->SetAlpha(0);
     if (auto* rest = sleepFill.get()) rest->SetValue(0);
 }

@@ -90,6 +90,8 @@ public:
     void TileRepositioned();
     // Every glide of the monster: a new one, or going home, replaces the one under way.
     engine::Tween GlideTo(engine::Vec3 point);
+    // Let go over the track: a runner if there is room, else home with a refusal.
+    void DropOnTrack();
 
     // Laps, payouts and sleep (monster_run.cpp).
     void StartToRun(const std::vector<engine::Vec3>& path, float runTime);
@@ -101,14 +103,14 @@ public:
     float LapProgress() const;
 
 private:
-    void FindSleepParts();
+    // A fresh monster shows no sleep bar.
+    void HideSleep();
     void DropIn();
     void FollowFinger(const BoardHost& board);
     void ShowLevel();
     void DropOnMergeTarget(TileMerge& target);
     // A drop the board turns down: home again, with a shake that says so.
     void RefuseDrop();
-    void DropOnTrack();
     // Stops the lap and shows the level label again; the run area counts its runners here.
     void LeaveTrack();
     bool CannotEvolve() const;

@@ -1,7 +1,6 @@
 #include "game/board/monster_look.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -33,16 +32,12 @@ constexpr float kOverHead = 0.3f;
 // Badge colours from the first level of a stage to the one before its top, and the top's.
 const engine::Color kBadgeLow{0.35f, 0.62f, 0.4f, 1}, kBadgeHigh{0.55f, 0.35f, 0.85f, 1};
 const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
-// The head widgets, each named after its monster's tile so that a dump tells them apart.
-// Each keeps the name it was built with and the tile number after it.
-void Rename(engine::Transform& root, const std::string& suffix) {
+// Each head widget keeps the name it was built with and takes its owner's after an '@'.
+void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
-    name.erase(
-        std::find_if(name.rbegin(), name.rend(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); })
-            .base(),
-        name.end());
-    root.gameObject().SetName(name + suffix);
-    for (engine::Transform* child : root.children()) Rename(*child, suffix);
+    name.erase(std::min(name.find('@'), name.size()));
+    root.gameObject().SetName(name + '@' + owner);
+    for (engine::Transform* child : root.children()) Rename(*child, owner);
 }
 
 }  // namespace
@@ -50,21 +45,20 @@ void Rename(engine::Transform& root, const std::string& suffix) {
 void MonsterLook::Update() {
     Monster* m = monster.get();
     if (!m) return;
-    if (Tile* tile = m->myTile.get()) {
-        if (tile->tileID != namedTile_) {
-            namedTile_ = tile->tileID;
-            NameWidgets(std::to_string(namedTile_));
-        }
-        PlaceHeadDisplay(*tile);
-    }
+    if (Tile* tile = m->myTile.get()) PlaceHeadDisplay(*tile);
     bool held = m->monsterState == MonsterState::onMove;
     if (held != lifted_) SetLifted(held);
     SetGlowing(!held && MatchesDragged());
     ShowBadge();
 }
 
-void MonsterLook::NameWidgets(const std::string& suffix) {
-    if (engine::Canvas* canvas = hud.get()) Rename(canvas->transform(), suffix);
+void MonsterLook::NameWidgets(const std::string& owner) {
+    if (engine::Canvas* canvas = hud.get()) Rename(canvas->transform(), owner);
+}
+
+void MonsterLook::NameAfter(const Tile& tile) {
+    namedTile_ = tile.tileID;
+    NameWidgets("tile" + std::to_string(namedTile_));
 }
 
 // Over the head on the back row; on the front edge of the tile where a tile stands behind.

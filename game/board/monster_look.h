@@ -35,8 +35,10 @@ public:
 
     // A drop that found no place: the tile look shakes on its way home.
     void ShakeRefusal();
-    // Names the head widgets "<name><suffix>".
-    void NameWidgets(const std::string& suffix);
+    // Names the head widgets "<name>@<owner>", unique in the dump: a template's owner is its
+    // species, a placed monster's its tile ("levelText@tile3").
+    void NameWidgets(const std::string& owner);
+    void NameAfter(const Tile& tile);
     bool lifted() const { return lifted_; }
     bool inFront() const { return inFront_; }
     bool glowing() const { return glowing_; }

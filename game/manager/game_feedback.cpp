@@ -296,7 +296,8 @@ void GameFeedback::ShowRunnerBadges() {
     }
     for (size_t i = 0; i < runners.size(); ++i) {
         if (i == badges_.size()) {
-            engine::GameObject* badge = world().CreateObject("speedUpBadge", &l->transform());
+            engine::GameObject* badge =
+                world().CreateObject("speedUpBadge@runner" + std::to_string(i), &l->transform());
             auto* rect = badge->AddComponent<engine::RectTransform>();
             rect->SetAnchors({0, 0}, {0, 0});
             rect->SetSizeDelta({kBadgeWidth, static_cast<float>(tuning.badgeFontSize) * 1.4f});

@@ -10,14 +10,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
 #include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
-#include "game/launch/starter_intro_manager.h"
+#include "game/manager/battle_starter.h"
 #include "game/manager/game_feedback.h"
+#include "game/manager/intro_starter.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/qn_manager.h"
 #include "game/services/setting_manager.h"
@@ -288,12 +288,12 @@ void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
 // introduction, book or settings.
 bool KelmManager::BoardInPlay() const {
     auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
-    const StarterIntroManager* intro = starterIntro.get();
+    const IntroStarter* intro = starterIntro.get();
     const QnManager* services = QnManager::instance.get();
     const SettingManager* settings = services ? services->settingManager.get() : nullptr;
     return shown(screens.levelUI) && !shown(screens.battleUI) && !shown(evolution.evolutionUI) &&
            !shown(screens.afterMatchUI) && !shown(screens.lineCompleteUI) && !shown(screens.waitForUpdatesUI) &&
-           !(intro && shown(intro->starterUI)) && !BookShown() && !(settings && shown(settings->content));
+           !(intro && intro->IntroOnShow()) && !BookShown() && !(settings && shown(settings->content));
 }
 
 }  // namespace lapmon

@@ -10,10 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "platform/frontend/draw_frame.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_router.h"
 #include "platform/frontend/services.h"
 #include "platform/gles/render_error.h"
@@ -30,6 +31,8 @@ extern "C" {
 // A line on the page: one that stops the game stays, one that it plays on after fades.
 void lapmon_page_message(const char* text, bool fades);
 void lapmon_page_first_frame();
+// One line of the engine's log on the browser's console, at the console level of its own.
+void lapmon_page_log(int level, const char* text);
 // Opens the save in the background and then calls lapmon_save_opened(app), however it went.
 void lapmon_save_open(const char* name, void* app);
 }
@@ -44,12 +47,14 @@ constexpr float kLongestFrameSeconds = 0.1f;
 
 using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
 
-// A page has no files to read a script, prefs or a screenshot from, and always has a window.
+// A page has no files to read a script, prefs or a screenshot from, and always has a window, as
+// large as the browser's.
 void RefuseWhatNeedsFiles(const Options& options) {
     const char* refused = options.headless              ? "--headless"
                           : !options.scriptFile.empty() ? "--script"
                           : !options.screenshot.empty() ? "--screenshot"
                           : !options.prefsFile.empty()  ? "--prefs"
+                          : options.size                ? "--size"
                           : options.dumpAtExit          ? "--dump-at-exit"
                           : options.help                ? "--help"
                                                         : nullptr;
@@ -148,10 +153,11 @@ private:
                               std::max(1.0f, std::round(static_cast<float>(height * density)))};
         if (drawable.x == drawable_.x && drawable.y == drawable_.y) return;
         drawable_ = drawable;
+        session_->SetScreenShape(drawable);
         emscripten_set_canvas_element_size(kCanvas, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
     }
 
-    gles::Viewport GameViewport() const { return frontend::Letterbox(drawable_, engine::Canvas::kReferenceResolution); }
+    gles::Viewport GameViewport() const { return frontend::WholeDrawable(drawable_); }
     engine::Vec2 ScreenSize() const { return session_->engine().input().screenSize(); }
     engine::Vec2 Screen(long x, long y) const {
         return frontend::WindowToScreen({static_cast<float>(x), static_cast<float>(y)}, cssSize_, drawable_,
@@ -254,6 +260,10 @@ WebApp* theApp = nullptr;
 }  // namespace
 
 void Start(const std::vector<std::string>& args) {
+    engine::Log::SetThreshold(engine::LogLevel::Debug);
+    engine::Log::SetSink([](engine::LogLevel level, std::string_view text) {
+        lapmon_page_log(static_cast<int>(level), std::string(text).c_str());
+    });
     Options options;
     try {
         options = ParseOptions(args);

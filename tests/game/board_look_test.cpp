@@ -90,6 +90,26 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
         }
 }
 
+// Every interface object of a full board has its own entry in the dump, the head widgets of
+// each monster and of each species' template too, and a merged monster's widgets are named after
+// its tile at once.
+TEST_F(BoardLook, EveryInterfaceObjectOfAFullBoardHasItsOwnNameInTheDump) {
+    prefs().SetInt("tileCount", tuning().board.maxTiles - tuning().board.baseTiles);
+    for (int id = 0; id < tuning().board.maxTiles; ++id) Record(id, MonsterName::spark, 2);
+    Load();
+    Play("wait 0.5\ndrag tile:0 tile:1\n");
+    nlohmann::json d = Dump();
+    size_t widgets = 0;
+    for (const auto& object : world().objects())
+        if (!object->destroyed() && object->GetComponent<engine::RectTransform>()) ++widgets;
+    EXPECT_EQ(d["active"].size(), widgets);
+    ASSERT_NE(monster(1), nullptr);
+    EXPECT_EQ(monster(1)->levelno, 3);
+    EXPECT_EQ(d["texts"]["levelText@tile1"], monster(1)->levelText->text());
+    EXPECT_EQ(d["fills"]["sleepFill@tile7"], monster(7)->sleepFill->value());
+    EXPECT_FALSE(d["active"].contains("levelText@tile0"));  // tile 0 is empty after the merge
+}
+
 // The looks and answers (lift, glow, shake, badges, bursts, flying coins, the price look) change
 // nothing the game keeps, nor when it happens: the same play with them switched off leaves the
 // same store, coins and board at every step.

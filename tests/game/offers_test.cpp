@@ -93,7 +93,7 @@ TEST(RainOffer, TheRewardBringsSunshineForTheRestOfTheScene) {
     for (const json& after : {run.dumps[1], run.dumps[2]}) {
         EXPECT_TRUE(Rain(after)["sunny"]);
         EXPECT_FALSE(Rain(after)["visible"]);
-        EXPECT_TRUE(after["visible"]["sunshine"]);
+        EXPECT_TRUE(after["active"]["sunshine"]);  // later offers may stand over it
         EXPECT_FALSE(after["visible"]["rainCard"]);
     }
 }
@@ -185,7 +185,7 @@ TEST_F(SkipOfferScene, TheBoardIsInPlayOnlyWithNoScreenOverIt) {
              Play("battle spark quick\n");
              FightOut(true);
          }},
-        {"introduction", [this] { manager().starterIntro->IntroTime(MonsterName::wolpupy); }},
+        {"introduction", [this] { intro().IntroTime(MonsterName::wolpupy); }},
     };
     for (const Cover& cover : covers) {
         prefs().DeleteAll();

@@ -188,7 +188,9 @@ TEST_F(Progression, AQuickBattleWonOrLostRewardsAndNeverEndsTheLine) {
         battle().battleEnded = true;
         manager().ReturnToMergeGame(false, true);
         manager().screens.afterMatchUI->SetActive(false);
-        Play("tap fightButton\nwait 0.2\n");
+        // Charged without a purchase, the button rests off the screen: pressed as its slide-in would offer it.
+        manager().spawn.fightButton->GetComponent<engine::Button>()->Click();
+        Play("wait 0.2\n");
         ASSERT_TRUE(Dump()["battle"]["quick"]);
         EXPECT_EQ(Dump()["battle"]["player"]["species"], "inferizard");
         EXPECT_FALSE(Dump()["buttons"]["fightButton"]);  // the charge is used up
@@ -251,7 +253,7 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
     for (const auto& t : d["tiles"]) EXPECT_FALSE(t["filled"]) << t;
     EXPECT_EQ(d["intro"]["species"], "wolpupy");
     EXPECT_EQ(d["intro"]["page"], 0);  // the picture first
-    EXPECT_EQ(manager().starterIntro->newMonsterImg->sprite(), "monster/wolpupy/full");
+    EXPECT_EQ(intro().newMonsterImg->sprite(), "monster/wolpupy/full");
 
     // A finger held down turns a page every 1.5 s.
     Play("holdxy 540 300\nwait 2.1\n");
@@ -278,7 +280,7 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
 
 TEST_F(Progression, AnIntroductionWithoutPagesClosesAfterTwoSeconds) {
     Load();
-    StarterIntroManager& intro = *manager().starterIntro;
+    StarterIntroManager& intro = this->intro();
     intro.introDatas[3].infoTXT.clear();
     intro.IntroTime(MonsterName::wolpupy);
     Play("wait 1.9\n");

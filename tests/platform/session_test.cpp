@@ -4,20 +4,26 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
+#include "platform/session/headless_run.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/run_game.h"
 
@@ -210,6 +216,12 @@ TEST(Session, ChoosingNeedsADropdownAndOneOfItsOptions) {
     GameRun unknown = RunGame(openChooser + "choose pwdInput control\n");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("choose: 'pwdInput' is no drop-down list"), std::string::npos) << unknown.errors;
+    for (const char* notAList : {"tile:1", "track"}) {
+        GameRun run = RunGame("choose " + std::string(notAList) + " x\n");
+        EXPECT_EQ(run.status, 2) << notAList;
+        EXPECT_NE(run.errors.find("choose: '" + std::string(notAList) + "' is no drop-down list"), std::string::npos)
+            << run.errors;
+    }
     GameRun hidden = RunGame("choose abDropdown control\n");
     EXPECT_EQ(hidden.status, 2);
     EXPECT_NE(hidden.errors.find("'abDropdown' is hidden at this line"), std::string::npos) << hidden.errors;
@@ -234,6 +246,38 @@ TEST(Session, EveryInterfaceNameIsUniqueAcrossTheScreen) {
     for (const char* copy : {"langFR", "langDEFlag", "toolChangeTimescale", "toolAddCoinsLabel"})
         EXPECT_EQ(counts[copy], 1) << copy;
     for (const auto& [name, count] : counts) EXPECT_EQ(count, 1) << name;
+}
+
+// Each settings switch says its state three ways a player sees at a glance, whatever the colours:
+// the knob's end, the word, and the track's colour.
+TEST(Session, ASettingsSwitchShowsOnAndOffByItsKnobItsWordAndItsTrack) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"));
+    engine::World& world = run.session().engine().world();
+    for (std::string name : {"sound", "vibration"}) {
+        run.Play("tap settingsButton\nwait 0.5\n");
+        auto look = [&] {
+            run.Play("dump\n");
+            nlohmann::json d = run.LastDump();
+            return std::tuple{world.Find(name + "Knob")->GetComponent<engine::RectTransform>()->anchoredPosition().x,
+                              d["visible"][name + "OnText"].get<bool>(), d["visible"][name + "OffText"].get<bool>(),
+                              world.Find(name + "Switch")->GetComponent<engine::Image>()->color(),
+                              d["switches"][name].get<bool>()};
+        };
+        auto [onKnob, onWord, offWordWhileOn, onTrack, on] = look();
+        ASSERT_TRUE(on) << name << " starts on";
+        EXPECT_GT(onKnob, 0) << name;
+        EXPECT_TRUE(onWord) << name;
+        EXPECT_FALSE(offWordWhileOn) << name;
+        run.Play("tap b" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1) + "\n");
+        auto [offKnob, onWordWhileOff, offWord, offTrack, stillOn] = look();
+        EXPECT_FALSE(stillOn) << name;
+        EXPECT_LT(offKnob, 0) << name;
+        EXPECT_FALSE(onWordWhileOff) << name;
+        EXPECT_TRUE(offWord) << name;
+        EXPECT_NE(onTrack, offTrack) << name;
+        run.Play("tap bClose\nwait 0.5\n");
+    }
 }
 
 TEST(Session, ATileNumberBeyondEveryLayoutNamesNothing) {
@@ -264,25 +308,101 @@ TEST(Session, AGameWidgetNamedBeforeItsSceneSaysWhereItIs) {
     EXPECT_FALSE(after.last()["store"].contains("starterPicked")) << after.last()["store"];
 }
 
-// Commands typed at a console (headless, no --script) are not a script: a line that cannot run
-// is said on one line and skipped, and the game goes on with the next.
-TEST(Session, AConsoleLineThatCannotRunIsSaidAndTheGameGoesOn) {
-    std::istringstream in("tap spawnButton\ntap noSuchThing\ndump\n");
+// Standard input that hands over one line at a time and, before each further line, notes how
+// many lines the game had printed by then: a console that ran lines only once input ended would
+// have printed none.
+class LineByLineInput : public std::streambuf {
+public:
+    LineByLineInput(std::vector<std::string> lines, const std::ostringstream& out)
+        : lines_(std::move(lines)), out_(out) {}
+    std::vector<long> printedBeforeEachLine;
+
+private:
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        const std::string printed = out_.str();
+        printedBeforeEachLine.push_back(std::count(printed.begin(), printed.end(), '\n'));
+        current_ = lines_[next_++] + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    std::string current_;
+    const std::ostringstream& out_;
+};
+
+// Commands typed at a console (headless, no --script) are not a script: each line runs as it
+// arrives, and a line that cannot run, or is not a command at all, is said on one line and
+// skipped while the game goes on with the next.
+TEST(Session, AConsoleRunsEachLineAsItArrivesAndSkipsTheOnesThatCannotRun) {
     std::ostringstream out, err;
+    LineByLineInput lines({"tap spawnButton", "dump", "frames x", "bogus 1", "tap noSuchThing", "frames 3", "dump"},
+                          out);
+    std::istream in(&lines);
     std::vector<std::string> warnings;
-    auto previous =
-        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
-    int status = headless::Run(ParseOptions({"--headless", "--memory"}), in, out, err);
+    auto previous = engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    int status = session::RunHeadless(ParseOptions({"--headless", "--memory"}), in, out, err);
     engine::Log::SetSink(previous);
     EXPECT_EQ(status, 0) << err.str();
-    nlohmann::json dump = nlohmann::json::parse(out.str());
-    EXPECT_EQ(dump["scene"], "launch");
-    auto said = [&](const std::string& text) {
-        return std::any_of(warnings.begin(), warnings.end(),
-                           [&](const std::string& w) { return w.find(text) != std::string::npos; });
+    EXPECT_EQ(lines.printedBeforeEachLine, (std::vector<long>{0, 0, 1, 1, 1, 1, 1}));
+    std::istringstream printed(out.str());
+    std::vector<nlohmann::json> dumps;
+    for (std::string line; std::getline(printed, line);) dumps.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(dumps.size(), 2u) << out.str();
+    EXPECT_EQ(dumps[0]["scene"], "launch");
+    EXPECT_EQ(dumps[1]["frame"].get<int>() - dumps[0]["frame"].get<int>(), 3);
+    for (const char* said : {"line 1: tap: 'spawnButton' is not in the scene 'launch'",
+                             "line 3: frames: 'x' is not a whole number", "line 4: unknown command 'bogus'",
+                             "line 5: 'noSuchThing' names nothing in any scene; the line is skipped"})
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                                [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+            << said;
+}
+
+// The warnings logged while `run` runs.
+std::vector<std::string> WarningsOf(const std::function<void()>& run) {
+    std::vector<std::string> warnings;
+    auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view line) {
+        if (level >= engine::LogLevel::Warning) warnings.emplace_back(line);
+    });
+    run();
+    engine::Log::SetSink(previous);
+    return warnings;
+}
+
+TEST(Session, AnAnalyticsFileThatCannotBeOpenedIsOneLineNamingItEscaped) {
+    TempFolder folder;
+    const std::string data = folder.File("a\nb\x9b");
+    std::filesystem::create_directories(data + "/analytics.jsonl");
+    std::vector<std::string> warnings =
+        WarningsOf([&] { session::OpenFileStorage(ParseOptions({"--save", data + "/save.db"})); });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("a\\nb\\x9b/analytics.jsonl"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("playing without analytics"), std::string::npos) << warnings[0];
+}
+
+// A finger reaches only what is on the screen and on top: a widget parked off the canvas or under
+// another that takes presses is not visible, and a script that names it stops there.
+TEST(Session, AWidgetOffTheScreenOrCoveredIsNotVisibleAndCannotBeTapped) {
+    struct Case {
+        const char *scene, *script, *widget, *refusal;
+    } cases[] = {
+        {"battle", "tap fireBtn\nwait 1\n", "fireBtn", "script line 5: tap: 'fireBtn' is off screen at this line"},
+        {"starter1", "tap collectionBookButton\nwait 1\n", "spawnButton",
+         "script line 5: tap: 'spawnButton' is covered by 'collectionPage' at this line"},
     };
-    EXPECT_TRUE(said("line 1: tap: 'spawnButton' is not in the scene 'launch'"));
-    EXPECT_TRUE(said("line 2: 'noSuchThing' names nothing in any scene; the line is skipped"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        GameRun run = RunGame("dump\n" + std::string(c.script) + "dump\ntap " + c.widget + "\n",
+                              {"--memory", "--scene", c.scene});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(c.refusal), std::string::npos) << run.errors;
+        ASSERT_EQ(run.dumps.size(), 2u);
+        EXPECT_EQ(run.dumps[0]["visible"][c.widget], true);
+        EXPECT_EQ(run.dumps[1]["visible"][c.widget], false);
+    }
 }
 
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {
