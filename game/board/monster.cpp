@@ -136,8 +136,10 @@ void Monster::ControlMerge(TileMerge& othersMergeTile) {
     Tile* target = othersMergeTile.myTile.get();
     if (!target) return;
     if (BoardHost* board = host.get()) board->MergeHaptic();
-    if (levelno != evolutionLevel)
+    if (levelno != evolutionLevel) {
         LevelUpOn(*target);
+        if (BoardHost* board = host.get()) board->Answer({BoardMoment::Kind::merge, levelno, target->transform().position()});
+    }
     else if (finalMonster)
         ShowEndOfContent();
     else if (nextEvolution)

@@ -350,6 +350,7 @@ OfferTuning ReadOffers(const JsonValue& n) {
     o.skipCloseDelaySeconds = n["skipCloseDelaySeconds"].Float(0, 60);
     o.skipCloseFadeSeconds = n["skipCloseFadeSeconds"].Float(0, 60);
     o.firstLineLastIndex = n["firstLineLastIndex"].Int(0, static_cast<int>(kCatalogueSize) - 1);
+    o.offerGapSeconds = n["offerGapSeconds"].Float(0, 600);
     return o;
 }
 
@@ -447,6 +448,50 @@ PickerTuning ReadPicker(const JsonValue& n) {
     return p;
 }
 
+FeedbackTuning ReadFeedback(const JsonValue& n) {
+    FeedbackTuning f;
+    f.pressPunch = n["pressPunch"].Float(1, 2);
+    f.pressPunchSeconds = n["pressPunchSeconds"].Float(0.01f, 2);
+    f.purchaseFlySeconds = n["purchaseFlySeconds"].Float(0.01f, 2);
+    f.purchaseCoins = n["purchaseCoins"].Int(1, 32);
+    f.dropSquash = n["dropSquash"].Float(1, 3);
+    f.dropSquashSeconds = n["dropSquashSeconds"].Float(0.01f, 2);
+    f.mergeFlashSeconds = n["mergeFlashSeconds"].Float(0.01f, 2);
+    f.mergeStars = n["mergeStars"].Int(0, 64);
+    f.mergePop = n["mergePop"].Float(1, 3);
+    f.mergePopSeconds = n["mergePopSeconds"].Float(0.01f, 2);
+    f.floatRise = n["floatRise"].Float(0, 1000);
+    f.floatSeconds = n["floatSeconds"].Float(0.05f, 5);
+    f.floatFontSize = n["floatFontSize"].Int(30, 200);
+    f.badgeFontSize = n["badgeFontSize"].Int(30, 200);
+    f.payoutCoinsMin = n["payoutCoinsMin"].Int(1, 32);
+    f.payoutCoinsMax = n["payoutCoinsMax"].Int(1, 32);
+    CheckNotBelow(n, "payoutCoinsMin", f.payoutCoinsMin, "payoutCoinsMax", f.payoutCoinsMax);
+    f.payoutFlyMinSeconds = n["payoutFlyMinSeconds"].Float(0.01f, 2);
+    f.payoutFlyMaxSeconds = n["payoutFlyMaxSeconds"].Float(0.01f, 2);
+    CheckNotBelow(n, "payoutFlyMinSeconds", f.payoutFlyMinSeconds, "payoutFlyMaxSeconds", f.payoutFlyMaxSeconds);
+    f.coinSize = n["coinSize"].Float(8, 400);
+    f.counterRollSeconds = n["counterRollSeconds"].Float(0, 2);
+    f.counterPunch = n["counterPunch"].Float(1, 2);
+    f.counterPunchSeconds = n["counterPunchSeconds"].Float(0.01f, 2);
+    f.purseRollSeconds = n["purseRollSeconds"].Float(0, 5);
+    f.rewardCoins = n["rewardCoins"].Int(1, 32);
+    f.rewardFlySeconds = n["rewardFlySeconds"].Float(0.01f, 2);
+    f.rewardCardCloseSeconds = n["rewardCardCloseSeconds"].Float(0, 2);
+    f.hitFlashSeconds = n["hitFlashSeconds"].Float(0.01f, 2);
+    f.shakePixels = n["shakePixels"].Float(0, 100);
+    f.shakeSeconds = n["shakeSeconds"].Float(0.01f, 2);
+    f.resultCardSeconds = n["resultCardSeconds"].Float(0.1f, 10);
+    f.flashAlpha = n["flashAlpha"].Float(0, 1);
+    const JsonValue& c = n["colours"];
+    f.good = Colour(c["good"]);
+    f.bad = Colour(c["bad"]);
+    f.warn = Colour(c["warn"]);
+    f.coin = Colour(c["coin"]);
+    f.light = Colour(c["light"]);
+    return f;
+}
+
 Tuning ReadTuning(const JsonValue& root) {
     Tuning t;
     t.economy = ReadEconomy(root["economy"]);
@@ -462,6 +507,7 @@ Tuning ReadTuning(const JsonValue& root) {
     t.standaloneBattle = ReadStandaloneBattle(root["standaloneBattle"]);
     t.launch = ReadLaunch(root["launch"]);
     t.picker = ReadPicker(root["picker"]);
+    t.feedback = ReadFeedback(root["feedback"]);
     t.colours.lockedColor = Colour(root["colours"]["lockedColor"]);
     t.colours.evolutionLineFillColor = Colour(root["colours"]["evolutionLineFillColor"]);
     return t;

@@ -153,6 +153,7 @@ struct OfferTuning {
     float skipCloseDelaySeconds = 0;
     float skipCloseFadeSeconds = 0;
     int firstLineLastIndex = 0;  // the catalogue index of the first line's adult
+    float offerGapSeconds = 0;   // the board stays clear this long between two offers
 };
 
 // Damage amounts in health-bar units (0 to 1); needle, bands and gauge speed in degrees.
@@ -213,6 +214,32 @@ struct PickerTuning {
     float starterLandHeight = 0;
 };
 
+// How the game answers an action: seconds of game time, canvas pixels, scale factors and the
+// colours of the answers.
+struct FeedbackTuning {
+    float pressPunch = 0, pressPunchSeconds = 0;
+    float purchaseFlySeconds = 0;
+    int purchaseCoins = 0;
+    float dropSquash = 0, dropSquashSeconds = 0;
+    float mergeFlashSeconds = 0;
+    int mergeStars = 0;
+    float mergePop = 0, mergePopSeconds = 0;
+    float floatRise = 0, floatSeconds = 0;
+    int floatFontSize = 0, badgeFontSize = 0;
+    int payoutCoinsMin = 0, payoutCoinsMax = 0;
+    float payoutFlyMinSeconds = 0, payoutFlyMaxSeconds = 0;
+    float coinSize = 0;
+    float counterRollSeconds = 0, counterPunch = 0, counterPunchSeconds = 0;
+    float purseRollSeconds = 0;  // the counter's roll to a new line's purse
+    int rewardCoins = 0;  // doubled rewards fly twice as many
+    float rewardFlySeconds = 0;
+    float rewardCardCloseSeconds = 0;  // the card stays while its coins leave it
+    float hitFlashSeconds = 0, shakePixels = 0, shakeSeconds = 0;
+    float resultCardSeconds = 0;
+    float flashAlpha = 0;
+    Rgb good, bad, warn, coin, light;
+};
+
 struct InterfaceColours {
     Rgb lockedColor;
     Rgb evolutionLineFillColor;
@@ -232,6 +259,7 @@ struct Tuning {
     StandaloneBattleTuning standaloneBattle;
     LaunchTuning launch;
     PickerTuning picker;
+    FeedbackTuning feedback;
     InterfaceColours colours;
 };
 

@@ -88,6 +88,7 @@ SoundManager* KeptOrNewSoundManager(World& world) {
     sounds->dropAudioSource = AddSource(world, output, "dropAudioSource", "drop");
     sounds->getBackAudioSource = AddSource(world, output, "getBackAudioSource", "getBack");
     sounds->mergeAudioSource = AddSource(world, output, "mergeAudioSource", "merge");
+    sounds->feedbackAudioSource = AddSource(world, output, "feedbackAudioSource", "");
     return sounds;
 }
 
@@ -335,11 +336,6 @@ void BuildHeadDisplay(World& world, Monster& monster, MonsterLook& look) {
                                  Rgba(0.56f, 0.89f, 0.53f));
     monster.levelText = AddLabel(*Widget(world, "levelText", levelBar->transform(), {-40, 0}, {70, 46}), 26);
     monster.levelText->SetAlignment(engine::TextAnchor::MiddleCenter);
-    GameObject* pop = Widget(world, "levelUpPop", hud->transform(), {0, 0}, {220, 50});
-    look.levelUpPop = AddLabel(*pop, 34);
-    look.levelUpPop->SetColor(Rgba(1, 0.86f, 0.3f));
-    look.levelUpPop->SetAlignment(engine::TextAnchor::MiddleCenter);
-    pop->SetActive(false);
     GameObject* sleeping = Widget(world, "Sleeping", hud->transform(), {0, 0}, kHudSize);
     monster.sleepCanvas = sleeping->AddComponent<engine::CanvasGroup>();
     monster.sleepCanvas->SetAlpha(0);  // shown while asleep
@@ -390,12 +386,6 @@ void DressTemplate(World& world, Monster& monster, const SpeciesArt& art) {
     look->heightPerScale = kArtHeadroom * art.size * kCreatureMeshScale;
     monster.maxTileScale = kTallestOnTile / look->heightPerScale;
     look->dragShadow = BuildDragShadow(world, monster);
-    engine::ParticleSystem* burst =
-        Effect(world, "mergeBurst", monster.transform(), engine::ParticleKind::Burst, Rgba(1, 0.86f, 0.35f), 0.22f);
-    burst->SetEmissionRate(0);
-    burst->SetStartLifetime(0.6f);
-    burst->transform().SetLocalPosition({0, 0.5f, 0});
-    look->mergeBurst = burst;
     BuildHeadDisplay(world, monster, *look);
 }
 

@@ -8,7 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/board/monster_look.h"
-#include "game/manager/purse_look.h"
+#include "game/manager/game_feedback.h"
 #include "platform/gles/creature_mesh.h"
 #include "tests/game/board_fixture.h"
 
@@ -110,7 +110,7 @@ TEST_F(BoardLook, EveryInterfaceObjectOfAFullBoardHasItsOwnNameInTheDump) {
     EXPECT_FALSE(d["active"].contains("levelText@tile0"));  // tile 0 is empty after the merge
 }
 
-// The looks and moments (lift, glow, shake, badges, bursts, flying coins, the price look) change
+// The looks and answers (lift, glow, shake, badges, bursts, flying coins, the price look) change
 // nothing the game keeps, nor when it happens: the same play with them switched off leaves the
 // same store, coins and board at every step.
 TEST_F(BoardLook, TheLooksAndMomentsChangeNoGameStateNorItsTiming) {
@@ -124,7 +124,7 @@ TEST_F(BoardLook, TheLooksAndMomentsChangeNoGameStateNorItsTiming) {
         prefs().DeleteAll();
         Load();
         for (MonsterLook* look : world().FindObjectsOfType<MonsterLook>(true)) look->SetEnabled(looks);
-        for (PurseLook* purse : world().FindObjectsOfType<PurseLook>(true)) purse->SetEnabled(looks);
+        for (GameFeedback* answers : world().FindObjectsOfType<GameFeedback>(true)) answers->SetEnabled(looks);
         std::vector<nlohmann::json> seen;
         for (const char* step : steps) {
             Play(step);

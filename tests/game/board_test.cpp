@@ -505,7 +505,7 @@ TEST_F(Board, TheBoardTheTrackAndTheMonstersShowClearOfTheInterface) {
 }
 
 TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
-    auto run = RunGame("dump\ntap spawnButton\ndump\n");
+    auto run = RunGame("dump\ntap spawnButton\nwait 1\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     const auto &fresh = run.dumps[0], &bought = run.dumps[1];
     ASSERT_EQ(fresh["tiles"].size(), 8u);
