@@ -32,6 +32,7 @@ public:
     engine::Ref<engine::Text> levelUpPop;  // "+1 level", risen over the head display after a merge
     engine::Ref<engine::ParticleSystem> mergeBurst;
     float heightPerScale = 10;  // how tall the tile look stands per unit of its scale
+    float frontEdge = 0.5f;     // from the middle of a tile of scale 1 to its front edge
 
     void Update() override;
     void AddToDump(nlohmann::json& state) const override;
