@@ -58,8 +58,10 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
         monster->myMonsterSprite = "monster/" + s.name + "/full";
         monster->myHeadSprite = "monster/" + s.name + "/head";
         monster->expMultiplier = tuning.expMultiplier;
-        monster->initialScale = tuning.initialScale;
-        monster->scalePerLevel = tuning.scalePerLevel;
+        monster->artSize = s.art.size;
+        monster->growthFirst = tuning.growthFirst;
+        monster->growthLast = tuning.growthLast;
+        monster->detailSteps = tuning.detailSteps;
         monster->exhaustRemaining = tuning.payoutsBeforeSleep;
         monster->payoutsBeforeSleep = tuning.payoutsBeforeSleep;
         monster->payoutLevelCap = tuning.payoutLevelCap;
