@@ -12,6 +12,8 @@
 #include "engine/ui/text.h"
 #include "game/core/content.h"
 #include "game/core/game_types.h"
+#include "game/manager/battle_starter.h"
+#include "game/manager/game_feedback.h"
 
 namespace lapmon {
 
@@ -19,7 +21,7 @@ class BattleMonster;
 
 // The turn-based battle between the line's monster and its rival: the gauge decides the player's
 // hits, a draw the rival's; a bar at zero ends it with a close-up on the winner.
-class BattleManager : public engine::ComponentOf<BattleManager> {
+class BattleManager : public engine::ComponentOf<BattleManager, BattleStarter> {
 public:
     engine::Ref<engine::GameObject> infoUI;
     engine::Ref<engine::GameObject> hitBtn;
@@ -48,7 +50,7 @@ public:
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;
 
-    void BattleTime(MonsterName pMonster, bool wasQuickie);
+    void BattleTime(MonsterName pMonster, bool wasQuickie) override;
     void Hit(HitVal hitVal);
     void RivalsHit();
     void PlayersTurn();
@@ -78,6 +80,8 @@ private:
     // Starts the bar's fall by `amount`; whether its owner survives is decided at once.
     bool ApplyAmount(engine::Slider& bar, float amount);
     void Heal(engine::Slider& bar, float amount);
+    void AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band);
+    engine::Routine ShowResult(bool victory);
     void SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten);
     void LandAttack(BattleMonster& attacker, BattleMonster& defender, engine::Slider& own, engine::Slider& other,
                     float amount, int attackNo, bool isGood, Step beaten);
@@ -91,6 +95,7 @@ private:
     int playerLevel_ = 0, rivalLevel_ = 0;
     LastHit lastHit_;
     std::string winner_;
+    std::string result_;  // "victory" or "defeat" while the result card shows
 };
 
 }  // namespace lapmon

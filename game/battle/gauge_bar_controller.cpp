@@ -8,7 +8,6 @@
 #include "engine/input/input.h"
 #include "engine/tween/tweens.h"
 #include "game/battle/battle_manager.h"
-#include "game/manager/kelm_manager.h"
 
 namespace lapmon {
 namespace {
@@ -45,8 +44,7 @@ void GaugeBarController::Stop() {
     std::snprintf(percent, sizeof percent, "%.2f%%", value);
     engine::Log::Debug(percent);
     if (engine::Transform* bar = transform().parent()) engine::DOScale(*bar, 0, kShrinkSeconds);
-    KelmManager* manager = KelmManager::live.get();
-    if (BattleManager* battle = manager ? manager->battleManager.get() : nullptr) battle->Hit(HitAt(value));
+    if (BattleManager* target = battle.get()) target->Hit(HitAt(value));
 }
 
 void GaugeBarController::Swing(float deltaTime) {

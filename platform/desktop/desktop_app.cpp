@@ -16,8 +16,8 @@
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/gles/screenshot.h"
-#include "platform/headless/runner.h"
 #include "platform/session/dump.h"
+#include "platform/session/headless_run.h"
 #include "platform/session/session.h"
 
 namespace lapmon::desktop {
@@ -96,6 +96,7 @@ void Play(GameWindow& window, gles::Renderer& renderer, session::Session& sessio
         Uint64 now = SDL_GetPerformanceCounter();
         float delta = std::min(static_cast<float>(static_cast<double>(now - last) / frequency), kLongestFrameSeconds);
         last = now;
+        session.SetScreenShape(window.drawableSize());
         session.Frame(delta, events.Next());
         services.audio.Pump();
         frontend::DrawFrame(renderer, session, window.drawableSize());
@@ -136,7 +137,7 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
             return 1;
         }
         err << "lapmon: " << e.what() << "; playing headless\n";
-        return headless::Run(options, in, out, err);
+        return session::RunHeadless(options, in, out, err);
     }
     // Without a script the window is played by hand: standard input holds no commands.
     std::istringstream noScript;
@@ -144,7 +145,7 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return session::RunReportingInputErrors(err, [&] {
         session::SessionInputs inputs = session::ReadSessionInputs(options, script);
         try {
-            GameWindow window;
+            GameWindow window(options.size);
             return RunInWindow(window, options, inputs, out, err);
         } catch (const WindowError& e) {
             session::ReportError(err, e);

@@ -204,7 +204,7 @@ void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewpor
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (engine::Canvas* canvas : canvases) {
-        BeginScreen(canvas->referenceResolution(), viewport);
+        BeginScreen(canvas->size(), viewport);
         DrawTree(canvas->gameObject());
     }
     batch_.Flush();

@@ -10,11 +10,12 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
-#include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/manager/battle_starter.h"
 #include "game/manager/kelm_manager.h"
 #include "platform/session/message.h"
+#include "platform/session/widget_reach.h"
 
 namespace lapmon::session {
 namespace {
@@ -52,7 +53,8 @@ void ScriptDriver::AlsoKnow(const std::vector<std::string>& names, const std::st
 }
 
 void ScriptDriver::AlsoKnowTiles(int count, const std::string& where) {
-    for (int id = 0; id < count; ++id) otherScenesNames_.try_emplace(std::string(kTilePrefix) + std::to_string(id), where);
+    for (int id = 0; id < count; ++id)
+        otherScenesNames_.try_emplace(std::string(kTilePrefix) + std::to_string(id), where);
 }
 
 bool ScriptDriver::SceneHas(const std::string& name) const {
@@ -133,7 +135,7 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
 // As the game manager starts one: the scene in battle mode, then the battle.
 void ScriptDriver::StartBattle(const ScriptCommand& command) {
     KelmManager* manager = KelmManager::live.get();
-    BattleManager* battle = manager ? manager->battleManager.get() : nullptr;
+    BattleStarter* battle = manager ? manager->battleManager.get() : nullptr;
     if (!battle) throw ScriptError(LineError(command.line, "battle: this scene has no battle"));
     manager->BattleAdjust();
     battle->BattleTime(*MonsterNameFromText(command.args[0]), command.args[1] == "quick");
@@ -197,7 +199,7 @@ engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::stri
     if (!object && SceneHas(name))
         throw ScriptError(LineError(command.line, command.verb + ": " + Echo(name) + " is hidden at this line"));
     if (!object) throw ScriptError(NotHereError(command, name));
-    if (auto point = WidgetPoint(*object)) return *point;
+    if (auto point = WidgetPoint(command, *object)) return *point;
     return ProjectedPoint(command, name, object->transform().position());
 }
 
@@ -226,12 +228,18 @@ std::optional<engine::Vec3> ScriptDriver::TilePoint(const std::string& name, boo
     return tile->transform().position();
 }
 
-// The centre of a widget on a screen-space canvas, in screen pixels.
-std::optional<engine::Vec2> ScriptDriver::WidgetPoint(const engine::GameObject& object) const {
-    auto* rect = object.GetComponent<engine::RectTransform>();
-    auto* canvas = object.GetComponentInParent<engine::Canvas>();
-    if (!rect || !canvas || canvas->renderMode() != engine::CanvasRenderMode::ScreenSpace) return std::nullopt;
-    return canvas->CanvasToScreenPoint(rect->WorldRect().center(), engine_.input().screenSize());
+// The centre of a widget on a screen-space canvas, in screen pixels, where a finger can press it.
+std::optional<engine::Vec2> ScriptDriver::WidgetPoint(const ScriptCommand& command,
+                                                      const engine::GameObject& object) const {
+    std::optional<WidgetReach> reach = ReachOf(object);
+    if (!reach) return std::nullopt;
+    const std::string where = command.verb + ": " + Echo(object.name());
+    if (!reach->centreOnScreen) throw ScriptError(LineError(command.line, where + " is off screen at this line"));
+    if (reach->coveredBy)
+        throw ScriptError(
+            LineError(command.line, where + " is covered by " + Echo(reach->coveredBy->name()) + " at this line"));
+    const auto* canvas = object.GetComponentInParent<engine::Canvas>();
+    return canvas->CanvasToScreenPoint(reach->box.center(), engine_.input().screenSize());
 }
 
 }  // namespace lapmon::session

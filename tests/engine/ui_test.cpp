@@ -157,22 +157,28 @@ TEST_F(RectTransformTest, TheAnchoredPositionIsTheTransformsLocalPosition) {
     ExpectRect(rect->WorldRect(), {300, 20, 100, 100});
 }
 
-TEST(UiCanvas, LetterboxingMapsScreenPointsOntoTheCanvas) {
+// A taller screen than the reference keeps its width and grows its height; a wider one keeps its
+// height and grows its width. Screen points map onto it at one scale for both axes.
+TEST(UiCanvas, GrowsToTheScreensShapeAndMapsScreenPointsOntoIt) {
     World world;
     Canvas* canvas = world.CreateObject("canvas")->AddComponent<Canvas>();
     struct Case {
-        Vec2 screenSize, screenPoint, canvasPoint;
+        Vec2 screenSize, grown, screenPoint, canvasPoint;
     };
     const Case cases[] = {
-        {{540, 960}, {270, 480}, {540, 960}},  // same aspect, half size
-        {{1080, 1080}, {236.25f, 0}, {0, 0}},  // bars left and right
-        {{1080, 1080}, {540, 540}, {540, 960}},
-        {{1080, 2400}, {0, 240}, {0, 0}},  // bars above and below
+        {{540, 960}, {1080, 1920}, {270, 480}, {540, 960}},      // the reference's shape, half size
+        {{540, 1170}, {1080, 2340}, {540, 1170}, {1080, 2340}},  // 9:19.5
+        {{1080, 1080}, {1920, 1920}, {540, 540}, {960, 960}},    // wider: as tall as the reference
+        {{1600, 900}, {3413.33f, 1920}, {0, 900}, {0, 1920}},
+        {{1080, 2400}, {1080, 2400}, {0, 240}, {0, 240}},
     };
     for (const Case& c : cases) {
+        Vec2 grown = Canvas::GrownTo(Canvas::kReferenceResolution, c.screenSize);
+        EXPECT_NEAR(grown.x, c.grown.x, 0.01f) << c.screenSize.x << "x" << c.screenSize.y;
+        EXPECT_NEAR(grown.y, c.grown.y, 0.01f) << c.screenSize.x << "x" << c.screenSize.y;
         Vec2 onCanvas = canvas->ScreenToCanvasPoint(c.screenPoint, c.screenSize);
-        EXPECT_NEAR(onCanvas.x, c.canvasPoint.x, 1e-3f);
-        EXPECT_NEAR(onCanvas.y, c.canvasPoint.y, 1e-3f);
+        EXPECT_NEAR(onCanvas.x, c.canvasPoint.x, 1e-2f);
+        EXPECT_NEAR(onCanvas.y, c.canvasPoint.y, 1e-2f);
         Vec2 back = canvas->CanvasToScreenPoint(onCanvas, c.screenSize);
         EXPECT_NEAR(back.x, c.screenPoint.x, 1e-3f);
         EXPECT_NEAR(back.y, c.screenPoint.y, 1e-3f);

@@ -12,7 +12,7 @@
 #include "game/services/i18n_manager.h"
 #include "game/services/qn_config.h"
 #include "game/services/qn_data_manager.h"
-#include "platform/headless/runner.h"
+#include "platform/session/headless_run.h"
 #include "platform/session/options.h"
 #include "tests/support/edited_content.h"
 #include "tests/support/named_cases.h"
@@ -160,12 +160,13 @@ TEST(DebugWindow, AWrongPasswordTurnsRedTypingTurnsBlackTheRightOneUnlocksForGoo
 TEST(DebugWindow, EveryOpeningClosesTheValueAndSampleWindows) {
     GameRun run =
         RunGame(Unlock() + "tap bChooseAB\ntap bAbCancel\ntap toolChangeTimescale\ndump\ntap bCloseDebug\n" +
-                "tap bVersion\nframes 13\ntap bVersion\ndump\ntap bChooseAB\ntap bCloseDebug\ntap bVersion\n" +
-                "frames 13\ntap bVersion\ndump\n");
+                "tap bVersion\ndump\ntap bChooseAB\ntap bCloseDebug\ntap bVersion\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(run.dumps[0]["debugWindow"]["valueWindowOpen"]);
     EXPECT_EQ(run.dumps[0]["texts"]["customInputText"], "1") << "the tool shows the current time scale";
+    // Once unlocked, one tap on the version text opens the window again.
     for (const json& dump : {run.dumps[1], run.dumps[2]}) {
+        EXPECT_TRUE(dump["debugWindow"]["open"]);
         EXPECT_FALSE(dump["debugWindow"]["valueWindowOpen"]);
         EXPECT_FALSE(dump["debugWindow"]["sampleWindowOpen"]);
     }
@@ -205,7 +206,7 @@ GameRun StartAsAPlayer(const std::string& script, const std::string& save) {
     std::istringstream in(script);
     std::ostringstream out, err;
     GameRun run;
-    run.status = headless::Run(ParseOptions({"--headless", "--save", save, "--script", "-"}), in, out, err);
+    run.status = session::RunHeadless(ParseOptions({"--headless", "--save", save, "--script", "-"}), in, out, err);
     run.errors = err.str();
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);)
