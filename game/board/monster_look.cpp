@@ -1,8 +1,11 @@
 #include "game/board/monster_look.h"
 
+#include "engine/physics/camera.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
@@ -27,9 +30,13 @@ constexpr float kGlowPulsePerSecond = 3;
 constexpr float kShakeReach = 0.18f;
 constexpr float kShakeSeconds = 0.35f;
 constexpr const char* kShakeId = "refusalShake";
+const engine::Vec3 kOnFrontEdge{0, 0.03f, -0.52f};
+// Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
+// each other; a runner then carries its badge just above the other one: a tile monster's, or a
+// runner's of a lower tile.
+constexpr float kBadgeApartX = 112, kBadgeApartY = 76;
 // Tiles this much further back make another row; the display then lies on the front edge.
 constexpr float kRowGap = 0.5f;
-const engine::Vec3 kOnFrontEdge{0, 0.03f, -0.52f};
 constexpr float kOverHead = 0.3f;
 constexpr int kBurstCount = 18;
 constexpr const char* kPopId = "levelUpPop";
@@ -76,22 +83,59 @@ void MonsterLook::NameWidgets(const std::string& suffix) {
     if (engine::Canvas* canvas = hud.get()) Rename(canvas->transform(), suffix);
 }
 
-// Over the head on the back row; on the front edge of the tile where a tile stands behind.
+// Over the head on the back row; on the front edge of the tile where a tile stands behind. A
+// runner's lies before its feet, low, clear of the panels above the track.
 void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Canvas* canvas = hud.get();
     if (!canvas) return;
-    engine::Vec3 at = tile.transform().position();
-    if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
-        placedAt_ = at;
-        inFront_ = false;
-        for (const Tile* other : world().FindObjectsOfType<Tile>())
-            if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
-    }
     const Monster& m = *monster;
-    float scale = m.initialScale + m.scalePerLevel * static_cast<float>(m.levelno - m.startingLevel);
-    if (m.maxTileScale > 0) scale = std::min(scale, m.maxTileScale);
-    canvas->transform().SetLocalPosition(inFront_ ? kOnFrontEdge
-                                                  : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
+    if (m.monsterState != MonsterState::onArea) {
+        engine::Vec3 at = tile.transform().position();
+        if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
+            placedAt_ = at;
+            inFront_ = false;
+            for (const Tile* other : world().FindObjectsOfType<Tile>())
+                if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
+        }
+        float scale = m.initialScale + m.scalePerLevel * static_cast<float>(m.levelno - m.startingLevel);
+        if (m.maxTileScale > 0) scale = std::min(scale, m.maxTileScale);
+        canvas->transform().SetLocalPosition(inFront_ ? kOnFrontEdge
+                                                      : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
+        return;
+    }
+    // A runner turns with its lap; its badge keeps to the world's axes, as the camera sees them.
+    canvas->transform().SetPosition(monster->transform().position() + kOnFrontEdge +
+                                    engine::Vec3{0, RunnerBadgeLift(tile), 0});
+}
+
+// Where another monster's badge stands on the screen: a tile monster's where it is, a runner's of
+// a lower tile where it starts from; none for runners of higher tiles, which make way themselves.
+std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monster& other, int ownTile) {
+    const Tile* tile = other.myTile.get();
+    const auto* look = other.GetComponent<MonsterLook>();
+    if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
+    if (other.monsterState != MonsterState::onArea)
+        return camera.WorldToScreenPoint(look->hud->transform().position());
+    if (tile->tileID >= ownTile) return std::nullopt;
+    return camera.WorldToScreenPoint(other.transform().position() + kOnFrontEdge);
+}
+
+float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return 0;
+    const Monster* self = monster.get();
+    engine::Vec3 base = self->transform().position() + kOnFrontEdge;
+    engine::Vec3 at = camera->WorldToScreenPoint(base);
+    float rise = 0;  // canvas pixels
+    for (const Monster* other : world().FindObjectsOfType<Monster>()) {
+        if (other == self) continue;
+        std::optional<engine::Vec3> there = OtherBadge(*camera, *other, tile.tileID);
+        if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - at.y) < kBadgeApartY)
+            rise = std::max(rise, there->y + kBadgeApartY - at.y);
+    }
+    if (rise == 0) return 0;
+    float pixelsPerUnit = camera->WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
+    return pixelsPerUnit > 0 ? rise / pixelsPerUnit : 0;
 }
 
 // Lifted a little larger and drawn over the board; the shadow stays on the ground.

@@ -50,6 +50,7 @@ private:
     bool MatchesDragged() const;
     void ShowBadge();
     void PlaceHeadDisplay(const Tile& tile);
+    float RunnerBadgeLift(const Tile& tile) const;
     void CelebrateLevel(int gained);
     engine::Routine RisePop(engine::Ref<engine::Transform> pop);
 
