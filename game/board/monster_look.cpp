@@ -1,15 +1,12 @@
 #include "game/board/monster_look.h"
 
-#include "engine/physics/camera.h"
-
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/world.h"
-#include "engine/render/particle_system.h"
+#include "engine/physics/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
@@ -30,32 +27,22 @@ constexpr float kGlowPulsePerSecond = 3;
 constexpr float kShakeReach = 0.18f;
 constexpr float kShakeSeconds = 0.35f;
 constexpr const char* kShakeId = "refusalShake";
-const engine::Vec3 kOnFrontEdge{0, 0.03f, -0.52f};
+// Tiles this much further back make another row; the display then lies on the front edge.
+constexpr float kRowGap = 0.5f;
+constexpr float kOverHead = 0.3f;
 // Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
 // each other; a runner then carries its badge just above the other one: a tile monster's, or a
 // runner's of a lower tile.
 constexpr float kBadgeApartX = 112, kBadgeApartY = 76;
-// Tiles this much further back make another row; the display then lies on the front edge.
-constexpr float kRowGap = 0.5f;
-constexpr float kOverHead = 0.3f;
-constexpr int kBurstCount = 18;
-constexpr const char* kPopId = "levelUpPop";
-constexpr float kPopSeconds = 0.35f;
-constexpr float kPopRise = 60;  // canvas pixels
-constexpr float kPopHoldSeconds = 0.5f;
 // Badge colours from the first level of a stage to the one before its top, and the top's.
 const engine::Color kBadgeLow{0.35f, 0.62f, 0.4f, 1}, kBadgeHigh{0.55f, 0.35f, 0.85f, 1};
 const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
-// The head widgets, each named after its monster's tile so that a dump tells them apart.
-// Each keeps the name it was built with and the tile number after it.
-void Rename(engine::Transform& root, const std::string& suffix) {
+// Each head widget keeps the name it was built with and takes its owner's after an '@'.
+void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
-    name.erase(
-        std::find_if(name.rbegin(), name.rend(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); })
-            .base(),
-        name.end());
-    root.gameObject().SetName(name + suffix);
-    for (engine::Transform* child : root.children()) Rename(*child, suffix);
+    name.erase(std::min(name.find('@'), name.size()));
+    root.gameObject().SetName(name + '@' + owner);
+    for (engine::Transform* child : root.children()) Rename(*child, owner);
 }
 
 }  // namespace
@@ -63,24 +50,20 @@ void Rename(engine::Transform& root, const std::string& suffix) {
 void MonsterLook::Update() {
     Monster* m = monster.get();
     if (!m) return;
-    if (Tile* tile = m->myTile.get()) {
-        if (tile->tileID != namedTile_) {
-            namedTile_ = tile->tileID;
-            NameWidgets(std::to_string(namedTile_));
-        }
-        PlaceHeadDisplay(*tile);
-    }
-    if (shownLevel_ > 0 && m->levelno > shownLevel_ && m->monsterState == MonsterState::onTile)
-        CelebrateLevel(m->levelno - shownLevel_);
-    shownLevel_ = m->levelno;
+    if (Tile* tile = m->myTile.get()) PlaceHeadDisplay(*tile);
     bool held = m->monsterState == MonsterState::onMove;
     if (held != lifted_) SetLifted(held);
     SetGlowing(!held && MatchesDragged());
     ShowBadge();
 }
 
-void MonsterLook::NameWidgets(const std::string& suffix) {
-    if (engine::Canvas* canvas = hud.get()) Rename(canvas->transform(), suffix);
+void MonsterLook::NameWidgets(const std::string& owner) {
+    if (engine::Canvas* canvas = hud.get()) Rename(canvas->transform(), owner);
+}
+
+void MonsterLook::NameAfter(const Tile& tile) {
+    namedTile_ = tile.tileID;
+    NameWidgets("tile" + std::to_string(namedTile_));
 }
 
 // Over the head on the back row; on the front edge of the tile where a tile stands behind. A
@@ -89,47 +72,56 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Canvas* canvas = hud.get();
     if (!canvas) return;
     const Monster& m = *monster;
-    if (m.monsterState != MonsterState::onArea) {
-        engine::Vec3 at = tile.transform().position();
-        if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
-            placedAt_ = at;
-            inFront_ = false;
-            for (const Tile* other : world().FindObjectsOfType<Tile>())
-                if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
-        }
-        float scale = m.initialScale + m.scalePerLevel * static_cast<float>(m.levelno - m.startingLevel);
-        if (m.maxTileScale > 0) scale = std::min(scale, m.maxTileScale);
-        canvas->transform().SetLocalPosition(inFront_ ? kOnFrontEdge
-                                                      : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
+    if (m.monsterState == MonsterState::onArea) {
+        // A runner turns with its lap; its badge keeps to the world's axes, as the camera sees them.
+        canvas->transform().SetPosition(m.transform().position() + FrontEdge(tile) +
+                                        engine::Vec3{0, RunnerBadgeLift(tile), 0});
         return;
     }
-    // A runner turns with its lap; its badge keeps to the world's axes, as the camera sees them.
-    canvas->transform().SetPosition(monster->transform().position() + kOnFrontEdge +
-                                    engine::Vec3{0, RunnerBadgeLift(tile), 0});
+    engine::Vec3 at = tile.transform().position();
+    if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
+        placedAt_ = at;
+        inFront_ = false;
+        for (const Tile* other : world().FindObjectsOfType<Tile>())
+            if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
+    }
+    float scale = m.LookScale(true);
+    canvas->transform().SetLocalPosition(inFront_ ? FrontEdge(tile)
+                                                  : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
 }
+
+engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
+    return {0, 0.03f, -frontEdge * tile.transform().lossyScale().z};
+}
+
+namespace {
 
 // Where another monster's badge stands on the screen: a tile monster's where it is, a runner's of
 // a lower tile where it starts from; none for runners of higher tiles, which make way themselves.
-std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monster& other, int ownTile) {
+std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monster& other, int ownTile,
+                                       engine::Vec3 frontEdge) {
     const Tile* tile = other.myTile.get();
     const auto* look = other.GetComponent<MonsterLook>();
     if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
     if (other.monsterState != MonsterState::onArea)
         return camera.WorldToScreenPoint(look->hud->transform().position());
     if (tile->tileID >= ownTile) return std::nullopt;
-    return camera.WorldToScreenPoint(other.transform().position() + kOnFrontEdge);
+    return camera.WorldToScreenPoint(other.transform().position() + frontEdge);
 }
+
+}  // namespace
 
 float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return 0;
     const Monster* self = monster.get();
-    engine::Vec3 base = self->transform().position() + kOnFrontEdge;
+    engine::Vec3 edge = FrontEdge(tile);
+    engine::Vec3 base = self->transform().position() + edge;
     engine::Vec3 at = camera->WorldToScreenPoint(base);
     float rise = 0;  // canvas pixels
     for (const Monster* other : world().FindObjectsOfType<Monster>()) {
         if (other == self) continue;
-        std::optional<engine::Vec3> there = OtherBadge(*camera, *other, tile.tileID);
+        std::optional<engine::Vec3> there = OtherBadge(*camera, *other, tile.tileID, edge);
         if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - at.y) < kBadgeApartY)
             rise = std::max(rise, there->y + kBadgeApartY - at.y);
     }
@@ -186,31 +178,6 @@ void MonsterLook::ShowBadge() {
     int span = std::max(1, m.evolutionLevel - m.startingLevel);
     float t = std::clamp(static_cast<float>(m.levelno - m.startingLevel) / static_cast<float>(span), 0.0f, 1.0f);
     badge->SetColor(m.levelno >= m.evolutionLevel ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
-}
-
-void MonsterLook::CelebrateLevel(int gained) {
-    if (engine::ParticleSystem* burst = mergeBurst.get()) {
-        burst->gameObject().SetActive(true);
-        burst->Emit(kBurstCount);
-    }
-    engine::Text* pop = levelUpPop.get();
-    if (!pop) return;
-    pop->SetText("+" + std::to_string(gained) + " level");
-    StopRoutine(popRoutine_);
-    popRoutine_ = StartRoutine(RisePop(&pop->transform()));
-}
-
-// Up out of the head display, held a moment, then hidden.
-engine::Routine MonsterLook::RisePop(engine::Ref<engine::Transform> pop) {
-    engine::DOKill(*pop, kPopId);
-    pop->gameObject().SetActive(true);
-    pop->SetLocalPosition({0, 0, 0});
-    pop->SetLocalScale({0.6f, 0.6f, 0.6f});
-    engine::DOScale(*pop, 1, kPopSeconds).SetEase(engine::Ease::OutQuad).SetId(kPopId);
-    engine::TweenEnd risen = co_await engine::DOLocalMoveY(*pop, kPopRise, kPopSeconds).SetId(kPopId);
-    if (risen != engine::TweenEnd::Completed || !pop) co_return;
-    co_await engine::Wait(kPopHoldSeconds);
-    if (pop) pop->gameObject().SetActive(false);
 }
 
 void MonsterLook::ShakeRefusal() {

@@ -7,6 +7,9 @@
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/feedback_layer.h"
+#include "engine/ui/rolling_number.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -15,7 +18,7 @@
 #include "game/board/run_area.h"
 #include "game/launch/fov_adjust.h"
 #include "game/manager/kelm_manager.h"
-#include "game/manager/purse_look.h"
+#include "game/manager/game_feedback.h"
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
 #include "game/scenes/first_minutes_scene.h"
@@ -55,8 +58,10 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
         monster->myMonsterSprite = "monster/" + s.name + "/full";
         monster->myHeadSprite = "monster/" + s.name + "/head";
         monster->expMultiplier = tuning.expMultiplier;
-        monster->initialScale = tuning.initialScale;
-        monster->scalePerLevel = tuning.scalePerLevel;
+        monster->artSize = s.art.size;
+        monster->growthFirst = tuning.growthFirst;
+        monster->growthLast = tuning.growthLast;
+        monster->detailSteps = tuning.detailSteps;
         monster->exhaustRemaining = tuning.payoutsBeforeSleep;
         monster->payoutsBeforeSleep = tuning.payoutsBeforeSleep;
         monster->payoutLevelCap = tuning.payoutLevelCap;
@@ -128,7 +133,12 @@ ScreensView WireScreens(const WidgetIndex& ui) {
                              {{&V::levelUI, "levelUI"},
                               {&V::battleUI, "battleUI"},
                               {&V::afterMatchUI, "afterMatchUI"},
-                              {&V::waitForUpdatesUI, "waitForUpdatesUI"}});
+                              {&V::waitForUpdatesUI, "waitForUpdatesUI"},
+                              {&V::lineCompleteUI, "lineCompleteUI"},
+                              {&V::resultCard, "resultCard"}});
+    v.lineCompleteText = ui.Get<engine::Text>("lineCompleteText");
+    v.lineCompletePicture = ui.Get<engine::Image>("lineCompletePicture");
+    v.resultText = ui.Get<engine::Text>("resultText");
     return v;
 }
 
@@ -178,6 +188,31 @@ void AttachFovAdjust(engine::World& world, engine::GameObject& camera, const Run
     marker->AddComponent<FOVAdjust>()->Invoke(&FOVAdjust::AdjustFOV, 0);
 }
 
+// The answers to every action, on the layer drawn over the whole interface; the counter's label
+// rolls. The end panel leads back to the board or into the finished book.
+void BuildFeedback(engine::World& world, const WidgetIndex& ui, const Tuning& tuning, KelmManager& manager,
+                   engine::Transform& camera) {
+    auto* answers = world.CreateObject("gameFeedback")->AddComponent<GameFeedback>();
+    answers->manager = &manager;
+    answers->layer = ui.Object("feedbackLayer")->AddComponent<engine::FeedbackLayer>();
+    answers->counter = ui.Object("coinMainText")->AddComponent<engine::RollingNumber>();
+    answers->coinIcon = ui.Get<engine::Image>("coinIcon");
+    answers->spawnButton = ui.Get<engine::RectTransform>("spawnButton");
+    answers->shaken = &camera;
+    answers->tuning = tuning.feedback;
+    answers->speedUpScale = tuning.boosts.speedUpTimeScale;
+    manager.feedback = answers;
+    engine::Ref<KelmManager> live(&manager);
+    ui.Get<engine::Button>("endBackButton")->onClick.AddListener([live] {
+        if (live && live->screens.waitForUpdatesUI) live->screens.waitForUpdatesUI->SetActive(false);
+    });
+    ui.Get<engine::Button>("endBookButton")->onClick.AddListener([live] {
+        if (!live) return;
+        if (live->screens.waitForUpdatesUI) live->screens.waitForUpdatesUI->SetActive(false);
+        live->OpenCollectionBook();
+    });
+}
+
 }  // namespace
 
 void BuildGameScene(engine::World& world, const GameData& data, const std::string& sceneName) {
@@ -202,7 +237,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     slab->size = {40, 1, 60};
 
     engine::GameObject* canvas = engine::BuildLayout(world, data.gameLayout);
-    WidgetIndex ui(*canvas);
+    WidgetIndex ui(*canvas, data.gameLayout);
 
     auto* manager = world.CreateObject("KelmManager")->AddComponent<KelmManager>();
     manager->groundLayer = 1 << kGroundLayer;
@@ -212,6 +247,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     const Tuning& tuning = data.content.tuning;
     manager->economy = tuning.economy;
     manager->boostTuning = tuning.boosts;
+    manager->offers.SetGap(tuning.offers.offerGapSeconds);
     manager->coinPerSpawn = tuning.economy.startPrice;
     manager->levelUpPerTotalSpawnCount = tuning.economy.levelUpPerTotalSpawnCount;
     manager->nameToIndexMap.assign(scene->nameToIndexMap.begin(), scene->nameToIndexMap.end());
@@ -224,11 +260,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);
 
-    // The coin balance's moments and price look.
-    auto* purse = world.CreateObject("purseLook")->AddComponent<PurseLook>();
-    purse->manager = manager;
-    purse->coinIcon = ui.Get<engine::Image>("coinIcon");
-    purse->spawnButton = ui.Get<engine::RectTransform>("spawnButton");
+    BuildFeedback(world, ui, tuning, *manager, cameraObject->transform());
 }
 
 }  // namespace lapmon

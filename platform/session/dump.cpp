@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "platform/session/widget_reach.h"
 
 namespace lapmon::session {
 namespace {
@@ -36,15 +37,19 @@ void AddComponentSections(json& state, const engine::World& world) {
     }
 }
 
-// What a player sees: active, not shrunk to nothing, and not fully transparent (a graphic of its
-// own that is switched off or clear, or a fade over it that hides it).
+// What a player sees: active, not shrunk to nothing, not fully transparent (a graphic of its own
+// that is switched off or clear, or a fade over it that hides it), on the screen and not under
+// another widget that takes presses.
 bool Visible(const engine::GameObject& object) {
     if (!object.activeInHierarchy()) return false;
     engine::Vec3 scale = object.transform().lossyScale();
     if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
-    if (const auto* graphic = object.GetComponent<engine::Graphic>())
-        return graphic->enabled() && graphic->EffectiveColor().a > 0;
-    return engine::CanvasGroup::EffectiveAlpha(object) > 0;
+    const auto* graphic = object.GetComponent<engine::Graphic>();
+    if (graphic ? !graphic->enabled() || graphic->EffectiveColor().a <= 0
+                : engine::CanvasGroup::EffectiveAlpha(object) <= 0)
+        return false;
+    std::optional<WidgetReach> reach = ReachOf(object);
+    return !reach || (reach->onScreen && !reach->coveredBy);
 }
 
 const engine::Canvas* CanvasAbove(const engine::GameObject& object) {

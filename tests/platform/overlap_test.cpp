@@ -9,6 +9,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/feedback_layer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -77,8 +78,9 @@ std::vector<Bearer> TextBearers(const engine::World& world, const json& rects) {
     for (const auto& object : world.objects()) {
         ++order;
         const auto* text = object->GetComponent<engine::Text>();
+        // Numbers and coins in flight pass over everything on purpose, and are gone within a second.
         if (object->destroyed() || !text || text->text().find_first_not_of(" ") == std::string::npos ||
-            !rects.contains(object->name()))
+            !rects.contains(object->name()) || object->GetComponentInParent<engine::FeedbackLayer>())
             continue;
         const engine::GameObject* bearer = object.get();
         if (const engine::Transform* parent = object->transform().parent())
@@ -152,7 +154,8 @@ const Moment kMoments[] = {
     {"rain offer", {{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 2}}, "wait 12\n", "rainCard"},
     {"skip offer",
      {{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 2}},
-     "wait 11\ntap rainCloseBtn\nwait 232\n",
+     // The rain offer, closed each time it comes back, leaves the screen to it.
+     "wait 11\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 46\n",
      "skipCard"},
     {"shiny offer",
      {{"tutorial", 1}, {"coin", 5000}, {"lastCPS", 150}, {"totalSpawnCount", 11}},
@@ -165,12 +168,12 @@ const Moment kMoments[] = {
       {"lastCPS", 150},
       {"monster0", 0},
       {"monsterlevel0", 1}},
-     "wait 11\ntap rainCloseBtn\nwait 82\n",
+     "wait 11\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 25\n",
      "d2bText"},
     {"extra tile offer", kFullBoard, "wait 1\ntap spawnButton\nwait 1\n", "tileOfferCard"},
     {"tired monster",
      {{"tutorial", 1}, {"coin", 0}, {"monster0", 0}, {"monsterlevel0", 10}},
-     "drag tile:0 track\nwait 14\ntap tile:0\nwait 1\n",
+     "drag tile:0 track\nwait 11\ntap rainCloseBtn\nwait 3\ntap tile:0\nwait 1\n",
      "sleepyCard"},
 };
 
