@@ -58,16 +58,18 @@ bool Encloses(const engine::GameObject& outer, const engine::GameObject& inner) 
     return false;
 }
 
-// Visible images over the whole canvas: what an offer dims the screen with.
-std::vector<Bearer> Dimmings(const engine::World& world, const json& rects, const json& canvas) {
+float Area(const engine::Rect& r) { return r.width * r.height; }
+constexpr float kBearerArea = 4;
+
+// Visible images a player cannot see through: what hides the widgets wholly beneath it.
+std::vector<Bearer> OpaqueImages(const engine::World& world, const json& rects) {
     std::vector<Bearer> found;
     size_t order = 0;
     for (const auto& object : world.objects()) {
         ++order;
-        if (object->destroyed() || !object->GetComponent<engine::Image>() || !rects.contains(object->name())) continue;
-        engine::Rect box = Box(rects[object->name()]);
-        if (box.x <= 0 && box.y <= 0 && box.width >= canvas[0].get<float>() && box.height >= canvas[1].get<float>())
-            found.push_back({object.get(), "", box, Layer(*object), order});
+        const auto* image = object->GetComponent<engine::Image>();
+        if (!object->destroyed() && image && image->EffectiveColor().a >= 0.95f && rects.contains(object->name()))
+            found.push_back({object.get(), "", Box(rects[object->name()]), Layer(*object), order});
     }
     return found;
 }
@@ -82,10 +84,14 @@ std::vector<Bearer> TextBearers(const engine::World& world, const json& rects) {
         if (object->destroyed() || !text || text->text().find_first_not_of(" ") == std::string::npos ||
             !rects.contains(object->name()) || object->GetComponentInParent<engine::FeedbackLayer>())
             continue;
+        // The badge, button or panel a text sits on bears it; a card or a screen it only lies on does not.
         const engine::GameObject* bearer = object.get();
-        if (const engine::Transform* parent = object->transform().parent())
-            if (parent->gameObject().GetComponent<engine::Image>() && rects.contains(parent->gameObject().name()))
-                bearer = &parent->gameObject();
+        if (const engine::Transform* parent = object->transform().parent()) {
+            const engine::GameObject& under = parent->gameObject();
+            if (under.GetComponent<engine::Image>() && rects.contains(under.name()) &&
+                Area(Box(rects[under.name()])) <= kBearerArea * Area(Box(rects[object->name()])))
+                bearer = &under;
+        }
         bool known = false;
         for (const Bearer& b : bearers) known = known || b.object == bearer;
         if (!known) bearers.push_back({bearer, text->text(), Box(rects[bearer->name()]), Layer(*bearer), order});
@@ -101,12 +107,10 @@ bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
            inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
-// A widget wholly under another one (a badge of the board under an offer's card), or under a
-// screen-wide dimming behind an offer, is hidden, which a player reads as meant, not as a clash.
-bool Hidden(const Bearer& b, const std::vector<Bearer>& bearers, const std::vector<Bearer>& dimmings) {
-    for (const Bearer& dim : dimmings)
-        if (!Encloses(*dim.object, *b.object) && DrawnOver(dim, b)) return true;
-    for (const Bearer& other : bearers)
+// A widget wholly under an opaque one (a badge of the board under an offer's card) is hidden,
+// which a player reads as meant, not as a clash.
+bool Hidden(const Bearer& b, const std::vector<Bearer>& opaque) {
+    for (const Bearer& other : opaque)
         if (&other != &b && !Encloses(*b.object, *other.object) && !Encloses(*other.object, *b.object) &&
             DrawnOver(other, b) && Contains(other.box, b.box))
             return true;
@@ -115,9 +119,8 @@ bool Hidden(const Bearer& b, const std::vector<Bearer>& bearers, const std::vect
 
 // Overlaps of more than a pixel or two of rounding, between shown widgets that are not one inside
 // the other.
-std::vector<std::string> Overlaps(std::vector<Bearer> bearers, const std::vector<Bearer>& dimmings) {
-    std::vector<Bearer> all = bearers;
-    std::erase_if(bearers, [&](const Bearer& b) { return Hidden(b, all, dimmings); });
+std::vector<std::string> Overlaps(std::vector<Bearer> bearers, const std::vector<Bearer>& opaque) {
+    std::erase_if(bearers, [&](const Bearer& b) { return Hidden(b, opaque); });
     std::vector<std::string> found;
     for (size_t i = 0; i < bearers.size(); ++i)
         for (size_t j = i + 1; j < bearers.size(); ++j) {
@@ -171,6 +174,11 @@ const Moment kMoments[] = {
      "wait 11\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 25\n",
      "d2bText"},
     {"extra tile offer", kFullBoard, "wait 1\ntap spawnButton\nwait 1\n", "tileOfferCard"},
+    {"introduction of the next line",
+     {{"tutorial", 1}, {"qn_debugWindowOpened", 1}},
+     "wait 1\ntap settingsButton\ntap bVersion\ntap bVersion\nwait 0.5\ntap toolSkipToLine\nkey backspace\ntype "
+     "2\ntap bInputOk\nwait 3\n",
+     "starterUITitle"},
     {"tired monster",
      {{"tutorial", 1}, {"coin", 0}, {"monster0", 0}, {"monsterlevel0", 10}},
      "drag tile:0 track\nwait 11\ntap rainCloseBtn\nwait 3\ntap tile:0\nwait 1\n",
@@ -201,7 +209,7 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 ASSERT_TRUE(dump["visible"][m.mustShow]) << "the moment did not come";
                 const engine::World& world = session.engine().world();
                 for (const std::string& overlap :
-                     Overlaps(TextBearers(world, dump["rects"]), Dimmings(world, dump["rects"], dump["canvas"])))
+                     Overlaps(TextBearers(world, dump["rects"]), OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
             }
         }
