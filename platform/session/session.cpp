@@ -110,6 +110,13 @@ void Session::SetScreenShape(engine::Vec2 shape) {
     engine_.input().SetScreenSize(engine::Canvas::GrownTo(engine::Canvas::kReferenceResolution, shape));
 }
 
+void Session::SetSafeInsets(engine::ScreenInsets insets, engine::Vec2 shape) {
+    if (!(shape.x > 0)) return;
+    float toCanvas = engine_.input().screenSize().x / shape.x;
+    engine_.input().SetSafeInsets(
+        {insets.left * toCanvas, insets.bottom * toCanvas, insets.right * toCanvas, insets.top * toCanvas});
+}
+
 void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {
     adNetwork_.Advance(realDeltaSeconds);
     adNetwork_.DeliverEvents();
