@@ -19,12 +19,6 @@ std::string SpawnSpecies(const SeenState& state) {
     return starter.is_string() ? starter.get<std::string>() : "";
 }
 
-int StoreInt(const SeenState& state, const std::string& key) {
-    const auto& store = state.Section("store");
-    auto found = store.find(key);
-    return found != store.end() && found->is_number_integer() ? found->get<int>() : 0;
-}
-
 }  // namespace
 
 BalanceReport::BalanceReport(std::string scene, unsigned long long seed, EventSink onEvent)
@@ -57,7 +51,7 @@ void BalanceReport::Observe(const State& state) {
         started_ = true;
         coin_ = startCoin_ = state.fields().value("coin", 0);
         inGame_ = state.fields().contains("tiles");
-        tier_ = StoreInt(state, "coinPerSpawnTier");
+        tier_ = state.StoreInt("coinPerSpawnTier");
         advertsShown_ = state.Section("ads").value("shown", 0);
         current_.first = SpawnSpecies(state);
         current_.started = lastStageAt_ = now_;
@@ -76,7 +70,7 @@ void BalanceReport::Observe(const State& state) {
 }
 
 void BalanceReport::CountPurchases(const State& state) {
-    int tier = StoreInt(state, "coinPerSpawnTier");
+    int tier = state.StoreInt("coinPerSpawnTier");
     if (tier > tier_) {
         purchases_ += tier - tier_;
         Event("bought " + SpawnSpecies(state) + " for " + std::to_string(price_) + " (coins " +
@@ -119,7 +113,7 @@ void BalanceReport::CheckBattle(const State& state) {
     if (battle.empty()) return;
     bool ended = battle.value("ended", false);
     // A game that asks for a fight on start has one until it is first won.
-    bool startOwed = StoreInt(state, "fightOnStart") == 1 && StoreInt(state, "hasFought") == 0;
+    bool startOwed = state.StoreInt("fightOnStart") == 1 && state.StoreInt("hasFought") == 0;
     if (!ended && battleEnded_) startBattle_ = startOwed;
     if (ended && !battleEnded_) {
         bool won = battle.value("winner", nlohmann::json()) == "player";

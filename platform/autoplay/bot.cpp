@@ -67,9 +67,7 @@ int TextNumber(const State& state, const std::string& name) {
 }
 
 bool AdvertOnScreen(const State& state) { return state.Section("ads").value("visible", false); }
-bool BattleOn(const State& state) {
-    return state.Section("battle").value("running", false) || state.Shows("battleUI");
-}
+bool BattleOn(const State& state) { return state.Section("battle").value("running", false) || state.Shows("battleUI"); }
 bool SleepyShown(const State& state) { return state.Shows("sleepyUI"); }
 bool TileOfferShown(const State& state) { return state.Shows("lackOfSpacePanel"); }
 bool ShinyOfferShown(const State& state) { return state.Section("shinyOffer").value("open", false); }
@@ -90,8 +88,7 @@ bool SkipOfferShown(const State& state) {
 }
 bool TutorialShown(const State& state) { return state.Section("tutorial").value("running", false); }
 bool SettingsShown(const State& state) {
-    return state.Shows("settingsPanel") || state.Section("debugWindow").value("open", false) ||
-           state.Shows("pwdPopup");
+    return state.Shows("settingsPanel") || state.Section("debugWindow").value("open", false) || state.Shows("pwdPopup");
 }
 
 }  // namespace
@@ -195,8 +192,7 @@ Move Bot::PlaySkipOffer(const State& state) {
 // Does what the step's text asks; between texts it watches.
 Move Bot::PlayTutorial(const State& state) {
     std::optional<int> runner;
-    if (nlohmann::json tile = state.Section("tutorial").value("runnerTile", nlohmann::json());
-        tile.is_number_integer())
+    if (nlohmann::json tile = state.Section("tutorial").value("runnerTile", nlohmann::json()); tile.is_number_integer())
         runner = tile.get<int>();
     if (state.Shows("tutorialText0") || state.Shows("tutorialText2")) {
         if (state.Pressable("spawnButton")) return Tap("spawnButton");
@@ -242,8 +238,7 @@ Move Bot::PlayBattle(const State& state) {
 }
 
 Move Bot::PlaySleepy(const State& state) {
-    if (SparesAnAdvert(state) && state.Pressable("sleepyAdButton"))
-        return SpareAdvert(state, "sleepyAdButton", "wake");
+    if (SparesAnAdvert(state) && state.Pressable("sleepyAdButton")) return SpareAdvert(state, "sleepyAdButton", "wake");
     if (state.Pressable("sleepyCloseButton")) return Tap("sleepyCloseButton");
     return Wait(kIdleFrames);
 }

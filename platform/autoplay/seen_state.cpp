@@ -11,9 +11,7 @@
 namespace lapmon::autoplay {
 
 SeenState::SeenState(engine::Engine& engine, WidgetFinder& widgets)
-    : fields_(session::DumpSections(engine)), widgets_(&widgets) {
-    fields_["store"] = session::DumpStore(engine.prefs());
-}
+    : fields_(session::DumpSections(engine)), widgets_(&widgets), store_(&engine.prefs()) {}
 
 SeenState::SeenState(nlohmann::json dump) : fields_(std::move(dump)) {}
 
@@ -82,6 +80,13 @@ std::vector<Piece> SeenState::Pieces() const {
                           monster["asleep"].get<bool>()});
     }
     return pieces;
+}
+
+int SeenState::StoreInt(const std::string& key) const {
+    if (store_) return store_->GetInt(key);
+    const auto& store = Section("store");
+    auto found = store.find(key);
+    return found != store.end() && found->is_number_integer() ? found->get<int>() : 0;
 }
 
 int SpeciesIndex(const std::string& species) {

@@ -24,16 +24,16 @@ struct Piece {
 };
 
 // What the bot and the balance report see at one moment: the sections the game's components
-// give the dump (with the clock and the store), and the widgets a player sees, asked by name.
-// Read from the live game it builds none of the dump's name maps: each widget asked about is
-// looked at in the scene.
+// give the dump (with the clock), the stored numbers and the widgets a player sees, asked by name.
+// Read from the live game it builds neither the dump's name maps nor its store: each widget and
+// key asked about is looked at in the scene and the store.
 class SeenState {
 public:
     SeenState(engine::Engine& engine, WidgetFinder& widgets);
     // A state as the dump gives it, name maps and all.
     explicit SeenState(nlohmann::json dump);
 
-    // The dump's top-level fields and sections (`coin`, `tiles`, `battle`, `store`...).
+    // The dump's top-level fields and sections (`coin`, `tiles`, `battle`...).
     const nlohmann::json& fields() const { return fields_; }
     // A section, or an empty one when this scene has none.
     const nlohmann::json& Section(const std::string& key) const;
@@ -45,6 +45,8 @@ public:
     // presses.
     bool Pressable(const std::string& name) const;
     std::vector<Piece> Pieces() const;
+    // A whole number in the store, or 0.
+    int StoreInt(const std::string& key) const;
 
 private:
     // Whether the widget takes presses; true for one that is no button.
@@ -52,6 +54,7 @@ private:
 
     nlohmann::json fields_;
     WidgetFinder* widgets_ = nullptr;
+    const engine::Prefs* store_ = nullptr;
 };
 
 // A part of a section, or an empty one.

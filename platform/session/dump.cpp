@@ -63,6 +63,13 @@ void AddInterface(json& state, const engine::World& world) {
     state["fills"] = std::move(fills);
 }
 
+json DumpStore(const engine::Prefs& prefs) {
+    json store = json::object();
+    for (const auto& [key, value] : prefs.Entries())
+        std::visit([&store, &key = key](const auto& v) { store[key] = v; }, value);
+    return store;
+}
+
 }  // namespace
 
 // What a player sees: active, not shrunk to nothing, and not fully transparent (a graphic of its
@@ -74,13 +81,6 @@ bool Visible(const engine::GameObject& object) {
     if (const auto* graphic = object.GetComponent<engine::Graphic>())
         return graphic->enabled() && graphic->EffectiveColor().a > 0;
     return engine::CanvasGroup::EffectiveAlpha(object) > 0;
-}
-
-json DumpStore(const engine::Prefs& prefs) {
-    json store = json::object();
-    for (const auto& [key, value] : prefs.Entries())
-        std::visit([&store, &key = key](const auto& v) { store[key] = v; }, value);
-    return store;
 }
 
 json DumpSections(engine::Engine& engine) {

@@ -13,9 +13,8 @@ std::string DumpState(engine::Engine& engine);
 nlohmann::json DumpJson(engine::Engine& engine);
 
 // Parts of the dump for a reader that needs no more: the clock's fields and the components' own
-// sections, the store, and whether an interface object shows (as the `visible` map says).
+// sections, and whether an interface object shows (as the `visible` map says).
 nlohmann::json DumpSections(engine::Engine& engine);
-nlohmann::json DumpStore(const engine::Prefs& prefs);
 bool Visible(const engine::GameObject& object);
 
 }  // namespace lapmon::session
