@@ -28,7 +28,11 @@ float Camera::aspect() const {
     return size.x * viewportSize.x / (size.y * viewportSize.y);
 }
 
-float Camera::TanHalfFieldOfView() const { return std::tan(fieldOfView_ * kDegToRad * 0.5f); }
+float Camera::TanHalfFieldOfView() const {
+    Vec2 reference = Input::kReferenceScreenSize;
+    float referenceAspect = reference.x * viewportSize.x / (reference.y * viewportSize.y);
+    return std::tan(fieldOfView_ * kDegToRad * 0.5f) * std::max(1.0f, referenceAspect / aspect());
+}
 
 Mat4 Camera::ViewMatrix() const {
     Quat rotation = transform().rotation();
@@ -44,7 +48,9 @@ Mat4 Camera::ViewMatrix() const {
     return view;
 }
 
-Mat4 Camera::ProjectionMatrix() const { return Mat4::Perspective(fieldOfView_, aspect(), nearClip, farClip); }
+Mat4 Camera::ProjectionMatrix() const {
+    return Mat4::Perspective(2 * std::atan(TanHalfFieldOfView()) / kDegToRad, aspect(), nearClip, farClip);
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 local = transform().rotation().Inverse() * (world - transform().position());

@@ -25,7 +25,9 @@ public:
     // The first active, enabled camera tagged "MainCamera" in World::Current(), or null.
     static Camera* main();
 
-    // Vertical, in degrees. Values outside 1..179 are clamped; a NaN is refused with a logged error.
+    // Vertical, in degrees, on the reference screen. Values outside 1..179 are clamped; a NaN is
+    // refused with a logged error. A screen narrower than the reference keeps the width the camera
+    // shows there and sees more above and below, so that what fits the reference fits any shape.
     float fieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees);
     float aspect() const;
@@ -41,6 +43,7 @@ public:
     bool Sees(Vec3 world) const;
 
 private:
+    // Of the vertical field of view in use on the current screen.
     float TanHalfFieldOfView() const;
     float fieldOfView_ = 60;
 };

@@ -38,9 +38,11 @@ bool UiInput::HandlePointer(bool pressedThisFrame, bool held, bool releasedThisF
     return ours;
 }
 
-Graphic* UiInput::Topmost(Vec2 canvasPoint) const {
+Graphic* UiInput::TopmostOver(const GameObject* widget, Vec2 canvasPoint) {
     Graphic* topmost = nullptr;
-    for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
+    bool passed = widget == nullptr;
+    for (const Canvas* canvas : ScreenCanvasesInDrawOrder())
+        CollectTopmost(canvas->gameObject(), canvasPoint, widget, passed, topmost);
     return topmost;
 }
 
@@ -72,16 +74,22 @@ Selectable* UiInput::ControlOf(const Graphic* graphic) {
     return graphic ? graphic->gameObject().GetComponentInParent<Selectable>() : nullptr;
 }
 
-// Walks in drawing order, so the last graphic hit is the one on top. A group that lets presses
-// through does so for its whole subtree.
-void UiInput::CollectTopmost(const GameObject& object, Vec2 canvasPoint, Graphic*& topmost) {
+// Walks in drawing order, so the last graphic hit is the one on top; only what comes after the
+// widget's own subtree (`passed`) counts. A group that lets presses through does so for its whole
+// subtree.
+void UiInput::CollectTopmost(const GameObject& object, Vec2 canvasPoint, const GameObject* widget, bool& passed,
+                             Graphic*& topmost) {
+    if (&object == widget) {
+        passed = true;
+        return;
+    }
     if (!object.activeInHierarchy() || !CanvasGroup::AllowsRaycasts(object)) return;
     std::vector<Graphic*> graphics;
     object.GetComponents(graphics);
     for (Graphic* graphic : graphics)
-        if (graphic->TakesPress(canvasPoint)) topmost = graphic;
+        if (passed && graphic->TakesPress(canvasPoint)) topmost = graphic;
     for (const Transform* child : object.transform().children())
-        CollectTopmost(child->gameObject(), canvasPoint, topmost);
+        CollectTopmost(child->gameObject(), canvasPoint, widget, passed, topmost);
 }
 
 }  // namespace engine

@@ -68,6 +68,7 @@ struct CollectionBookView {
     engine::Ref<engine::Transform> slotsParent;
     engine::Ref<engine::Transform> collectionBook;
     engine::Ref<engine::GameObject> newMonsterNotification;
+    engine::Ref<engine::Text> collectionCount;  // "N/12": the species found so far
 };
 
 }  // namespace lapmon

@@ -194,18 +194,19 @@ engine::Slider* AddBar(World& world, GameObject& widget, engine::Color fillColor
 }
 
 // The runner's card: picture and level over the tile, and a press on it calls the runner home.
-GameObject* BuildCard(World& world, Tile& tile, const std::string& n) {
+GameObject* BuildCard(World& world, Tile& tile, const std::string& n, const engine::StyleSheet& styles) {
     GameObject* card = Child(world, "monsterReturnPart" + n, tile.transform(), {0, kTileHeight, 0});
     auto* press = card->AddComponent<engine::BoxCollider>();
     press->center = {0, 0.4f, 0};
     press->size = {kTileSize, 0.8f, kTileSize};
     card->AddComponent<TileReturn>(&tile);
     GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, 0.5f, 0}, {140, 140});
-    panel->AddComponent<engine::Image>()->SetColor(Rgba(0.12f, 0.16f, 0.28f, 0.85f));
+    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.dark", {0, 0}, {140, 140}),
+                        panel->transform());
     GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 15}, {100, 100});
     tile.monsterImg = picture->AddComponent<engine::Image>();
     GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {140, 36});
-    tile.monsterLevelText = AddLabel(*level, 26);
+    tile.monsterLevelText = AddLabel(*level, 30);
     card->SetActive(false);
     return card;
 }
@@ -226,7 +227,7 @@ GameObject* BuildMergePart(World& world, Tile& tile, const std::string& n) {
     return part;
 }
 
-Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host) {
+Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host, const engine::StyleSheet& styles) {
     std::string n = std::to_string(id);
     GameObject* object = Child(world, "tile" + n, board);
     auto* tile = object->AddComponent<Tile>();
@@ -237,7 +238,7 @@ Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host) {
     AddMesh(*slab, engine::MeshKind::Box, Rgba(0.55f, 0.78f, 0.45f));
     tile->monsterParent = &Child(world, "monsterParent" + n, object->transform(), {0, kTileHeight, 0})->transform();
     tile->monsterMergePart = BuildMergePart(world, *tile, n);
-    tile->monsterReturnPart = BuildCard(world, *tile, n);
+    tile->monsterReturnPart = BuildCard(world, *tile, n, styles);
     return tile;
 }
 
@@ -254,7 +255,8 @@ std::vector<Vec3> LayoutPositions(int count) {
 }
 
 // One layout for every tile count the content allows, and a tile for each place.
-TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host) {
+TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host,
+                        const engine::StyleSheet& styles) {
     GameObject* board = world.CreateObject("board");
     auto* manager = world.CreateObject("tileManager")->AddComponent<TileManager>();
     manager->host = &host;
@@ -274,7 +276,7 @@ TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRun
         manager->tilePositionsParents.emplace_back(&layout->transform());
     }
     for (int id = 0; id < tuning.maxTiles; ++id) {
-        Tile* tile = BuildTile(world, board->transform(), id, host);
+        Tile* tile = BuildTile(world, board->transform(), id, host, styles);
         tile->gameObject().SetActive(false);
         manager->tiles.emplace_back(tile);
     }
@@ -437,6 +439,7 @@ void WireButtons(World& world, KelmManager& manager) {
     auto named = [&world](const char* name) { return Named(world, name); };
     OnClick(named("collectionBookButton"), live, &KelmManager::OpenCollectionBook);
     OnClick(named("collectionBookClose"), live, &KelmManager::CloseCollectionBook);
+    OnClick(named("collectionBookX"), live, &KelmManager::CloseCollectionBook);
     OnClick(named("speedUpButton"), live, &KelmManager::SpeedUp);
     OnClick(named("sleepyAdButton"), live, &KelmManager::HelpMeToRest);
     OnClick(named("settingsButton"), live, &KelmManager::ShowGDPR);
@@ -508,7 +511,7 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmMan
     // The showcase fills the offer's window.
     if (GameObject* window = NamedObject(world, "shinyWindow")) {
         engine::Rect area = window->GetComponent<engine::RectTransform>()->WorldRect();
-        Vec2 reference = engine::Canvas::kReferenceResolution;
+        Vec2 reference = engine::Canvas::SizeInUse();
         view->viewportMin = {area.x / reference.x, area.y / reference.y};
         view->viewportSize = {area.width / reference.x, area.height / reference.y};
     }
@@ -543,15 +546,27 @@ Transform* BuildArch(World& world, const std::string& name, Transform& door, eng
 }
 
 // The unlock button stands on the track in front of its door, towards the lap's middle: above the
-// door it would sit under the top bar's panels. Pressed through its collider like any scene button.
-GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates) {
+// door it would sit under the top bar's panels. A kit advert button facing the camera, pressed
+// through its collider like any scene button.
+constexpr Vec2 kUnlockButtonSize{300, 110};
+
+GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates,
+                              const engine::StyleSheet& styles) {
     float inwards = door.localPosition().x > 0 ? -1.0f : 1.0f;
     GameObject* button = Child(world, name, door, {inwards * 0.7f, 0.35f, -1.0f});
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
-    AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
-    button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
-    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 1.1f, 0}, {220, 70});
-    AddLabel(*Widget(world, name + "Text", label->transform(), {0, 0}, {220, 70}), 44)->SetText("Unlock");
+    button->AddComponent<engine::BoxCollider>()->size = {kUnlockButtonSize.x * kPixelsToUnits,
+                                                         kUnlockButtonSize.y * kPixelsToUnits, 0.4f};
+    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 0, 0}, kUnlockButtonSize);
+    engine::BuildWidget(world,
+                        engine::StyledWidget(styles, name + "Face", engine::WidgetKind::Image, "button.advert", {0, 0},
+                                             kUnlockButtonSize),
+                        label->transform());
+    engine::WidgetDef text =
+        engine::StyledWidget(styles, name + "Text", engine::WidgetKind::Text, "text.advert", {0, 0}, kUnlockButtonSize);
+    text.text = "Unlock";
+    text.textKey = "board.unlock";
+    engine::BuildWidget(world, text, label->transform());
     button->AddComponent<engine::Button>()->onClick.AddListener([gates] {
         if (gates) gates->WatchForDoor();
     });
@@ -564,10 +579,11 @@ struct DoorParts {
 };
 
 // Door, gate trigger across the lap, and unlock button at `at` on the track.
-DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates) {
+DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates,
+                    const engine::StyleSheet& styles) {
     GameObject* door = Child(world, name, doors, at);
     DoorParts parts{BuildArch(world, name, door->transform(), Rgba(0.98f, 0.74f, 0.2f)), door, nullptr, nullptr};
-    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates);
+    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates, styles);
     parts.gate = Child(world, name + "Collision", doors, at);
     auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
@@ -578,7 +594,8 @@ DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec
 }
 
 // Door 2 stands on the lap's left bend, door 3 on its right one.
-void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager) {
+void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager,
+                const engine::StyleSheet& styles) {
     GameObject* doors = Child(world, "gatesAB", track.transform());
     auto* gates = doors->AddComponent<GatesAB>();
     gates->host = &manager;
@@ -587,8 +604,8 @@ void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmMana
     gates->retrySeconds = tuning.retrySeconds;
     gates->popSeconds = tuning.popSeconds;
     std::vector<Vec3> lap = LapPoints();
-    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates);
-    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates);
+    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates, styles);
+    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates, styles);
     gates->door2Vis = two.vis;
     gates->door2 = two.door;
     gates->door2Collision = two.gate;
@@ -626,11 +643,11 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
     const Tuning& tuning = data.content.tuning;
     manager.runArea = BuildTrack(world, tuning.run, manager);
-    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager);
+    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager, data.styles);
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster, ArtOf(data.content, monster->monsterName));
     manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);
-    BuildDoors(world, tuning.doors, *manager.runArea, manager);
+    BuildDoors(world, tuning.doors, *manager.runArea, manager, data.styles);
     WireButtons(world, manager);
 }
 

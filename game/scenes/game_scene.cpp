@@ -151,6 +151,7 @@ CollectionBookView WireCollectionBook(const WidgetIndex& ui) {
     v.slotsParent = &ui.Object("slotsParent")->transform();
     v.collectionBook = &ui.Object("collectionBook")->transform();
     v.newMonsterNotification = ui.Object("newMonsterNotification");
+    v.collectionCount = ui.Object("collectionCount")->GetComponent<engine::Text>();
     return v;
 }
 

@@ -254,6 +254,46 @@ Picture Advert() {
     return Finish(raster);
 }
 
+// ---- the interface kit's marks (white, for tinting)
+
+Picture Play() {
+    Raster raster(kIconSize);
+    raster.Paint(Triangle({0.22f, 0.1f}, {0.22f, 0.9f}, {0.9f, 0.5f}, {1, 1, 1, 1}));
+    return Finish(raster);
+}
+
+Picture Close() {
+    Raster raster(kIconSize);
+    raster.Paint(Capsule({0.22f, 0.22f}, {0.78f, 0.78f}, 0.09f, {1, 1, 1, 1}));
+    raster.Paint(Capsule({0.22f, 0.78f}, {0.78f, 0.22f}, 0.09f, {1, 1, 1, 1}));
+    return Finish(raster);
+}
+
+// Two crossed swords.
+Picture Swords() {
+    Raster raster(kIconSize);
+    const Color white{1, 1, 1, 1};
+    for (float side : {-1.0f, 1.0f}) {
+        Vec2 tip{0.5f + side * 0.36f, 0.88f}, hilt{0.5f - side * 0.26f, 0.24f};
+        raster.Paint(Capsule(tip, hilt, 0.05f, white));
+        Vec2 guard = hilt + (tip - hilt) * 0.12f;
+        raster.Paint(Capsule(guard + Vec2{-0.1f, -side * 0.1f}, guard + Vec2{0.1f, side * 0.1f}, 0.04f, white));
+        raster.Paint(Circle(hilt + (hilt - tip) * 0.12f, 0.06f, white));
+    }
+    return Finish(raster);
+}
+
+// Two chevrons pointing forwards: faster.
+Picture Fast() {
+    Raster raster(kIconSize);
+    const Color white{1, 1, 1, 1};
+    for (float x : {0.2f, 0.52f}) {
+        raster.Paint(Capsule({x, 0.2f}, {x + 0.26f, 0.5f}, 0.07f, white));
+        raster.Paint(Capsule({x + 0.26f, 0.5f}, {x, 0.8f}, 0.07f, white));
+    }
+    return Finish(raster);
+}
+
 Picture Book() {
     Raster raster(kIconSize);
     Color cover{1, 0.7f, 0.28f, 1};
@@ -351,6 +391,10 @@ std::optional<Picture> DrawPicture(const std::string& name, const Content& conte
     if (name == "runner") return Runner();
     if (name == "advert") return Advert();
     if (name == "book") return Book();
+    if (name == "play") return Play();
+    if (name == "close") return Close();
+    if (name == "swords") return Swords();
+    if (name == "fast") return Fast();
     if (auto offer = DrawOfferPicture(name)) return offer;
     if (auto picture = SettingsPicture(name)) return picture;
     const std::string prefix = "monster/";

@@ -39,6 +39,28 @@ double ParseHours(const std::string& text) {
     return value;
 }
 
+int ParseWindowSide(const std::string& text) {
+    size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || !(value >= kMinWindowSide && value <= kMaxWindowSide))
+        throw UsageError("--size needs a width and a height in whole units from " + std::to_string(kMinWindowSide) +
+                         " to " + std::to_string(kMaxWindowSide) + ", not " + Echo(text));
+    return static_cast<int>(value);
+}
+
+WindowSize ParseWindowSize(const std::vector<std::string>& args, size_t& i) {
+    if (i + 2 >= args.size()) throw UsageError("--size needs a width and a height, e.g. --size 540 960");
+    int width = ParseWindowSide(args[i + 1]);
+    int height = ParseWindowSide(args[i + 2]);
+    i += 2;
+    return {width, height};
+}
+
 // The bot's options go with --autoplay, which plays headless and takes no script.
 void CheckAutoplay(Options& options) {
     if (!options.autoplay) {
@@ -76,6 +98,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.ads = TakeValue(args, i);
         else if (arg == "--screenshot")
             options.screenshot = TakeValue(args, i);
+        else if (arg == "--size")
+            options.size = ParseWindowSize(args, i);
         else if (arg == "--dump-at-exit")
             options.dumpAtExit = true;
         else if (arg == "--autoplay")
@@ -101,7 +125,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage: lapmon [--headless] [--save PATH | --memory] [--seed N] [--scene NAME]\n"
            "              [--prefs FILE] [--script FILE|-] [--ads ready|never|fail-load|fail-display]\n"
-           "              [--screenshot PATH] [--dump-at-exit]\n"
+           "              [--screenshot PATH] [--size W H] [--dump-at-exit]\n"
            "       lapmon --autoplay [--soak] [--hours H] [--report PATH] [--seed N] [--save PATH | --memory]\n"
            "\n"
            "  --headless       run without a window\n"
@@ -114,6 +138,8 @@ std::string UsageText() {
            "                   headless without a script reads commands from standard input\n"
            "  --ads MODE       how the simulated advert network behaves\n"
            "  --screenshot P   write a PNG of the window after the script\n"
+           "  --size W H       the window's width and height (540 960 when not given); headless,\n"
+           "                   the screen's shape the game lays out for\n"
            "  --dump-at-exit   print the state as JSON when the run ends\n"
            "  --autoplay       a bot plays headless until the end of the game or until it is stuck\n"
            "  --hours H        the bot plays H simulated hours at most (12 when not given), and all of them\n"

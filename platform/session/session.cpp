@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "game/scenes/board_scene.h"
 #include "game/scenes/scenes.h"
@@ -45,6 +46,7 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     inputs.scene = StartScene(options.scene, inputs.data);
     inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
     inputs.services = inputs.data.services;
+    inputs.screen = options.size.value_or(kDefaultWindowSize);
     if (options.seed) engine::Random::Seed(*options.seed);
     return inputs;
 }
@@ -60,6 +62,7 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
           engine_, out, [this] { return DumpState(engine_); },
           [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
     try {
+        SetScreenShape({static_cast<float>(inputs_.screen.width), static_cast<float>(inputs_.screen.height)});
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
@@ -83,6 +86,10 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
         engine_.prefs().DiscardPending();
         throw;
     }
+}
+
+void Session::SetScreenShape(engine::Vec2 shape) {
+    engine_.input().SetScreenSize(engine::Canvas::GrownTo(engine::Canvas::kReferenceResolution, shape));
 }
 
 void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {

@@ -14,7 +14,7 @@
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "platform/frontend/draw_frame.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_router.h"
 #include "platform/frontend/services.h"
 #include "platform/gles/render_error.h"
@@ -47,12 +47,14 @@ constexpr float kLongestFrameSeconds = 0.1f;
 
 using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
 
-// A page has no files to read a script, prefs or a screenshot from, and always has a window.
+// A page has no files to read a script, prefs or a screenshot from, and always has a window, as
+// large as the browser's.
 void RefuseWhatNeedsFiles(const Options& options) {
     const char* refused = options.headless              ? "--headless"
                           : !options.scriptFile.empty() ? "--script"
                           : !options.screenshot.empty() ? "--screenshot"
                           : !options.prefsFile.empty()  ? "--prefs"
+                          : options.size                ? "--size"
                           : options.dumpAtExit          ? "--dump-at-exit"
                           : options.help                ? "--help"
                                                         : nullptr;
@@ -151,10 +153,11 @@ private:
                               std::max(1.0f, std::round(static_cast<float>(height * density)))};
         if (drawable.x == drawable_.x && drawable.y == drawable_.y) return;
         drawable_ = drawable;
+        session_->SetScreenShape(drawable);
         emscripten_set_canvas_element_size(kCanvas, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
     }
 
-    gles::Viewport GameViewport() const { return frontend::Letterbox(drawable_, engine::Canvas::kReferenceResolution); }
+    gles::Viewport GameViewport() const { return frontend::WholeDrawable(drawable_); }
     engine::Vec2 ScreenSize() const { return session_->engine().input().screenSize(); }
     engine::Vec2 Screen(long x, long y) const {
         return frontend::WindowToScreen({static_cast<float>(x), static_cast<float>(y)}, cssSize_, drawable_,

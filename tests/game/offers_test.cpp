@@ -89,7 +89,7 @@ TEST(RainOffer, TheRewardBringsSunshineForTheRestOfTheScene) {
     for (const json& after : {run.dumps[1], run.dumps[2]}) {
         EXPECT_TRUE(Rain(after)["sunny"]);
         EXPECT_FALSE(Rain(after)["visible"]);
-        EXPECT_TRUE(after["visible"]["sunshine"]);
+        EXPECT_TRUE(after["active"]["sunshine"]);  // later offers may stand over it
         EXPECT_FALSE(after["visible"]["rainCard"]);
     }
 }

@@ -188,7 +188,9 @@ TEST_F(Progression, AQuickBattleWonOrLostRewardsAndNeverEndsTheLine) {
         battle().battleEnded = true;
         manager().ReturnToMergeGame(false, true);
         manager().screens.afterMatchUI->SetActive(false);
-        Play("tap fightButton\nwait 0.2\n");
+        // Charged without a purchase, the button rests off the screen: pressed as its slide-in would offer it.
+        manager().spawn.fightButton->GetComponent<engine::Button>()->Click();
+        Play("wait 0.2\n");
         ASSERT_TRUE(Dump()["battle"]["quick"]);
         EXPECT_EQ(Dump()["battle"]["player"]["species"], "inferizard");
         EXPECT_FALSE(Dump()["buttons"]["fightButton"]);  // the charge is used up

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,11 +12,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
@@ -245,6 +248,38 @@ TEST(Session, EveryInterfaceNameIsUniqueAcrossTheScreen) {
     for (const auto& [name, count] : counts) EXPECT_EQ(count, 1) << name;
 }
 
+// Each settings switch says its state three ways a player sees at a glance, whatever the colours:
+// the knob's end, the word, and the track's colour.
+TEST(Session, ASettingsSwitchShowsOnAndOffByItsKnobItsWordAndItsTrack) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"));
+    engine::World& world = run.session().engine().world();
+    for (std::string name : {"sound", "vibration"}) {
+        run.Play("tap settingsButton\nwait 0.5\n");
+        auto look = [&] {
+            run.Play("dump\n");
+            nlohmann::json d = run.LastDump();
+            return std::tuple{world.Find(name + "Knob")->GetComponent<engine::RectTransform>()->anchoredPosition().x,
+                              d["visible"][name + "OnText"].get<bool>(), d["visible"][name + "OffText"].get<bool>(),
+                              world.Find(name + "Switch")->GetComponent<engine::Image>()->color(),
+                              d["switches"][name].get<bool>()};
+        };
+        auto [onKnob, onWord, offWordWhileOn, onTrack, on] = look();
+        ASSERT_TRUE(on) << name << " starts on";
+        EXPECT_GT(onKnob, 0) << name;
+        EXPECT_TRUE(onWord) << name;
+        EXPECT_FALSE(offWordWhileOn) << name;
+        run.Play("tap b" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1) + "\n");
+        auto [offKnob, onWordWhileOff, offWord, offTrack, stillOn] = look();
+        EXPECT_FALSE(stillOn) << name;
+        EXPECT_LT(offKnob, 0) << name;
+        EXPECT_FALSE(onWordWhileOff) << name;
+        EXPECT_TRUE(offWord) << name;
+        EXPECT_NE(onTrack, offTrack) << name;
+        run.Play("tap bClose\nwait 0.5\n");
+    }
+}
+
 TEST(Session, ATileNumberBeyondEveryLayoutNamesNothing) {
     GameRun run = RunGame("tap tile:99999999999\n");
     EXPECT_EQ(run.status, 2);
@@ -346,6 +381,28 @@ TEST(Session, AnAnalyticsFileThatCannotBeOpenedIsOneLineNamingItEscaped) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("a\\nb\\x9b/analytics.jsonl"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("playing without analytics"), std::string::npos) << warnings[0];
+}
+
+// A finger reaches only what is on the screen and on top: a widget parked off the canvas or under
+// another that takes presses is not visible, and a script that names it stops there.
+TEST(Session, AWidgetOffTheScreenOrCoveredIsNotVisibleAndCannotBeTapped) {
+    struct Case {
+        const char *scene, *script, *widget, *refusal;
+    } cases[] = {
+        {"battle", "tap fireBtn\nwait 1\n", "fireBtn", "script line 5: tap: 'fireBtn' is off screen at this line"},
+        {"starter1", "tap collectionBookButton\nwait 1\n", "spawnButton",
+         "script line 5: tap: 'spawnButton' is covered by 'collectionPage' at this line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        GameRun run = RunGame("dump\n" + std::string(c.script) + "dump\ntap " + c.widget + "\n",
+                              {"--memory", "--scene", c.scene});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(c.refusal), std::string::npos) << run.errors;
+        ASSERT_EQ(run.dumps.size(), 2u);
+        EXPECT_EQ(run.dumps[0]["visible"][c.widget], true);
+        EXPECT_EQ(run.dumps[1]["visible"][c.widget], false);
+    }
 }
 
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {

@@ -7,6 +7,7 @@ import path from 'node:path';
 import {brotliCompressSync, gzipSync} from 'node:zlib';
 import {decodePng, dump, nextFrames, openGame, phone, pointOf, shotsFolder, siteFolder, start, tiles, touchDrag, until, waitForStart} from './harness.js';
 
+// The colour the bars around the game had when the page kept the game at 9:16.
 const kLetterbox = [13, 15, 26];
 const near = (pixel, colour) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 3);
 
@@ -54,8 +55,8 @@ test('on a phone the page loads, fills the screen and draws the board', async (t
 
   const tile = await pointOf(page, 'tile:0', true);
   const spawn = await pointOf(page, 'spawnButton');
-  assert.ok(near(shot.at(195, 2), kLetterbox), 'the bar above the game is the letterbox');
-  assert.ok(!near(shot.at(195, 422), kLetterbox), 'the game spans the width in portrait');
+  assert.ok(!near(shot.at(195, 2), kLetterbox), 'a tall phone gets the game up to its top edge');
+  assert.ok(!near(shot.at(195, 841), kLetterbox), 'and down to its bottom edge');
   const meadow = shot.at(8, Math.round(tile.y));
   assert.notDeepEqual(shot.at(Math.round(tile.x), Math.round(tile.y)), meadow, 'the tiles stand out from the meadow');
   assert.notDeepEqual(shot.at(Math.round(spawn.x), Math.round(spawn.y)), meadow, 'the spawn button is drawn');
@@ -241,13 +242,13 @@ test('a request to quit says that a browser game cannot, and the game plays on',
   await context.close();
 });
 
-test('in a wide window the game is letterboxed and the mouse plays it', async () => {
+test('a wide window is filled by the game and the mouse plays it', async () => {
   const context = await env.browser.newContext({viewport: {width: 1280, height: 720}});
   const page = await openGame(context, env.url('?memory&scene=starter1'));
   await nextFrames(page, 10);
   const shot = decodePng(await page.screenshot({path: path.join(shotsFolder, 'wide-1280x720.png')}));
-  assert.ok(near(shot.at(100, 360), kLetterbox), 'bars at the sides');
-  assert.ok(!near(shot.at(640, 360), kLetterbox), 'the game in the middle');
+  assert.ok(!near(shot.at(4, 360), kLetterbox), 'no bar at the left');
+  assert.ok(!near(shot.at(1275, 360), kLetterbox), 'no bar at the right');
   const button = await pointOf(page, 'spawnButton');
   await page.mouse.click(button.x, button.y);
   await until(page, (state) => tiles(state).length === 1, 'a monster bought with a click');
