@@ -143,13 +143,17 @@ void MonsterLook::SetLifted(bool lifted) {
 }
 
 // Another monster is being dragged that this one would merge with.
+// Asks the world's list of monsters, cheapest test first: no search of the scene, and only a
+// dragged one is looked at further.
 bool MonsterLook::MatchesDragged() const {
     const Monster& m = *monster;
     if (m.monsterState != MonsterState::onTile) return false;
-    for (const Monster* other : world().FindObjectsOfType<Monster>())
-        if (other != &m && other->monsterState == MonsterState::onMove && other->monsterName == m.monsterName &&
-            other->levelno == m.levelno)
+    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
+        const auto* other = static_cast<const Monster*>(c);
+        if (other->monsterState == MonsterState::onMove && other != &m && other->monsterName == m.monsterName &&
+            other->levelno == m.levelno && !other->gameObject().destroyed() && other->gameObject().activeInHierarchy())
             return true;
+    }
     return false;
 }
 
