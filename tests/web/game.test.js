@@ -227,7 +227,8 @@ test("the gauge's value reaches the console as a detail, never as an error", asy
   };
   await until(page, (state) => state.visible?.startButton, 'the dice to roll');
   await tap('startButton');
-  await until(page, (state) => state.visible?.pickBtn, 'a starter on show', 1200);
+  // "Take it!" shows at once, disabled until it takes taps a moment later.
+  await until(page, (state) => state.visible?.pickBtn && state.buttons.pickBtn, '"Take it!" taking taps', 1200);
   await tap('pickBtn');
   await until(page, (state) => state.battle?.gaugeSwinging && state.visible.hitBtn, 'the opening battle', 1200);
   await tap('hitBtn');
@@ -250,9 +251,11 @@ test('keys type into a focused text entry', async () => {
   await click('settingsButton');
   await until(page, (state) => state.settings.open, 'the settings panel open');
   await nextFrames(page, 30);  // it grows into place
-  await click('bVersion');
-  await nextFrames(page, 5);
-  await click('bVersion');
+  // Two taps within 0.3 s of real time, a frame apart: a loaded machine's frames are slow.
+  const version = await pointOf(page, 'bVersion');
+  await page.mouse.click(version.x, version.y);
+  await nextFrames(page, 1);
+  await page.mouse.click(version.x, version.y);
   await until(page, (state) => state.debugWindow.passwordPrompt && state.active.pwdInput, 'the password asked for');
   await page.keyboard.type('ab');
   await page.keyboard.press('Backspace');
