@@ -5,7 +5,9 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/feedback_layer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -67,7 +69,12 @@ void UiInput::Release(Vec2 canvasPoint) {
     Selectable* control = pressed_.get();
     pressed_ = nullptr;
     if (control) control->SetHeldDown(false);
-    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control) control->OnPointerClick();
+    if (!control || !control->IsInteractable() || ControlOf(Topmost(canvasPoint)) != control) return;
+    // A released button answers with a punch, before its click may take the scene away.
+    if (dynamic_cast<Button*>(control))
+        if (const FeedbackLayer* layer = World::Current().FindFirstObjectOfType<FeedbackLayer>())
+            layer->Pressed(control->transform());
+    control->OnPointerClick();
 }
 
 Selectable* UiInput::ControlOf(const Graphic* graphic) {

@@ -9,6 +9,7 @@
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
+#include "game/manager/game_feedback.h"
 #include "game/manager/haptic_controller.h"
 #include "game/manager/kelm_manager.h"
 
@@ -28,6 +29,19 @@ constexpr float kRematchIntroSeconds = 1;
 constexpr int kNoBand = -1;  // no healing attack has this number
 
 KelmManager* Manager() { return KelmManager::live.get(); }
+
+GameFeedback* Answers() {
+    KelmManager* manager = Manager();
+    return manager ? manager->Answers() : nullptr;
+}
+
+GameFeedback::Band BandOfHit(HitVal hit) {
+    switch (hit) {
+        case HitVal::red: return GameFeedback::Band::red;
+        case HitVal::yellow: return GameFeedback::Band::yellow;
+        default: return GameFeedback::Band::green;
+    }
+}
 
 HapticController* Haptics() {
     KelmManager* manager = Manager();
@@ -159,6 +173,7 @@ void BattleManager::FetchLevels() {
 void BattleManager::Hit(HitVal hitVal) {
     if (battleEnded || !playersTurn || !playerMonster || !rivalMonster || !playerFill || !rivalFill) return;
     playersTurn = false;
+    if (GameFeedback* answers = Answers()) answers->Verdict(BandOfHit(hitVal), playerMonster->transform().position());
     if (auto* haptics = Haptics()) haptics->FightHaptic();
     Show(hitBtn, false);
     Show(infoUI, true);
@@ -167,6 +182,7 @@ void BattleManager::Hit(HitVal hitVal) {
         float amount = engine::Random::Range(numbers.redDamageMin, numbers.redDamageMax);
         lastHit_ = {"player", HitName(hitVal), amount};
         SetInfo("Player hit itself accidentally");
+        AnswerHit(*playerMonster, amount, GameFeedback::Band::red);
         SelfHit(*playerMonster, *playerFill, amount, &BattleManager::PlayerFailure);
     } else {
         bool isGood = hitVal == HitVal::green;
@@ -174,6 +190,7 @@ void BattleManager::Hit(HitVal hitVal) {
                               : engine::Random::Range(numbers.yellowDamageMin, numbers.yellowDamageMax);
         lastHit_ = {"player", HitName(hitVal), amount};
         SetInfo(isGood ? playerMonster->highAttackStr : playerMonster->lowAttackStr);
+        if (playerMonster->healAttackNo != (isGood ? 2 : 1)) AnswerHit(*rivalMonster, amount, BandOfHit(hitVal));
         LandAttack(*playerMonster, *rivalMonster, *playerFill, *rivalFill, amount, isGood ? 2 : 1, isGood,
                    &BattleManager::PlayerVictory);
     }
@@ -190,6 +207,7 @@ void BattleManager::RivalsHit() {
         float amount = engine::Random::Range(n.redDamageMin, n.redDamageMax);
         lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
         SetInfo("Rival hit itself accidentally");
+        AnswerHit(*rivalMonster, amount, GameFeedback::Band::red);
         SelfHit(*rivalMonster, *rivalFill, amount, &BattleManager::PlayerVictory);
     } else {
         // A draw in no band is a low attack that takes nothing; the info line stays as it is.
@@ -205,6 +223,8 @@ void BattleManager::RivalsHit() {
             SetInfo(rivalMonster->lowAttackStr);
         }
         lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
+        if (rivalMonster->healAttackNo != attackNo)
+            AnswerHit(*playerMonster, amount, band == RivalBand::green ? GameFeedback::Band::green : GameFeedback::Band::yellow);
         LandAttack(*rivalMonster, *playerMonster, *rivalFill, *playerFill, amount, attackNo, attackNo == 2,
                    &BattleManager::PlayerFailure);
     }
@@ -235,8 +255,14 @@ void BattleManager::Heal(engine::Slider& bar, float amount) {
     float healed = amount * engine::Random::Range(numbers.healShareMin, 1.0f);
     lastHit_.amount = healed;
     lastHit_.kind += " heal";
+    const BattleMonster* healer = &bar == playerFill.get() ? playerMonster.get() : rivalMonster.get();
+    if (GameFeedback* answers = Answers(); answers && healer) answers->Heal(healed, healer->transform().position());
     engine::DOProperty(bar, &engine::Slider::value, &engine::Slider::SetValue, bar.value() + healed, kBarSeconds)
         .SetDelay(kBarDelay);
+}
+
+void BattleManager::AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band) {
+    if (GameFeedback* answers = Answers()) answers->Damage(amount, band, hit.transform().position());
 }
 
 void BattleManager::SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten) {
@@ -269,6 +295,7 @@ void BattleManager::PlayerVictory() {
     if (auto* haptics = Haptics()) haptics->Evolve();
     if (MData::Load(kword::hasFought) == 1 && !wasAQuickie) MData::VictoryCame(myMonster);
     EndOn(playerLookPoint, playerMonster.get(), playerPoint);
+    StartRoutine(ShowResult(true));
     StartRoutine(ContinueTime());
 }
 
@@ -278,6 +305,7 @@ void BattleManager::PlayerFailure() {
     winner_ = "rival";
     if (auto* haptics = Haptics()) haptics->Fail();
     EndOn(rivalLookPoint, rivalMonster.get(), rivalPoint);
+    StartRoutine(ShowResult(false));
     StartRoutine(wasAQuickie ? ContinueTime() : ReplayTime());
 }
 
@@ -294,6 +322,22 @@ void BattleManager::EndOn(const engine::Ref<engine::Transform>& lookPoint, const
         confetti->SetPosition({at.x, confetti->position().y, at.z});
     }
     Invoke(&BattleManager::OpenConfetti, kConfettiDelay);
+}
+
+// The card stands over the arena beside the close-up; it holds nothing up.
+engine::Routine BattleManager::ShowResult(bool victory) {
+    KelmManager* manager = Manager();
+    engine::Ref<engine::GameObject> card = manager ? manager->screens.resultCard : nullptr;
+    if (!card) co_return;
+    if (engine::Text* label = manager->screens.resultText.get())
+        label->SetText(victory ? GameFeedback::Text("battle.victory", "Victory!")
+                               : GameFeedback::Text("battle.defeat", "Defeat"));
+    result_ = victory ? "victory" : "defeat";
+    card->SetActive(true);
+    if (GameFeedback* answers = Answers()) answers->Result(victory, card->transform());
+    co_await engine::Wait(manager->feedback ? manager->feedback->tuning.resultCardSeconds : 0);
+    result_.clear();
+    if (card) card->SetActive(false);
 }
 
 void BattleManager::OpenConfetti() {
@@ -326,7 +370,8 @@ engine::Routine BattleManager::ReplayTime() {
     if (auto* confetti = confettiFX.get()) confetti->gameObject().SetActive(false);
     if (KelmManager* manager = Manager()) manager->BattleAdjust();
     Show(infoUI, true);
-    SetInfo("REMATCH");
+    SetInfo(GameFeedback::Text("battle.rematch", "Rematch!"));
+    if (GameFeedback* answers = Answers()) answers->Rematch();
     Show(hitBtn, false);
     co_await engine::Wait(kRematchIntroSeconds);
     BattleTime(myMonster, false);
@@ -365,6 +410,7 @@ void BattleManager::AddToDump(nlohmann::json& state) const {
         {"info", infoText ? infoText->text() : std::string()},
         {"ended", battleEnded},
         {"winner", winner_.empty() ? nlohmann::json(nullptr) : nlohmann::json(winner_)},
+        {"result", result_.empty() ? nlohmann::json(nullptr) : nlohmann::json(result_)},
     };
 }
 

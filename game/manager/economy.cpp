@@ -15,6 +15,7 @@
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
 #include "game/core/saturating.h"
+#include "game/manager/game_feedback.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
 
@@ -31,17 +32,24 @@ constexpr float kRefusalShownSeconds = 1.5f;
 }  // namespace
 
 // Coins never wrap and never go below nothing.
-void KelmManager::AddCoin(int amount) {
+int KelmManager::AddCoin(int amount) {
+    int before = coin;
     coin = std::max(0, SaturatingAdd(coin, SaturatingMul(amount, PointMultiplier)));
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
     PlaySound(&SoundManager::coinAudioSource);
+    return coin - before;
+}
+
+void KelmManager::Answer(const BoardMoment& moment) {
+    if (GameFeedback* answers = Answers()) answers->Board(moment);
 }
 
 void KelmManager::DescraseCoin() {
     coin = engine::Random::RangeInclusive(economy.newLinePurseMin, economy.newLinePurseMax);
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
+    if (GameFeedback* answers = Answers()) answers->NewPurse(coin);
 }
 
 std::string KelmManager::MoneyToText(int money) {
@@ -50,10 +58,8 @@ std::string KelmManager::MoneyToText(int money) {
     return std::to_string(money / 1'000'000) + "." + std::to_string(money % 1'000'000 / 100'000) + "M";
 }
 
-void KelmManager::UpdateCoinVal() {
-    if (auto* label = spawn.coinMainText.get()) label->SetText(MoneyToText(coin));
-    HandleSpeedUpIcons();
-}
+// The counter's label rolls to the balance on its own (GameFeedback).
+void KelmManager::UpdateCoinVal() { HandleSpeedUpIcons(); }
 
 void KelmManager::UpdateCoinPerSpawnVal() {
     if (auto* label = spawn.coinPerSpawnText.get()) label->SetText(MoneyToText(coinPerSpawn));
@@ -99,6 +105,7 @@ void KelmManager::BuyStarter(Tile& tile) {
     Monster* monster = tile.PlaceNewMonster(
         starter, std::clamp(PurchaseLevel(), 1, std::max(1, starter.evolutionLevel)), starter.shinyLeft);
 
+    if (GameFeedback* answers = Answers()) answers->Purchase(monster ? &monster->transform() : nullptr);
     ++totalSpawnCount;
     if (auto* shiny = shinyManager.get()) shiny->ShinyCheck(*monster, totalSpawnCount);
     MData::Save(kword::totalSpawnCount, totalSpawnCount);

@@ -226,6 +226,31 @@ Picture Coin() {
     return Finish(raster);
 }
 
+// A white five-pointed star, tinted by the image's colour: the sparks of a merge.
+Picture Star() {
+    Raster raster(kIconSize);
+    constexpr float kTau = 6.2831853f;
+    Vec2 c{0.5f, 0.5f};
+    Color white{1, 1, 1, 1};
+    for (int i = 0; i < 5; ++i) {
+        float a = kTau * static_cast<float>(i) / 5 + kTau / 4;
+        float left = a - kTau / 10, right = a + kTau / 10;
+        Vec2 tip = c + Vec2{std::cos(a), std::sin(a)} * 0.48f;
+        raster.Paint(Triangle(c + Vec2{std::cos(left), std::sin(left)} * 0.2f, tip,
+                              c + Vec2{std::cos(right), std::sin(right)} * 0.2f, white));
+    }
+    raster.Paint(Circle(c, 0.21f, white));
+    return Finish(raster);
+}
+
+// A white disc that fades towards its edge: a flash's light.
+Picture Glow() {
+    Raster raster(kIconSize);
+    for (int ring = 0; ring < 6; ++ring)
+        raster.Paint(Circle({0.5f, 0.5f}, 0.48f - 0.07f * static_cast<float>(ring), {1, 1, 1, 0.3f}));
+    return Finish(raster);
+}
+
 Picture Runner() {
     Raster raster(kIconSize);
     Color white{1, 1, 1, 1};
@@ -389,6 +414,8 @@ const SpeciesArt* ArtNamed(const Content& content, const std::string& species) {
 std::optional<Picture> DrawPicture(const std::string& name, const Content& content) {
     if (name == "coin") return Coin();
     if (name == "runner") return Runner();
+    if (name == "star") return Star();
+    if (name == "glow") return Glow();
     if (name == "advert") return Advert();
     if (name == "book") return Book();
     if (name == "play") return Play();

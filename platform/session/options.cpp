@@ -157,7 +157,7 @@ std::string UsageText() {
            "                 release | drag FROM TO | key space | ad reward|close|fail | dump |\n"
            "                 battle SPECIES quick|evolution (in a starter scene: starts a battle of\n"
            "                 that species, e.g. 'battle spark evolution')\n"
-           "coordinates are reference-canvas pixels (1080 x 1920), origin bottom-left\n";
+           "coordinates are canvas pixels (1080 x 1920 at 9:16, grown on other shapes), origin bottom-left\n";
 }
 
 std::string DefaultSavePath() {

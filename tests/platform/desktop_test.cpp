@@ -78,10 +78,11 @@ TEST(DesktopServices, OnlyWebAndMailAddressesAreOpened) {
         EXPECT_FALSE(frontend::IsOpenableAddress(refused)) << refused;
 }
 
-TEST(Sounds, TheFiveEffectsAndTwoMusicLoopsAreSynthesisedReadyToPlay) {
+TEST(Sounds, TheEffectsAnswersAndMusicLoopsAreSynthesisedReadyToPlay) {
     constexpr int kRate = frontend::MixedAudioOut::kSampleRate;
     auto clips = frontend::SynthesiseClips(kRate);
-    for (const char* effect : {"spawn", "coin", "drop", "getBack", "merge"}) {
+    for (const char* effect : {"spawn", "coin", "drop", "getBack", "merge", "press", "purchase", "coinLand", "payout",
+                               "pop", "hit", "heal", "great", "ouch", "victory", "defeat", "lineComplete"}) {
         ASSERT_TRUE(clips.count(effect)) << effect;
         const frontend::Samples& s = clips[effect];
         EXPECT_GT(s.size(), static_cast<size_t>(kRate / 20)) << effect;

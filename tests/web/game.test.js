@@ -218,20 +218,17 @@ test('a whole number too wide for the game reads as the widest it holds', async 
 
 test("the gauge's value reaches the console as a detail, never as an error", async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url('?memory&seed=3'));
+  // A launch owes the player the opening battle, which the game scene then starts.
+  const page = await openGame(context, env.url('?seed=3'));
+  await nextFrames(page, 10);
+  await page.evaluate(() => window.lapmon.settled());
   const logged = [];
   page.on('console', (message) => logged.push([message.type(), message.text()]));
-  const tap = async (name) => {
-    const at = await pointOf(page, name);
-    await page.touchscreen.tap(at.x, at.y);
-  };
-  await until(page, (state) => state.visible?.startButton, 'the dice to roll');
-  await tap('startButton');
-  // "Take it!" shows at once, disabled until it takes taps a moment later.
-  await until(page, (state) => state.visible?.pickBtn && state.buttons.pickBtn, '"Take it!" taking taps', 1200);
-  await tap('pickBtn');
+  await page.goto(env.url('?scene=starter1'));
+  await waitForStart(page);
   await until(page, (state) => state.battle?.gaugeSwinging && state.visible.hitBtn, 'the opening battle', 1200);
-  await tap('hitBtn');
+  const at = await pointOf(page, 'hitBtn');
+  await page.touchscreen.tap(at.x, at.y);
   await until(page, (state) => state.battle.lastHit !== null, 'the hit');
   assert.deepEqual(
     logged.filter(([, text]) => text.endsWith('%')).map(([type, text]) => [type, /^\d+\.\d\d%$/.test(text)]),
