@@ -30,15 +30,20 @@ namespace {
 using nlohmann::json;
 
 constexpr char kMagic[] = "lapmon replay";
-constexpr size_t kHexDigits = 16;
+constexpr size_t kHexDigits = 8;  // a 32-bit checksum a frame
 constexpr std::string_view kLineEnd = "\"}\n";
 
-std::string Hex(uint64_t value) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(kHexDigits, '0');
-    for (size_t i = kHexDigits; i-- > 0; value >>= 4) text[i] = kDigits[value & 0xf];
-    return text;
-}
+// A frame's checksum and the line's closing characters, written without allocating: an idle
+// frame costs only this.
+struct SumAndEnd {
+    char text[kHexDigits + 3];
+    explicit SumAndEnd(uint32_t value) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        for (size_t i = kHexDigits; i-- > 0; value >>= 4) text[i] = kDigits[value & 0xf];
+        std::memcpy(text + kHexDigits, kLineEnd.data(), kLineEnd.size());
+    }
+    std::string_view view() const { return {text, sizeof text}; }
+};
 
 json ValueJson(const engine::Prefs::Value& value) {
     return std::visit([](const auto& v) { return json(v); }, value);
@@ -102,7 +107,7 @@ ReplayRun RunOf(const json& line) {
     if (sums.empty() || sums.size() % kHexDigits) throw ReplayError("a frame's checksums are cut");
     for (size_t at = 0; at < sums.size(); at += kHexDigits) {
         size_t used = 0;
-        uint64_t value = std::stoull(sums.substr(at, kHexDigits), &used, 16);
+        uint32_t value = static_cast<uint32_t>(std::stoul(sums.substr(at, kHexDigits), &used, 16));
         if (used != kHexDigits) throw ReplayError("a frame's checksum is not hexadecimal");
         run.checksums.push_back(value);
     }
@@ -229,12 +234,16 @@ void ReplayRecorder::Start(const ReplayStart& start) {
 
 void ReplayRecorder::Frame(const ReplayFrame& frame) {
     if (full_) return;
-    std::string sum = Hex(frame.checksum);
+    const SumAndEnd sum(frame.checksum);
     if (last_ && SameInput(*last_, frame)) {
-        output_->WriteAt(tail_, sum + std::string(kLineEnd));
+        if (output_->size() + kHexDigits > maxBytes_) {
+            full_ = true;
+            return;
+        }
+        output_->WriteAt(tail_, sum.view());
         tail_ += kHexDigits;
     } else {
-        std::string line = FrameLine(frame) + sum + std::string(kLineEnd);
+        std::string line = FrameLine(frame) + std::string(sum.view());
         if (output_->size() + line.size() > maxBytes_) {
             full_ = true;
             return;

@@ -40,7 +40,7 @@ struct ReplayFrame {
     engine::RawInput raw;
     engine::Vec2 screen;
     std::vector<std::string> actions;
-    uint64_t checksum = 0;
+    uint32_t checksum = 0;
 };
 
 // Where a recording goes: a file mapped into memory, so that the kernel keeps every frame written
@@ -58,7 +58,7 @@ std::unique_ptr<ReplayOutput> MappedReplayFile(const std::string& path);
 std::unique_ptr<ReplayOutput> ReplayInMemory(std::string& into);
 
 // Writes a run as JSON lines: the start, then one line for each run of frames that sampled the
-// same input, with every frame's checksum in it, so an idle frame costs sixteen characters.
+// same input, with every frame's checksum in it, so an idle frame costs eight characters.
 class ReplayRecorder {
 public:
     static constexpr size_t kMaxBytes = 8 << 20;  // a few hours of play; a longer run keeps its start
@@ -79,7 +79,7 @@ private:
 // A recording read back: the start and each run of frames with its checksums.
 struct ReplayRun {
     ReplayFrame frame;  // its checksum is unused: see checksums
-    std::vector<uint64_t> checksums;
+    std::vector<uint32_t> checksums;
 };
 struct Replay {
     ReplayStart start;

@@ -130,12 +130,12 @@ void Session::StartRecording() {
     driver_.ObserveActions([this](const std::string& action) { actions_.push_back(action); });
 }
 
-uint64_t Session::Checksum() {
+uint32_t Session::Checksum() {
     uint64_t sum = 0xcbf29ce484222325ULL;
     for (uint64_t part : {engine_.prefs().writesDigest(), engine::Random::Draws() - drawsAtStart_,
                           static_cast<uint64_t>(engine_.world().objects().size())})
         sum = (sum ^ part) * 0x100000001b3ULL;
-    return sum;
+    return static_cast<uint32_t>(sum ^ (sum >> 32));
 }
 
 void Session::Act(const std::string& action) {
@@ -237,6 +237,8 @@ int RunReportingInputErrors(std::ostream& err, const std::function<int()>& run) 
     } catch (const engine::StoreError& e) {
         ReportError(err, e);
     } catch (const engine::DataError& e) {
+        ReportError(err, e);
+    } catch (const ReplayError& e) {
         ReportError(err, e);
     }
     return 2;

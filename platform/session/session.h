@@ -113,7 +113,7 @@ public:
     int RunReplay(std::optional<long> until, std::ostream& err);
     // What the frame left in the store, the random draws and the objects alive, folded together:
     // the same inputs give the same checksums.
-    uint64_t Checksum();
+    uint32_t Checksum();
     bool quitRequested() const { return engine::Application::Current().quitRequested(); }
     // Commits the last frame; a save that could not be written is reported on `err`. Returns the
     // exit status: 0, or 1 when changes are lost.
