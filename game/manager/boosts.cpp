@@ -141,6 +141,8 @@ void KelmManager::HandleSpeedUpIcons() {
     engine::Transform* mark =
         button && button->transform().childCount() > 1 ? button->transform().GetChild(1) : nullptr;
     ScaleIcon(mark, offered && !canPay ? 1 : 0);
+    if (engine::Image* face = boosts.speedUpFace.get())
+        face->SetColor(offered && !canPay ? boosts.speedUpAdvertColor : boosts.speedUpPriceColor);
 }
 
 void KelmManager::PointOutThereIsNoRunnerSpaceLeft() {
