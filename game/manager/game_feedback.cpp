@@ -150,9 +150,11 @@ void GameFeedback::FlyToCounter(engine::Vec2 from, int amount, int coins, float 
     });
 }
 
-void GameFeedback::Purchase(engine::Transform* bought) {
+void GameFeedback::Purchase(int price, engine::Transform* bought) {
     engine::FeedbackLayer* l = layer.get();
     if (l && spawnButton) {
+        engine::Rect button = spawnButton->WorldRect();
+        FloatNumber("purchase", "-" + Amount(price), {button.center().x, button.y + button.height}, tuning.bad);
         engine::FeedbackLayer::FlyStyle style{"coin", Paint(tuning.coin), tuning.coinSize, tuning.purchaseFlySeconds,
                                               tuning.purchaseFlySeconds};
         style.bow = 0.15f;
