@@ -78,6 +78,7 @@ bool EndShown(const State& state) { return Shows(state, "waitForUpdatesUI"); }
 bool PickerShown(const State& state) { return state.value("scene", "") == "picker"; }
 bool EvolutionShown(const State& state) { return Section(state, "evolution").value("shown", false); }
 bool IntroShown(const State& state) { return Section(state, "intro").value("shown", false); }
+bool LineCompleteShown(const State& state) { return Section(state, "lineComplete").value("shown", false); }
 bool AfterMatchShown(const State& state) { return Section(state, "afterMatch").value("shown", false); }
 bool BoardShown(const State& state) { return state.contains("tiles"); }
 bool RainOfferShown(const State& state) {
@@ -103,6 +104,7 @@ const std::vector<Bot::Screen>& Bot::Screens() {
         {"settings", SettingsShown, &Bot::PlaySettings},
         {"end", EndShown, &Bot::PlayEnd},
         {"picker", PickerShown, &Bot::PlayPicker},
+        {"lineComplete", LineCompleteShown, &Bot::PlayLineComplete},
         {"intro", IntroShown, &Bot::PlayIntro},
         {"afterMatch", AfterMatchShown, &Bot::PlayAfterMatch},
         {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
@@ -160,6 +162,11 @@ Move Bot::PlayPicker(const State& state) {
         return Tap("reRollButton", "reroll");
     }
     return Tap("pickBtn");
+}
+
+// A completed line waits for a tap before the next one is introduced.
+Move Bot::PlayLineComplete(const State& state) {
+    return Pressable(state, "lineCompleteUI") ? Tap("lineCompleteUI") : Wait(kTurnFrames);
 }
 
 // The screen ends on the first tap once it asks for one.
