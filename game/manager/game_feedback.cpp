@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kCoinKind = "coins";
 // Over the runner's head, in world units, and over a fighter's.
-constexpr float kRunnerHead = 1.2f;
+constexpr float kRunnerHead = 2.2f;
 constexpr float kFighterHead = 3.2f;
 constexpr float kVerdictAbove = 110;  // canvas pixels above the damage number
 constexpr float kFlashSize = 260;
@@ -127,6 +127,8 @@ void GameFeedback::FloatNumber(const std::string& kind, const std::string& text,
     style.rise = tuning.floatRise;
     style.seconds = tuning.floatSeconds;
     style.pop = pop;
+    style.outline = tuning.floatOutline;
+    style.outlineColor = Paint(tuning.ink);
     l->FloatText(kind, text, at, style);
 }
 
