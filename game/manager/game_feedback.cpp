@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kCoinKind = "coins";
 // Over the runner's head, in world units, and over a fighter's.
 constexpr float kRunnerHead = 2.2f;
-constexpr float kFighterHead = 3.2f;
+constexpr float kFighterHead = 1.4f;
 constexpr float kVerdictAbove = 110;  // canvas pixels above the damage number
 constexpr float kFlashSize = 260;
 constexpr float kBadgeAbove = 70;
@@ -257,9 +257,9 @@ void GameFeedback::LineComplete(engine::Vec2 cardTop, float cardWidth) {
     if (engine::FeedbackLayer* l = layer.get()) {
         const Rgb colours[] = {tuning.good, tuning.coin, tuning.bad, tuning.warn};
         for (int i = 0; i < 4; ++i) {
-            engine::FeedbackLayer::BurstStyle confetti{"star", Paint(colours[i]), tuning.coinSize * 0.6f,
-                                                       kFlashSize * (1.2f + 0.3f * static_cast<float>(i)),
-                                                       tuning.floatSeconds * 2};
+            engine::FeedbackLayer::BurstStyle confetti{"star", Paint(colours[i]), tuning.coinSize,
+                                                       kFlashSize * (1.4f + 0.4f * static_cast<float>(i)),
+                                                       tuning.floatSeconds * 3};
             float side = (i % 2 == 0 ? -0.4f : 0.4f) * cardWidth;
             l->Burst("confetti", cardTop + engine::Vec2{side, 0}, tuning.mergeStars, confetti);
         }
