@@ -11,6 +11,11 @@ namespace engine {
 // view space, where the camera looks down -z, so a renderer using these matrices sees triangle
 // winding reversed. Screen points are pixels of Input's screen, origin at the bottom-left, y up;
 // without a current Input the reference screen is used.
+// A screen-aligned box in screen pixels.
+struct ScreenExtent {
+    Vec2 min, max;
+};
+
 class Camera : public ComponentOf<Camera> {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
@@ -36,6 +41,8 @@ public:
     Mat4 ProjectionMatrix() const;
     // x and y in screen pixels; z the distance in front of the camera along its forward.
     Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The screen box around a box of `toWorld`'s local space.
+    ScreenExtent ScreenExtentOf(const Mat4& toWorld, Vec3 localMin, Vec3 localMax) const;
     // From the near plane through the screen point; the direction is a unit vector.
     Ray ScreenPointToRay(Vec2 screen) const;
     // Whether the point lies inside what the camera draws: between the clip planes and within

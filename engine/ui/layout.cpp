@@ -273,6 +273,7 @@ Layout LoadLayout(const std::string& path, const StyleSheet& styles) {
     const JsonDocument file = JsonDocument::Read(path);
     const JsonValue root = file.root();
     Layout layout;
+    layout.source = path;
     if (const auto canvas = root.Find("canvas")) layout.canvasName = canvas->Text();
     if (const auto order = root.Find("sortingOrder")) layout.sortingOrder = order->Int(-1000, 1000);
     std::set<std::string> names;

@@ -42,6 +42,7 @@ struct WidgetDef {
 };
 
 struct Layout {
+    std::string source;  // the file it was read from, for the errors that name it
     std::string canvasName = "Canvas";
     int sortingOrder = 0;
     std::vector<WidgetDef> widgets;

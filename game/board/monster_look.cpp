@@ -27,7 +27,6 @@ constexpr float kShakeSeconds = 0.35f;
 constexpr const char* kShakeId = "refusalShake";
 // Tiles this much further back make another row; the display then lies on the front edge.
 constexpr float kRowGap = 0.5f;
-const engine::Vec3 kOnFrontEdge{0, 0.03f, -0.52f};
 constexpr float kOverHead = 0.3f;
 // Badge colours from the first level of a stage to the one before its top, and the top's.
 const engine::Color kBadgeLow{0.35f, 0.62f, 0.4f, 1}, kBadgeHigh{0.55f, 0.35f, 0.85f, 1};
@@ -73,9 +72,9 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
             if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
     }
     const Monster& m = *monster;
-    float scale = m.initialScale + m.scalePerLevel * static_cast<float>(m.levelno - m.startingLevel);
-    if (m.maxTileScale > 0) scale = std::min(scale, m.maxTileScale);
-    canvas->transform().SetLocalPosition(inFront_ ? kOnFrontEdge
+    float scale = m.LookScale(true);
+    float tileScale = tile.transform().lossyScale().z;
+    canvas->transform().SetLocalPosition(inFront_ ? engine::Vec3{0, 0.03f, -frontEdge * tileScale}
                                                   : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
 }
 

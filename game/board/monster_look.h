@@ -29,6 +29,7 @@ public:
     engine::Ref<engine::Canvas> hud;
     engine::Ref<engine::Image> levelBadge;
     float heightPerScale = 10;  // how tall the tile look stands per unit of its scale
+    float frontEdge = 0.5f;     // from the middle of a tile of scale 1 to its front edge
 
     void Update() override;
     void AddToDump(nlohmann::json& state) const override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/json_reader.h"
+#include "engine/core/math.h"
 #include "game/core/battle_content.h"
 #include "game/core/game_types.h"
 #include "game/core/intro_content.h"
@@ -40,9 +41,17 @@ struct SpeciesArt {
     EarKind ears = EarKind::none;
     int horns = 0;
     int wings = 0;
+    int spikes = 0;  // along the back
     TailKind tail = TailKind::none;
     EyeKind eyes = EyeKind::round;
 };
+
+// The box a species' model fills, in the model's own units (feet on y = 0, facing -z), as the
+// renderer builds it from the art parameters.
+struct CreatureBounds {
+    engine::Vec3 min, max;
+};
+CreatureBounds BoundsOf(const SpeciesArt& art);
 
 // One species' template values; `stage` is 1 baby, 2 teen, 3 adult, 0 for the placeholder.
 struct SpeciesData {
@@ -83,10 +92,17 @@ struct BoardTuning {
     int maxTiles = 0;
 };
 
+// The details levels add to a monster's look: a tuft, spots, a brighter accent, a bigger badge ring.
+constexpr std::size_t kLevelDetails = 4;
+
 struct MonsterTuning {
     float expMultiplier = 0;
-    float initialScale = 0;
-    float scalePerLevel = 0;
+    // Within a stage a monster grows from growthFirst to growthLast of its stage's art size.
+    float growthFirst = 0;
+    float growthLast = 0;
+    // Levels above the stage's first at which the look gains its next detail, in order: a tuft,
+    // spots, a brighter accent, a bigger badge ring.
+    std::vector<int> detailSteps;
     int payoutsBeforeSleep = 0;
     int payoutLevelCap = 0;
     float restPerSecond = 0;

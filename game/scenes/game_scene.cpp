@@ -6,6 +6,7 @@
 
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/feedback_layer.h"
 #include "engine/ui/rolling_number.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
+#include "game/board/run_area.h"
+#include "game/launch/fov_adjust.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/game_feedback.h"
 #include "game/scenes/battle_scene.h"
@@ -55,8 +58,10 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
         monster->myMonsterSprite = "monster/" + s.name + "/full";
         monster->myHeadSprite = "monster/" + s.name + "/head";
         monster->expMultiplier = tuning.expMultiplier;
-        monster->initialScale = tuning.initialScale;
-        monster->scalePerLevel = tuning.scalePerLevel;
+        monster->artSize = s.art.size;
+        monster->growthFirst = tuning.growthFirst;
+        monster->growthLast = tuning.growthLast;
+        monster->detailSteps = tuning.detailSteps;
         monster->exhaustRemaining = tuning.payoutsBeforeSleep;
         monster->payoutsBeforeSleep = tuning.payoutsBeforeSleep;
         monster->payoutLevelCap = tuning.payoutLevelCap;
@@ -172,6 +177,17 @@ void WireInterface(KelmManager& m, const WidgetIndex& ui, const Tuning& tuning) 
     m.collection = WireCollectionBook(ui);
 }
 
+// A marker on the camera where the track's far outer corner stands when the scene starts: drawn
+// by no camera once the first frame is, it widens the lens, and goes either way. The renderer it
+// is judged by draws nothing.
+void AttachFovAdjust(engine::World& world, engine::GameObject& camera, const RunArea& track) {
+    const auto* area = track.GetComponent<engine::BoxCollider>();
+    engine::GameObject* marker = world.CreateObject("fovMarker", &camera.transform());
+    marker->transform().SetPosition(track.transform().TransformPoint(area->center + area->size * 0.5f));
+    marker->AddComponent<engine::MeshRenderer>()->SetEnabled(false);
+    marker->AddComponent<FOVAdjust>()->Invoke(&FOVAdjust::AdjustFOV, 0);
+}
+
 // The answers to every action, on the layer drawn over the whole interface; the counter's label
 // rolls. The end panel leads back to the board or into the finished book.
 void BuildFeedback(engine::World& world, const WidgetIndex& ui, const Tuning& tuning, KelmManager& manager,
@@ -221,7 +237,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     slab->size = {40, 1, 60};
 
     engine::GameObject* canvas = engine::BuildLayout(world, data.gameLayout);
-    WidgetIndex ui(*canvas);
+    WidgetIndex ui(*canvas, data.gameLayout);
 
     auto* manager = world.CreateObject("KelmManager")->AddComponent<KelmManager>();
     manager->groundLayer = 1 << kGroundLayer;
@@ -239,6 +255,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
+    AttachFovAdjust(world, *cameraObject, *manager->runArea);
     BuildFirstMinutes(world, data, *manager, ui);
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);

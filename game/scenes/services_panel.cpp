@@ -88,7 +88,7 @@ void BuildServicesPanel(engine::World& world, const GameData& data) {
     {
         engine::World::BuildScope scope(world);
         canvas = engine::BuildLayout(world, data.servicesLayout);
-        WidgetIndex ui(*canvas);
+        WidgetIndex ui(*canvas, data.servicesLayout);
         auto* settings = canvas->AddComponent<SettingManager>();
         WireSettings(*settings, ui);
         settings->debugWindow = WireDebugWindow(ui);
@@ -98,7 +98,7 @@ void BuildServicesPanel(engine::World& world, const GameData& data) {
         canvas->AddComponent<FrameRate>();
     }
     world.DontDestroyOnLoad(canvas);
-    RegisterDebugTools(world, *WidgetIndex(*canvas).Object("fpsLabel"));
+    RegisterDebugTools(world, *WidgetIndex(*canvas, data.servicesLayout).Object("fpsLabel"));
 }
 
 }  // namespace lapmon

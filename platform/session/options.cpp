@@ -1,5 +1,6 @@
 #include "platform/session/options.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/session/message.h"
@@ -12,17 +13,22 @@ std::string TakeValue(const std::vector<std::string>& args, size_t& i) {
     return args[++i];
 }
 
+// Any whole number that fits 64 bits, signed or not: a negative one wraps, as -1 is the largest.
 unsigned long long ParseSeed(const std::string& text) {
+    bool negative = !text.empty() && text[0] == '-';
+    std::string digits = negative ? text.substr(1) : text;
     size_t used = 0;
     unsigned long long value = 0;
     try {
-        value = std::stoull(text, &used);
+        value = std::stoull(digits, &used);
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || text[0] == '-')
+    constexpr unsigned long long kLargestNegative = 1ULL << 63;
+    if (used != digits.size() || digits.empty() || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        (negative && value > kLargestNegative))
         throw UsageError("--seed needs a whole number, not " + Echo(text));
-    return value;
+    return negative ? 0 - value : value;
 }
 
 double ParseHours(const std::string& text) {
@@ -131,7 +137,7 @@ std::string UsageText() {
            "  --headless       run without a window\n"
            "  --save PATH      the save file (default $XDG_DATA_HOME/lapmon/save.db)\n"
            "  --memory         keep the save in memory only\n"
-           "  --seed N         seed the random generator\n"
+           "  --seed N         seed the random generator (a whole number; negative ones wrap)\n"
            "  --scene NAME     start in this scene instead of the first one\n"
            "  --prefs FILE     a JSON object of store keys written before the first frame\n"
            "  --script FILE    commands to run, one a line ('-' reads standard input);\n"
@@ -151,7 +157,7 @@ std::string UsageText() {
            "                 release | drag FROM TO | key space | ad reward|close|fail | dump |\n"
            "                 battle SPECIES quick|evolution (in a starter scene: starts a battle of\n"
            "                 that species, e.g. 'battle spark evolution')\n"
-           "coordinates are reference-canvas pixels (1080 x 1920), origin bottom-left\n";
+           "coordinates are canvas pixels (1080 x 1920 at 9:16, grown on other shapes), origin bottom-left\n";
 }
 
 std::string DefaultSavePath() {

@@ -12,7 +12,7 @@ std::optional<WidgetReach> ReachOf(const engine::GameObject& widget) {
     if (!rect || !canvas || canvas->renderMode() != engine::CanvasRenderMode::ScreenSpace) return std::nullopt;
     WidgetReach reach;
     reach.box = rect->WorldRect();
-    const engine::Vec2 size = canvas->size();  // the canvas as grown to the screen
+    const engine::Vec2 size = canvas->size();  // the canvas in use, grown to the screen's shape
     const engine::Vec2 centre = reach.box.center();
     // A box that only touches an edge shows nothing.
     reach.onScreen = reach.box.x < size.x && reach.box.y < size.y && reach.box.x + reach.box.width > 0 &&

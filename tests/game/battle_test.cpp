@@ -90,7 +90,7 @@ float PixelsOutOfView(const BattleMonster& fighter, const Content& content) {
     if (!looks) return 1e9f;
     const engine::Camera& camera = *engine::Camera::main();
     const engine::Vec2 canvas = engine::Input::kReferenceScreenSize;
-    gles::MeshData mesh = gles::CreatureMesh(looks->art, gles::CreatureFace::awake);
+    gles::MeshData mesh = gles::CreatureMesh(looks->art, gles::CreatureFace::awake).body;
     float worst = 0;
     for (double t = 0; t < 1.8; t += 0.15) {
         engine::Mat4 model = body->transform().LocalToWorld() * gles::MotionFor(nullptr, t, 0).Matrix();

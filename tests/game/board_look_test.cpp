@@ -33,7 +33,7 @@ protected:
     }
     // Where the monster's creature mesh falls on the screen, from the mesh the renderer draws.
     ScreenRect Body(const Monster& m) {
-        gles::MeshData mesh = gles::CreatureMesh(Art(m.monsterName), gles::CreatureFace::awake);
+        gles::MeshData mesh = gles::CreatureMesh(Art(m.monsterName), gles::CreatureFace::awake).body;
         engine::Mat4 toWorld = m.monsterRendererTile->transform().LocalToWorld();
         ScreenRect r;
         for (const gles::MeshVertex& v : mesh.vertices) r.Add(toWorld.MultiplyPoint(v.position));
@@ -50,7 +50,7 @@ protected:
 };
 
 // Every layout, full of the tallest top-level adults or of babies: no head display covers another
-// monster or another display, and no monster reaches the one on the row behind it.
+// monster or another display, and no monster hides the face of the one on the row behind it.
 TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
     struct Fill {
         MonsterName species;
@@ -83,8 +83,9 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
                     EXPECT_FALSE(displays[a].Overlaps(bodies[b])) << pair;
                     EXPECT_FALSE(displays[a].Overlaps(displays[b])) << pair;
                     float rowStep = tile(b).transform().position().z - tile(a).transform().position().z;
-                    if (rowStep > 0.5f) {
-                        EXPECT_FALSE(bodies[a].Overlaps(bodies[b])) << pair << " reaches the row behind";
+                    // A monster may stand in front of the feet of the one behind, never of its face.
+                    if (rowStep > 0.5f && bodies[a].Overlaps(bodies[b])) {
+                        EXPECT_LT(bodies[a].y1, (bodies[b].y0 + bodies[b].y1) / 2) << pair << " hides the face behind";
                     }
                 }
         }

@@ -243,12 +243,14 @@ TEST_F(Screenshots, AHeldMonsterIsDrawnOverTheMonsterItIsHeldOver) {
     session::Session session(options, inputs, out);
     session.RunScript();
     const Tile& under = *KelmManager::live->tileManager->tiles.at(2);
+    // The tiles, and their monsters, are as large as the board's layout makes them.
+    const float back = 0.4f * under.transform().lossyScale().z;
     engine::Vec3 body =
-        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0.5f, 0.55f});
+        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 1.0f, back});
     engine::Vec2 centre{body.x * kToWindow, (engine::Input::kReferenceScreenSize.y - body.y) * kToWindow};
     // Held over the back of the adult's tile, it stands behind the adult's body.
     engine::Vec3 behind =
-        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0, 0.55f});
+        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0, back});
     std::string hold = "holdxy " + std::to_string(behind.x) + " " + std::to_string(behind.y) + "\n";
 
     std::string shot = (dir_ / "held.png").string();

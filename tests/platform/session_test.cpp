@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "game/services/qn_manager.h"
 #include "platform/session/headless_run.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/edited_content.h"
 #include "tests/support/run_game.h"
 
 namespace lapmon::testing {
@@ -402,6 +404,67 @@ TEST(Session, AWidgetOffTheScreenOrCoveredIsNotVisibleAndCannotBeTapped) {
         ASSERT_EQ(run.dumps.size(), 2u);
         EXPECT_EQ(run.dumps[0]["visible"][c.widget], true);
         EXPECT_EQ(run.dumps[1]["visible"][c.widget], false);
+    }
+}
+
+// A link planted where the game writes never leads its writes elsewhere; a link the user names as
+// the save is followed once, and said.
+TEST(Session, TheSaveAndTheAnalyticsFollowNoPlantedLink) {
+    TempFolder folder;
+    const std::string elsewhere = folder.File("elsewhere.txt");
+    std::ofstream(elsewhere) << "mine\n";
+    std::filesystem::create_directory(folder.File("data"));
+    std::filesystem::create_symlink(elsewhere, folder.File("data/analytics.jsonl"));
+    std::vector<std::string> planted =
+        WarningsOf([&] { session::OpenFileStorage(ParseOptions({"--save", folder.File("data/save.db")})); });
+    ASSERT_EQ(planted.size(), 1u);
+    EXPECT_NE(planted[0].find("playing without analytics"), std::string::npos) << planted[0];
+    std::ifstream kept(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine\n");
+
+    std::filesystem::create_symlink(folder.File("data/save.db"), folder.File("link.db"));
+    std::vector<std::string> followed = WarningsOf([&] {
+        session::Storage storage = session::OpenFileStorage(ParseOptions({"--save", folder.File("link.db")}));
+        storage.store->SetInt("coin", 5);
+    });
+    EXPECT_NE(followed.at(0).find("link.db' is a link; the save is its target '" + folder.File("data/save.db")),
+              std::string::npos)
+        << followed.at(0);
+    EXPECT_EQ(engine::OpenStoreFile(folder.File("data/save.db"))->GetInt("coin"), 5);
+
+    std::filesystem::create_symlink(folder.File("nowhere/save.db"), folder.File("dangling.db"));
+    EXPECT_THROW(session::OpenFileStorage(ParseOptions({"--save", folder.File("dangling.db")})), engine::StoreError);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
+}
+
+// Renames the widget `name` wherever it stands in a layout.
+void RenameWidget(nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) node["name"] = name + "Gone";
+    if (node.is_structured())
+        for (auto& child : node) RenameWidget(child, name);
+}
+
+// Whatever scene a run starts in, a layout that lacks a widget the code needs is refused before
+// the first frame, in one line naming the file and the widget.
+TEST(Session, ALayoutWithoutAWidgetTheGameNeedsIsRefusedAtTheStart) {
+    const std::pair<const char*, const char*> cases[] = {{"game_scene.json", "spawnButton"},
+                                                         {"services.json", "customInput"},
+                                                         {"standalone_battle.json", "fireBtn"},
+                                                         {"picker_scene.json", "pickBtn"},
+                                                         {"launch_scene.json", "loadingText"}};
+    for (const auto& [file, widget] : cases) {
+        SCOPED_TRACE(widget);
+        TempFolder folder;
+        const std::string content = EditedContentFile(folder, std::string("layouts/") + file,
+                                                      [&](nlohmann::json& layout) { RenameWidget(layout, widget); });
+        setenv("LAPMON_CONTENT", content.c_str(), 1);
+        GameRun run = RunGame("dump\n", {"--memory", "--scene", "launch"});
+        unsetenv("LAPMON_CONTENT");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.dumps.empty());
+        EXPECT_NE(run.errors.find(std::string(file) + ": widgets: \"" + widget + "\""), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     }
 }
 
