@@ -29,6 +29,7 @@ constexpr float kFlashSize = 260;
 constexpr float kBadgeAbove = 70;
 constexpr float kBadgeWidth = 110;
 constexpr float kPurseLineBelow = 90;
+constexpr float kBesideCounter = 420;
 constexpr float kPurseLineSeconds = 3;
 // The camera's shake is given in canvas pixels; this many world units make one in the battle view.
 constexpr float kShakeUnitsPerPixel = 0.0065f;
@@ -155,8 +156,9 @@ void GameFeedback::FlyToCounter(engine::Vec2 from, int amount, int coins, float 
 void GameFeedback::Purchase(int price, engine::Transform* bought) {
     engine::FeedbackLayer* l = layer.get();
     if (l && spawnButton) {
-        engine::Rect button = spawnButton->WorldRect();
-        FloatNumber("purchase", "-" + Amount(price), {button.center().x, button.y + button.height}, tuning.bad);
+        // Said beside the counter the coins leave, clear of the buttons that slide in below.
+        FloatNumber("purchase", "-" + Amount(price), CounterPoint() + engine::Vec2{kBesideCounter, -kBesideCounter / 6},
+                    tuning.bad);
         engine::FeedbackLayer::FlyStyle style{"coin", Paint(tuning.coin), tuning.coinSize, tuning.purchaseFlySeconds,
                                               tuning.purchaseFlySeconds};
         style.bow = 0.15f;
