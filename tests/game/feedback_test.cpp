@@ -184,6 +184,25 @@ TEST_F(Feedback, ABattlesEndShowsVictoryOrDefeat) {
     }
 }
 
+// Each answer is heard, and nothing is with the sound switched off.
+TEST_F(Feedback, AnswersAreHeardOnlyWithTheSoundOn) {
+    for (int off : {0, 1}) {
+        SCOPED_TRACE(off);
+        prefs().DeleteAll();
+        prefs().SetInt("hasFought", 1);
+        prefs().SetInt("tutorial", 1);
+        prefs().SetInt("sounds", off);
+        Record(0, MonsterName::spark, 2);
+        Record(1, MonsterName::spark, 2);
+        Load();
+        int before[] = {ClipsPlayed("purchase"), ClipsPlayed("pop"), ClipsPlayed("press")};
+        Play("tap spawnButton\ndrag tile:0 tile:1\nwait 0.2\n");
+        EXPECT_EQ(ClipsPlayed("purchase") - before[0], off ? 0 : 1);
+        EXPECT_EQ(ClipsPlayed("pop") - before[1], off ? 0 : 1);
+        EXPECT_EQ(ClipsPlayed("press") - before[2], off ? 0 : 1);
+    }
+}
+
 // ---------------------------------------------------------------- one offer at a time
 
 class OneOfferAtATime : public BoardScene {
@@ -226,6 +245,36 @@ TEST_F(OneOfferAtATime, TwoOffersDueAtOnceShowOneAfterTheOther) {
     EXPECT_TRUE(skipCame);
     EXPECT_EQ(Dump()["offers"]["showing"], "skip");
     EXPECT_EQ(Dump()["offers"]["queue"], json::array());
+}
+
+// The rain card stands clear of every monster on the board, whatever the board's size.
+TEST_F(OneOfferAtATime, TheRainCardCoversNoMonsterOfTheBoard) {
+    for (int extraTiles : {0, 2, 4}) {
+        SCOPED_TRACE(extraTiles);
+        prefs().DeleteAll();
+        prefs().SetInt("tutorial", 1);
+        prefs().SetInt("hasFought", 1);
+        prefs().SetInt("tileCount", extraTiles);
+        for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, 9);
+        Load();
+        Play("wait 3.5\n");
+        json d = Dump();
+        ASSERT_TRUE(d["rainOffer"]["visible"]);
+        ASSERT_FALSE(d["rainOffer"]["sliding"]);
+        const json& card = d["rects"]["rainCard"];
+        int monsters = 0;
+        for (const json& t : d["tiles"]) {
+            if (!t["active"] || t["monster"].is_null()) continue;
+            const json& box = t["monster"]["screen"];
+            ++monsters;
+            bool apart = box[0].get<float>() >= card[0].get<float>() + card[2].get<float>() ||
+                         card[0].get<float>() >= box[0].get<float>() + box[2].get<float>() ||
+                         box[1].get<float>() >= card[1].get<float>() + card[3].get<float>() ||
+                         card[1].get<float>() >= box[1].get<float>() + box[3].get<float>();
+            EXPECT_TRUE(apart) << "tile " << t["id"] << " " << box << " under " << card;
+        }
+        EXPECT_EQ(monsters, 4 + extraTiles);
+    }
 }
 
 // An offer due under a battle, the evolution screen or the after-match card waits, and one on
