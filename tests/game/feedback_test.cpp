@@ -184,6 +184,30 @@ TEST_F(Feedback, ABattlesEndShowsVictoryOrDefeat) {
     }
 }
 
+// While the speed-up runs every runner carries its factor, and the badges go with it.
+TEST_F(Feedback, TheSpeedUpPutsItsFactorOverEveryRunner) {
+    prefs().SetInt("hasFought", 1);
+    prefs().SetInt("tutorial", 1);
+    prefs().SetInt("coin", 100'000);
+    prefs().SetInt("tileCount", 2);
+    for (int id = 0; id < 4; ++id) Record(id, MonsterName::spark, 1 + id);
+    Load();
+    Play("drag tile:0 track\nwait 0.5\ndrag tile:1 track\nwait 1.5\ntap speedUpButton\nframes 2\n");
+    auto badges = [this] {
+        int count = 0;
+        const json d = Dump();
+        for (const json& item : d["feedback"])
+            if (item["kind"] == "boost" && item["text"] == "x" + std::to_string(static_cast<int>(tuning().boosts.speedUpTimeScale))) ++count;
+        return count;
+    };
+    EXPECT_EQ(badges(), 2);
+    Play("tap tile:0\nframes 2\n");  // one runner called home
+    EXPECT_EQ(badges(), Dump()["runners"]["count"].get<int>());
+    manager().EndSpeedUp();
+    Play("frames 1\n");
+    EXPECT_EQ(badges(), 0);
+}
+
 // Each answer is heard, and nothing is with the sound switched off.
 TEST_F(Feedback, AnswersAreHeardOnlyWithTheSoundOn) {
     for (int off : {0, 1}) {
