@@ -40,6 +40,14 @@ public:
     void SetIcon(std::string icon) { icon_ = std::move(icon); }
     Color iconColor() const { return iconColor_; }
     void SetIconColor(Color color) { iconColor_ = color; }
+    // A dark edge round every letter, in canvas pixels (0 for none): numbers that float over
+    // the board read on any ground.
+    float outline() const { return outline_; }
+    void SetOutline(float pixels, Color color) {
+        outline_ = pixels > 0 ? pixels : 0;
+        outlineColor_ = color;
+    }
+    Color outlineColor() const { return outlineColor_; }
     // The key of the localised text this label shows; empty for a label the game writes itself.
     const std::string& textKey() const { return textKey_; }
     void SetTextKey(std::string key) { textKey_ = std::move(key); }
@@ -57,6 +65,8 @@ private:
     std::string textKey_;
     std::string icon_;
     Color iconColor_{1, 1, 1, 1};
+    float outline_ = 0;
+    Color outlineColor_{0, 0, 0, 1};
 };
 
 }  // namespace engine

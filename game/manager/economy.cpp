@@ -91,6 +91,7 @@ void KelmManager::SpawnStarter() {
 // Pays, raises the price, places the new monster and lets the spawn level and species move on.
 // The price stops at the largest amount instead of wrapping.
 void KelmManager::BuyStarter(Tile& tile) {
+    const int paid = coinPerSpawn;
     coin -= coinPerSpawn;
     int tier = SaturatingAdd(MData::Load(kword::coinPerSpawnTier), 1);
     int step = engine::Random::RangeInclusive(economy.priceStepMin, economy.priceStepMax);
@@ -105,7 +106,7 @@ void KelmManager::BuyStarter(Tile& tile) {
     Monster* monster = tile.PlaceNewMonster(
         starter, std::clamp(PurchaseLevel(), 1, std::max(1, starter.evolutionLevel)), starter.shinyLeft);
 
-    if (GameFeedback* answers = Answers()) answers->Purchase(monster ? &monster->transform() : nullptr);
+    if (GameFeedback* answers = Answers()) answers->Purchase(paid, monster ? &monster->transform() : nullptr);
     ++totalSpawnCount;
     if (auto* shiny = shinyManager.get()) shiny->ShinyCheck(*monster, totalSpawnCount);
     MData::Save(kword::totalSpawnCount, totalSpawnCount);

@@ -22,13 +22,14 @@ namespace {
 
 constexpr const char* kCoinKind = "coins";
 // Over the runner's head, in world units, and over a fighter's.
-constexpr float kRunnerHead = 1.2f;
-constexpr float kFighterHead = 3.2f;
+constexpr float kRunnerHead = 2.2f;
+constexpr float kFighterHead = 1.4f;
 constexpr float kVerdictAbove = 110;  // canvas pixels above the damage number
 constexpr float kFlashSize = 260;
 constexpr float kBadgeAbove = 70;
 constexpr float kBadgeWidth = 110;
 constexpr float kPurseLineBelow = 90;
+constexpr float kBesideCounter = 420;
 constexpr float kPurseLineSeconds = 3;
 // The camera's shake is given in canvas pixels; this many world units make one in the battle view.
 constexpr float kShakeUnitsPerPixel = 0.0065f;
@@ -127,6 +128,8 @@ void GameFeedback::FloatNumber(const std::string& kind, const std::string& text,
     style.rise = tuning.floatRise;
     style.seconds = tuning.floatSeconds;
     style.pop = pop;
+    style.outline = tuning.floatOutline;
+    style.outlineColor = Paint(tuning.ink);
     l->FloatText(kind, text, at, style);
 }
 
@@ -150,9 +153,12 @@ void GameFeedback::FlyToCounter(engine::Vec2 from, int amount, int coins, float 
     });
 }
 
-void GameFeedback::Purchase(engine::Transform* bought) {
+void GameFeedback::Purchase(int price, engine::Transform* bought) {
     engine::FeedbackLayer* l = layer.get();
     if (l && spawnButton) {
+        // Said beside the counter the coins leave, clear of the buttons that slide in below.
+        FloatNumber("purchase", "-" + Amount(price), CounterPoint() + engine::Vec2{kBesideCounter, -kBesideCounter / 6},
+                    tuning.bad);
         engine::FeedbackLayer::FlyStyle style{"coin", Paint(tuning.coin), tuning.coinSize, tuning.purchaseFlySeconds,
                                               tuning.purchaseFlySeconds};
         style.bow = 0.15f;
@@ -253,9 +259,9 @@ void GameFeedback::LineComplete(engine::Vec2 cardTop, float cardWidth) {
     if (engine::FeedbackLayer* l = layer.get()) {
         const Rgb colours[] = {tuning.good, tuning.coin, tuning.bad, tuning.warn};
         for (int i = 0; i < 4; ++i) {
-            engine::FeedbackLayer::BurstStyle confetti{"star", Paint(colours[i]), tuning.coinSize * 0.6f,
-                                                       kFlashSize * (1.2f + 0.3f * static_cast<float>(i)),
-                                                       tuning.floatSeconds * 2};
+            engine::FeedbackLayer::BurstStyle confetti{"star", Paint(colours[i]), tuning.coinSize,
+                                                       kFlashSize * (1.4f + 0.4f * static_cast<float>(i)),
+                                                       tuning.floatSeconds * 3};
             float side = (i % 2 == 0 ? -0.4f : 0.4f) * cardWidth;
             l->Burst("confetti", cardTop + engine::Vec2{side, 0}, tuning.mergeStars, confetti);
         }

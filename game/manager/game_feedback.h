@@ -44,7 +44,8 @@ public:
     void Update() override;
     void AddToDump(nlohmann::json& state) const override;
 
-    void Purchase(engine::Transform* bought);
+    // `price` left the counter for the buy button; the monster bought drops in.
+    void Purchase(int price, engine::Transform* bought);
     void Board(const BoardMoment& moment);
     // The after-match card pays `amount`; doubled, twice the coins fly.
     void Reward(int amount, bool doubled, engine::Vec2 from);

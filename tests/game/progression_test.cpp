@@ -319,6 +319,24 @@ TEST_F(Progression, TheLastLinesEndShowsTheEndPanelAtOnceAndAtTheNextStart) {
     EXPECT_FALSE(d["battle"]["running"]);
 }
 
+// The end panel leads on: back to the finished board, or into the book.
+TEST_F(Progression, TheEndPanelLeadsBackToTheBoardOrIntoTheBook) {
+    for (const char* way : {"endBackButton", "endBookButton"}) {
+        SCOPED_TRACE(way);
+        prefs().DeleteAll();
+        prefs().SetInt("hasFought", 1);
+        prefs().SetInt("tutorial", 1);
+        prefs().SetInt("evolutionLine", 12);
+        Load();
+        ASSERT_TRUE(Shown("waitForUpdatesUI"));
+        Play(std::string("tap ") + way + "\nwait 1\n");
+        json d = Dump();
+        EXPECT_FALSE(d["active"]["waitForUpdatesUI"]);
+        EXPECT_TRUE(d["active"]["levelUI"]);
+        EXPECT_EQ(d["active"]["collectionBook"], std::string(way) == "endBookButton");
+    }
+}
+
 TEST_F(Progression, AnAdultsBattleLeftUnfoughtComesBackAtTheNextStart) {
     prefs().SetInt("hasFought", 1);
     prefs().SetInt("evolutionLine", 2);
