@@ -176,7 +176,7 @@ TEST(DebugWindow, ToolsAreListedInTheOrderTheyWereMadeTheGamesAfterTheBuiltIn) {
     GameRun run = RunGame(Unlock() + "dump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.last()["debugWindow"]["tools"],
-              json({"Change Timescale", "Add Coins", "Skip To Line", "Stand-alone Battle", "Show FPS"}));
+              json({"Change Timescale", "Add Coins", "Skip To Line", "Stand-alone Battle", "Show FPS", "Save Replay"}));
     EXPECT_TRUE(Visible(run.last(), "toolShowFPS"));
     EXPECT_EQ(run.last()["texts"]["toolAddCoinsLabel"], "Add Coins");
 }
