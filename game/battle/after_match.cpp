@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 
 namespace lapmon {
@@ -23,7 +24,7 @@ void AfterMatch::OnEnable() {
     if (auto* button = get2x.get()) button->SetActive(true);
     if (auto* picture = noThx.get()) picture->SetColor({1, 1, 1, 0});
     SetNoThanksAlpha(0);
-    if (auto* label = earnedText.get()) label->SetText(std::to_string(BaseAmount()));
+    Texts::ShowNumber(earnedText.get(), BaseAmount());
     if (auto* button = noThxB.get()) button->SetInteractable(false);
     StartRoutine(ShowNoThanks());
 }

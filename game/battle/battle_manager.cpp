@@ -9,6 +9,7 @@
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 #include "game/manager/haptic_controller.h"
 #include "game/manager/kelm_manager.h"
 
@@ -139,7 +140,7 @@ void BattleManager::ShowNames() {
     auto show = [](const BattleMonster* monster, engine::Image* picture, engine::Text* name) {
         if (!monster) return;
         if (picture) picture->SetSprite(monster->monsterSprite);
-        if (name) name->SetText(monster->monsterName);
+        Texts::Show(name, monster->monsterName);
     };
     show(playerMonster.get(), playerSpriteImg.get(), playerMNameText.get());
     show(rivalMonster.get(), rivalSpriteImg.get(), rivalMNameText.get());
@@ -152,8 +153,8 @@ void BattleManager::FetchLevels() {
     // The rival may be weaker, but never below the first level.
     rivalLevel_ = std::max(
         1, playerLevel_ + engine::Random::RangeInclusive(numbers.rivalLevelOffsetMin, numbers.rivalLevelOffsetMax));
-    if (auto* label = playerLvlText.get()) label->SetText(std::to_string(playerLevel_));
-    if (auto* label = rivalLvlText.get()) label->SetText(std::to_string(rivalLevel_));
+    Texts::ShowNumber(playerLvlText.get(), playerLevel_);
+    Texts::ShowNumber(rivalLvlText.get(), rivalLevel_);
 }
 
 void BattleManager::Hit(HitVal hitVal) {
@@ -166,7 +167,7 @@ void BattleManager::Hit(HitVal hitVal) {
     if (hitVal == HitVal::red) {
         float amount = engine::Random::Range(numbers.redDamageMin, numbers.redDamageMax);
         lastHit_ = {"player", HitName(hitVal), amount};
-        SetInfo("Player hit itself accidentally");
+        SetInfo("battle.playerSelfHit");
         SelfHit(*playerMonster, *playerFill, amount, &BattleManager::PlayerFailure);
     } else {
         bool isGood = hitVal == HitVal::green;
@@ -183,13 +184,13 @@ void BattleManager::Hit(HitVal hitVal) {
 void BattleManager::RivalsHit() {
     if (battleEnded || !playerMonster || !rivalMonster || !playerFill || !rivalFill) return;
     UpdateTurnUI(false);
-    SetInfo("Rival's Turn");
+    SetInfo("battle.rivalsTurn");
     const BattleTuning& n = numbers;
     RivalBand band = BandOf(engine::Random::Range(n.needleMin, n.needleMax), n);
     if (band == RivalBand::red) {
         float amount = engine::Random::Range(n.redDamageMin, n.redDamageMax);
         lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
-        SetInfo("Rival hit itself accidentally");
+        SetInfo("battle.rivalSelfHit");
         SelfHit(*rivalMonster, *rivalFill, amount, &BattleManager::PlayerVictory);
     } else {
         // A draw in no band is a low attack that takes nothing; the info line stays as it is.
@@ -326,7 +327,7 @@ engine::Routine BattleManager::ReplayTime() {
     if (auto* confetti = confettiFX.get()) confetti->gameObject().SetActive(false);
     if (KelmManager* manager = Manager()) manager->BattleAdjust();
     Show(infoUI, true);
-    SetInfo("REMATCH");
+    SetInfo("battle.rematch");
     Show(hitBtn, false);
     co_await engine::Wait(kRematchIntroSeconds);
     BattleTime(myMonster, false);
@@ -334,9 +335,7 @@ engine::Routine BattleManager::ReplayTime() {
     playersTurn = true;
 }
 
-void BattleManager::SetInfo(const std::string& text) {
-    if (auto* label = infoText.get()) label->SetText(text);
-}
+void BattleManager::SetInfo(const std::string& key) { Texts::Show(infoText.get(), key); }
 
 void BattleManager::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (auto* o = object.get()) o->SetActive(shown);

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/core/texts.h"
 
 namespace lapmon {
 namespace {
@@ -151,7 +152,7 @@ void MonsterLook::CelebrateLevel(int gained) {
     }
     engine::Text* pop = levelUpPop.get();
     if (!pop) return;
-    pop->SetText("+" + std::to_string(gained) + " level");
+    Texts::Show(pop, "board.levelUp", {Texts::Current().Number(gained)});
     StopRoutine(popRoutine_);
     popRoutine_ = StartRoutine(RisePop(&pop->transform()));
 }

@@ -6,6 +6,7 @@
 #include "game/board/board_host.h"
 #include "game/board/monster.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 
 namespace lapmon {
 
@@ -102,7 +103,10 @@ void Tile::SetCardLevel(int level) {
     Monster* monster = myMonster.get();
     auto* label = monsterLevelText.get();
     if (!monster || !label) return;
-    label->SetText(level == monster->evolutionLevel ? "max lvl" : "level " + std::to_string(level));
+    if (level == monster->evolutionLevel)
+        Texts::Show(label, "board.maxLevel");
+    else
+        Texts::Show(label, "board.level", {Texts::Current().Number(level)});
 }
 
 }  // namespace lapmon

@@ -15,6 +15,7 @@
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
 
@@ -44,27 +45,22 @@ void KelmManager::DescraseCoin() {
     UpdateCoinVal();
 }
 
-std::string KelmManager::MoneyToText(int money) {
-    if (money < 10'000) return std::to_string(money);
-    if (money < 1'000'000) return std::to_string(money / 1'000) + "." + std::to_string(money % 1'000 / 100) + "K";
-    return std::to_string(money / 1'000'000) + "." + std::to_string(money % 1'000'000 / 100'000) + "M";
-}
+std::string KelmManager::MoneyToText(int money) { return Texts::Current().Money(money); }
 
 void KelmManager::UpdateCoinVal() {
-    if (auto* label = spawn.coinMainText.get()) label->SetText(MoneyToText(coin));
+    Texts::ShowMoney(spawn.coinMainText.get(), coin);
     HandleSpeedUpIcons();
 }
 
 void KelmManager::UpdateCoinPerSpawnVal() {
-    if (auto* label = spawn.coinPerSpawnText.get()) label->SetText(MoneyToText(coinPerSpawn));
-    if (auto* label = boosts.coinForSpeedUpText.get())
-        label->SetText(MoneyToText(SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn)));
+    Texts::ShowMoney(spawn.coinPerSpawnText.get(), coinPerSpawn);
+    Texts::ShowMoney(boosts.coinForSpeedUpText.get(), SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn));
 }
 
 void KelmManager::UpdateStarterLevelVal() {
     Monster* starter = starterMonster.get();
     if (!starter) return;
-    if (auto* label = spawn.starterLevelText.get()) label->SetText(std::to_string(PurchaseLevel()));
+    Texts::ShowNumber(spawn.starterLevelText.get(), PurchaseLevel());
     if (auto* picture = spawn.starterImg.get()) picture->SetSprite(starter->myHeadSprite);
 }
 

@@ -216,7 +216,8 @@ private:
     // A stage the spawn button reached by purchase counts as reached; an adult reached so fights
     // the battle that ends its line at once.
     void ReachStageByPurchase(int index);
-    void SetEvolutionText(const std::string& text);
+    // The evolution screen's text: a text key and the monster names it takes.
+    void SetEvolutionText(const std::string& key, std::vector<std::string> names = {});
     engine::Routine EvolutionSequence(EvolutionStageCall call);
     engine::Routine WaitUntilClickToCloseEvoUI(MonsterName monster);
     void AddProgressionToDump(nlohmann::json& state) const;

@@ -16,6 +16,7 @@
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 #include "game/launch/starter_intro_manager.h"
 #include "game/manager/kelm_manager.h"
 
@@ -96,8 +97,8 @@ void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& 
     evolutionRun_ = StartRoutine(EvolutionSequence({pre, next, prename, nextname, evoName}));
 }
 
-void KelmManager::SetEvolutionText(const std::string& text) {
-    if (auto* label = evolution.evolutionText.get()) label->SetText(text);
+void KelmManager::SetEvolutionText(const std::string& key, std::vector<std::string> names) {
+    Texts::Show(evolution.evolutionText.get(), key, std::move(names));
 }
 
 // The old picture whitens and pulses, the new one grows out of white, pulses and shows its
@@ -116,13 +117,13 @@ engine::Routine KelmManager::EvolutionSequence(EvolutionStageCall call) {
 
     engine::TweenEnd whitened = co_await Fade(*preWhite, 1, kWhitenSeconds).SetDelay(kWhitenDelay);
     if (whitened != engine::TweenEnd::Completed || !pre) co_return;
-    SetEvolutionText("WHAT??");
+    SetEvolutionText("evolution.what");
     engine::TweenEnd shaken =
         co_await engine::DOPunchScale(pre->transform(), kPulse, kOldPulseSeconds, kPulseVibrato, kPulseElasticity)
             .SetEase(engine::Ease::InQuad);
     if (shaken != engine::TweenEnd::Completed || !pre || !next || !nextWhite) co_return;
 
-    SetEvolutionText(call.prename + " is GROWING!!");
+    SetEvolutionText("evolution.growing", {call.prename});
     engine::DOPunchScale(pre->transform(), kPulse, kOldPulseSeconds, kPulseVibrato, kPulseElasticity).OnComplete([pre] {
         if (pre) engine::DOScale(pre->transform(), 0, kVanishSeconds);
     });
@@ -138,14 +139,14 @@ engine::Routine KelmManager::EvolutionSequence(EvolutionStageCall call) {
     engine::TweenEnd coloured = co_await Fade(*nextWhite, 0, kUnwhitenSeconds);
     if (coloured != engine::TweenEnd::Completed) co_return;
 
-    SetEvolutionText("CONGRATS! Your " + call.prename + "<br>grew into " + call.nextname);
+    SetEvolutionText("evolution.grew", {call.prename, call.nextname});
     co_await WaitUntilClickToCloseEvoUI(call.evoName);
 }
 
 // A finger already down when the hint shows starts the battle in that frame.
 engine::Routine KelmManager::WaitUntilClickToCloseEvoUI(MonsterName monster) {
     co_await engine::Wait(kTapHintDelay);
-    SetEvolutionText("TAP TO CONTINUE");
+    SetEvolutionText("evolution.tap");
     co_await engine::Until([] { return engine::Input::Current().pointerHeld(); });
     StartBattle(monster, false);
 }

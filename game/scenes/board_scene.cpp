@@ -547,7 +547,7 @@ GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& 
     AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
     button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
     GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 1.1f, 0}, {220, 70});
-    AddLabel(*Widget(world, name + "Text", label->transform(), {0, 0}, {220, 70}), 44)->SetText("Unlock");
+    AddLabel(*Widget(world, name + "Text", label->transform(), {0, 0}, {220, 70}), 44)->SetTextKey("board.unlock");
     button->AddComponent<engine::Button>()->onClick.AddListener([gates] {
         if (gates) gates->WatchForDoor();
     });

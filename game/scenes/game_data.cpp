@@ -6,13 +6,16 @@ namespace lapmon {
 
 GameData LoadGameData(const std::string& contentFolder) {
     const std::string layouts = contentFolder + "/layouts/";
-    return {LoadContent(contentFolder),
-            engine::LoadLayout(layouts + "game_scene.json"),
-            engine::LoadLayout(layouts + "standalone_battle.json"),
-            engine::LoadLayout(layouts + "launch_scene.json"),
-            engine::LoadLayout(layouts + "picker_scene.json"),
-            engine::LoadLayout(layouts + "services.json"),
-            LoadServicesConfig(contentFolder)};
+    GameData data{LoadContent(contentFolder),
+                  engine::LoadLayout(layouts + "game_scene.json"),
+                  engine::LoadLayout(layouts + "standalone_battle.json"),
+                  engine::LoadLayout(layouts + "launch_scene.json"),
+                  engine::LoadLayout(layouts + "picker_scene.json"),
+                  engine::LoadLayout(layouts + "services.json"),
+                  LoadServicesConfig(contentFolder),
+                  {}};
+    data.texts = Texts(data.services.languages, data.services.i18ns);
+    return data;
 }
 
 std::string DefaultContentFolder() {

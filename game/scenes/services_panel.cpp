@@ -88,6 +88,7 @@ void BuildServicesPanel(engine::World& world, const GameData& data) {
         canvas->AddComponent<FrameRate>();
     }
     world.DontDestroyOnLoad(canvas);
+    Texts::Refresh(world);
     RegisterDebugTools(world, *WidgetIndex(*canvas).Object("fpsLabel"));
 }
 

@@ -13,6 +13,7 @@
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 #include "platform/gles/creature_mesh.h"
 #include "platform/gles/creature_motion.h"
 #include "tests/game/board_fixture.h"
@@ -216,7 +217,7 @@ TEST_F(Battle, TheRivalsBandsResolveGreenThenRedThenYellow) {
             EXPECT_LT(b["rival"]["health"].get<float>(), rivalBefore);
             EXPECT_EQ(b["player"]["health"], playerBefore);
         } else {
-            EXPECT_EQ(b["info"], kind == "green" ? rival.highAttackStr : rival.lowAttackStr);
+            EXPECT_EQ(b["info"], Texts::Current().Get(kind == "green" ? rival.highAttackStr : rival.lowAttackStr));
             EXPECT_LT(b["player"]["health"].get<float>(), playerBefore);
         }
         if (kind != "red") {
