@@ -1,7 +1,10 @@
-// Frame time of the renderer on a board with four monsters, drawn into plain targets (as the
-// window has: the renderer smooths the scene's outlines itself) of the window's default size and
-// of the full canvas, waiting for the GPU each frame. Prints the software driver's thread count.
-// Runs without a display through SDL's offscreen driver. Usage: lapmon_render_bench [FRAMES]
+// Frame time of the renderer on a board as players see it (a saved state and a script: eight
+// monsters, four of them running), drawn into plain targets (as the window has: the renderer
+// smooths the scene's outlines itself) of the window's default size and of the full canvas,
+// waiting for the GPU each frame. Reports wall time and the CPU time of the whole process, whose
+// software driver draws on threads of its own, so a loaded machine still gives a steady figure.
+// Runs without a display through SDL's offscreen driver.
+// Usage: lapmon_render_bench [FRAMES [STATE.json SCRIPT]]
 
 #include <SDL2/SDL.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +31,13 @@ namespace {
 using lapmon::gles::Renderer;
 using lapmon::gles::RenderTarget;
 
+// CPU time of every thread of the process, in milliseconds.
+double ProcessCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
@@ -40,9 +51,10 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
     }
     engine::Vec2 drawable{static_cast<float>(width), static_cast<float>(height)};
     lapmon::gles::Viewport viewport = lapmon::frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution);
-    std::vector<double> milliseconds, cpu;
+    std::vector<double> milliseconds, issuing, cpu;
     for (int i = 0; i < frames + 10; ++i) {
         session.Frame(1.0f / 60, {});
+        double cpuStart = ProcessCpuMilliseconds();
         auto start = std::chrono::steady_clock::now();
         target.Bind();
         renderer.Render(session.engine().world(), drawable, viewport);
@@ -50,13 +62,17 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
         std::chrono::duration<double, std::milli> issued = std::chrono::steady_clock::now() - start;
         target.Finish();
         std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        double cpuSpent = ProcessCpuMilliseconds() - cpuStart;
         if (i < 10) continue;  // the first frames draw the pictures
         milliseconds.push_back(spent.count());
-        cpu.push_back(issued.count());
+        issuing.push_back(issued.count());
+        cpu.push_back(cpuSpent);
     }
     std::printf(
-        "%4dx%-4d  frame median %6.2f ms  p90 %6.2f ms  (of which issuing the calls: median %5.2f ms)  %d frames\n",
-        width, height, Percentile(milliseconds, 0.5), Percentile(milliseconds, 0.9), Percentile(cpu, 0.5), frames);
+        "%4dx%-4d  CPU (all threads) median %6.2f ms  p90 %6.2f ms   wall median %6.2f ms  p90 %6.2f ms  "
+        "(issuing the calls: median %5.2f ms)  %d frames\n",
+        width, height, Percentile(cpu, 0.5), Percentile(cpu, 0.9), Percentile(milliseconds, 0.5),
+        Percentile(milliseconds, 0.9), Percentile(issuing, 0.5), frames);
 }
 
 }  // namespace
@@ -70,16 +86,12 @@ int main(int argc, char** argv) {
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("renderer: %s, threads: %s (%u cores)\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                     threads && *threads ? threads : "one a core", std::thread::hardware_concurrency());
-        lapmon::Options options = lapmon::ParseOptions({"--memory", "--seed", "1", "--scene", "starter1"});
-        std::istringstream noScript;
-        lapmon::session::SessionInputs inputs = lapmon::session::ReadSessionInputs(options, noScript);
-        const int levels[] = {1, 4, 7, 10};
-        for (int tile = 0; tile < 4; ++tile) {
-            std::string n = std::to_string(tile);
-            inputs.prefs.push_back({"monster" + n, 0});
-            inputs.prefs.push_back({"monsterlevel" + n, levels[tile]});
-            inputs.prefs.push_back({"shiny" + n, tile == 2 ? 3 : 0});
-        }
+        std::string state = argc > 3 ? argv[2] : LAPMON_BENCH_DIR "/render_board.json";
+        std::string script = argc > 3 ? argv[3] : LAPMON_BENCH_DIR "/render_board.txt";
+        lapmon::Options options = lapmon::ParseOptions(
+            {"--memory", "--seed", "1", "--scene", "starter1", "--prefs", state, "--script", script});
+        std::istringstream noInput;
+        lapmon::session::SessionInputs inputs = lapmon::session::ReadSessionInputs(options, noInput);
         std::ostringstream out;
         lapmon::session::Session session(options, inputs, out);
         Renderer renderer(inputs.data.content);

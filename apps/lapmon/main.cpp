@@ -4,7 +4,7 @@
 
 #include "platform/autoplay/autoplay.h"
 #include "platform/desktop/desktop_app.h"
-#include "platform/headless/runner.h"
+#include "platform/session/headless_run.h"
 #include "platform/session/message.h"
 #include "platform/session/options.h"
 
@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.autoplay) return lapmon::autoplay::Run(options, std::cout, std::cerr);
-    if (options.headless) return lapmon::headless::Run(options, std::cin, std::cout, std::cerr);
+    if (options.headless) return lapmon::session::RunHeadless(options, std::cin, std::cout, std::cerr);
     return lapmon::desktop::Run(options, std::cin, std::cout, std::cerr);
 }

@@ -1,6 +1,9 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <string>
+
+#include "engine/core/printable_text.h"
 
 namespace engine {
 namespace {
@@ -14,13 +17,15 @@ Log::Sink& SinkRef() {
 }
 }  // namespace
 
+// Every line is made printable here, so that no text from a user or a file reaches a terminal raw.
 void Log::Write(LogLevel level, std::string_view text) {
     if (level < ThresholdRef()) return;
+    const std::string line = PrintableText(text);
     if (auto& sink = SinkRef()) {
-        sink(level, text);
+        sink(level, line);
         return;
     }
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
 }
 
 void Log::SetThreshold(LogLevel level) { ThresholdRef() = level; }

@@ -195,10 +195,9 @@ void CheckOrCreateSchema(sqlite3* db, const std::string& path) {
 Prefs::Value ReadValue(sqlite3_stmt* row, const std::string& path, const std::string& key) {
     int kind = sqlite3_column_int(row, 1);
     int type = sqlite3_column_type(row, 2);
-    if (kind == kIntKind && type == SQLITE_INTEGER) {
-        sqlite3_int64 value = sqlite3_column_int64(row, 2);
-        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) return int(value);
-    }
+    if (kind == kIntKind && type == SQLITE_INTEGER)
+        return int(std::clamp<sqlite3_int64>(sqlite3_column_int64(row, 2), std::numeric_limits<int>::min(),
+                                             std::numeric_limits<int>::max()));
     if (kind == kFloatKind && type == SQLITE_FLOAT) return float(sqlite3_column_double(row, 2));
     if (kind == kFloatKind && type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
     if (kind == kTextKind && type == SQLITE_TEXT) return ColumnString(row, 2);

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/core/content.h"
 #include "game/core/game_types.h"
+#include "game/manager/battle_starter.h"
 
 namespace lapmon {
 
@@ -19,7 +20,7 @@ class BattleMonster;
 
 // The turn-based battle between the line's monster and its rival: the gauge decides the player's
 // hits, a draw the rival's; a bar at zero ends it with a close-up on the winner.
-class BattleManager : public engine::ComponentOf<BattleManager> {
+class BattleManager : public engine::ComponentOf<BattleManager, BattleStarter> {
 public:
     engine::Ref<engine::GameObject> infoUI;
     engine::Ref<engine::GameObject> hitBtn;
@@ -48,7 +49,7 @@ public:
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;
 
-    void BattleTime(MonsterName pMonster, bool wasQuickie);
+    void BattleTime(MonsterName pMonster, bool wasQuickie) override;
     void Hit(HitVal hitVal);
     void RivalsHit();
     void PlayersTurn();

@@ -1,13 +1,13 @@
 #include "game/battle/gauge_bar_controller.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/tween/tweens.h"
 #include "game/battle/battle_manager.h"
-#include "game/manager/kelm_manager.h"
 
 namespace lapmon {
 namespace {
@@ -40,10 +40,11 @@ void GaugeBarController::Update() {
 void GaugeBarController::Stop() {
     isMoving = false;
     float value = ValueAt(currentAngle);
-    engine::Log::Info(std::to_string(value) + "%");
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%.2f%%", value);
+    engine::Log::Debug(percent);
     if (engine::Transform* bar = transform().parent()) engine::DOScale(*bar, 0, kShrinkSeconds);
-    KelmManager* manager = KelmManager::live.get();
-    if (BattleManager* battle = manager ? manager->battleManager.get() : nullptr) battle->Hit(HitAt(value));
+    if (BattleManager* target = battle.get()) target->Hit(HitAt(value));
 }
 
 void GaugeBarController::Swing(float deltaTime) {

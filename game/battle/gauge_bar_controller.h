@@ -7,6 +7,8 @@
 
 namespace lapmon {
 
+class BattleManager;
+
 // The swinging gauge of the player's turn: a tap stops the handle, and its distance from the
 // centre decides the hit.
 class GaugeBarController : public engine::ComponentOf<GaugeBarController> {
@@ -18,6 +20,7 @@ public:
     float currentAngle = 0;
     float speed = 5;
     engine::Ref<engine::Transform> handle;
+    engine::Ref<BattleManager> battle;  // takes the hit where the needle stops
     bool isMoving = false;
     bool reverseUnlocked = true;
 

@@ -90,6 +90,8 @@ public:
     void TileRepositioned();
     // Every glide of the monster: a new one, or going home, replaces the one under way.
     engine::Tween GlideTo(engine::Vec3 point);
+    // Let go over the track: a runner if there is room, else home with a refusal.
+    void DropOnTrack();
 
     // Laps, payouts and sleep (monster_run.cpp).
     void StartToRun(const std::vector<engine::Vec3>& path, float runTime);
@@ -108,7 +110,6 @@ private:
     void DropOnMergeTarget(TileMerge& target);
     // A drop the board turns down: home again, with a shake that says so.
     void RefuseDrop();
-    void DropOnTrack();
     // Stops the lap and shows the level label again; the run area counts its runners here.
     void LeaveTrack();
     bool CannotEvolve() const;

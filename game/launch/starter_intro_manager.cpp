@@ -35,6 +35,8 @@ void StarterIntroManager::IntroTime(MonsterName monsterName) {
     sequence_ = StartRoutine(TextSequence());
 }
 
+bool StarterIntroManager::IntroOnShow() const { return starterUI && starterUI->activeInHierarchy(); }
+
 // Each page waits for a finger that is down, so one held down turns a page every kPageSeconds.
 engine::Routine StarterIntroManager::TextSequence() {
     co_await engine::Wait(kFirstPageDelay);

@@ -7,6 +7,7 @@
 #include "engine/core/routine.h"
 #include "game/core/game_types.h"
 #include "game/core/intro_content.h"
+#include "game/manager/intro_starter.h"
 
 namespace engine {
 class Image;
@@ -17,7 +18,7 @@ namespace lapmon {
 
 // Introduces a new line's first monster: its picture, then its pages one after another, each
 // closed by the player's tap; then a fresh purse and back to the board.
-class StarterIntroManager : public engine::ComponentOf<StarterIntroManager> {
+class StarterIntroManager : public engine::ComponentOf<StarterIntroManager, IntroStarter> {
 public:
     engine::Ref<engine::GameObject> starterUI;
     engine::Ref<engine::Image> newMonsterImg;
@@ -25,7 +26,8 @@ public:
     std::vector<IntroData> introDatas;  // by catalogue index
     IntroData myData;
 
-    void IntroTime(MonsterName monsterName);
+    void IntroTime(MonsterName monsterName) override;
+    bool IntroOnShow() const override;
     void AddToDump(nlohmann::json& state) const override;
 
 private:

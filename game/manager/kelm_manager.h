@@ -26,8 +26,8 @@ class Monster;
 class Tile;
 class RunArea;
 class TileManager;
-class BattleManager;
-class StarterIntroManager;
+class BattleStarter;
+class IntroStarter;
 class ShinyManager;
 class SoundManager;
 class HapticController;
@@ -52,8 +52,8 @@ public:
     int groundLayer = 0;  // layer mask for the pointer ray
     engine::Ref<RunArea> runArea;
     engine::Ref<TileManager> tileManager;
-    engine::Ref<BattleManager> battleManager;
-    engine::Ref<StarterIntroManager> starterIntro;
+    engine::Ref<BattleStarter> battleManager;
+    engine::Ref<IntroStarter> starterIntro;
     engine::Ref<ShinyManager> shinyManager;
     engine::Ref<SoundManager> sounds;
     engine::Ref<HapticController> haptics;

@@ -10,14 +10,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
 #include "game/board/run_area.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
 #include "game/core/texts.h"
-#include "game/launch/starter_intro_manager.h"
+#include "game/manager/battle_starter.h"
+#include "game/manager/intro_starter.h"
 #include "game/manager/kelm_manager.h"
 
 namespace lapmon {
@@ -239,9 +239,9 @@ void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
 // Nothing covers the board: no battle, no evolution or after-match screen, no introduction.
 bool KelmManager::BoardInPlay() const {
     auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
-    const StarterIntroManager* intro = starterIntro.get();
+    const IntroStarter* intro = starterIntro.get();
     return shown(screens.levelUI) && !shown(screens.battleUI) && !shown(evolution.evolutionUI) &&
-           !shown(screens.afterMatchUI) && !(intro && shown(intro->starterUI));
+           !shown(screens.afterMatchUI) && !(intro && intro->IntroOnShow());
 }
 
 }  // namespace lapmon

@@ -167,9 +167,10 @@ void WireInterface(BattleManager& battle, const WidgetIndex& ui) {
     battle.gaugeBar = &ui.Object("gaugeBar")->transform();
 }
 
-void BuildGauge(const WidgetIndex& ui, float speed) {
+void BuildGauge(const WidgetIndex& ui, BattleManager& battle) {
     auto* gauge = ui.Object("gaugeDial")->AddComponent<GaugeBarController>();
-    gauge->speed = speed;
+    gauge->speed = battle.numbers.gaugeSpeed;
+    gauge->battle = &battle;
     gauge->handle = &ui.Object("gaugeHandle")->transform();
 }
 
@@ -199,7 +200,7 @@ void BuildBattleScene(World& world, const GameData& data, const SceneCatalogue& 
     sound->SetClip("getBack");
     battle->selfHitSFX = sound;
     WireInterface(*battle, ui);
-    BuildGauge(ui, data.content.tuning.battle.gaugeSpeed);
+    BuildGauge(ui, *battle);
     BuildTemplates(world, data.content, scene, *battle);
     manager.battleManager = battle;
 }

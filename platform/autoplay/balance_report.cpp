@@ -62,6 +62,7 @@ void BalanceReport::Observe(const State& state) {
         current_.first = SpawnSpecies(state);
         current_.started = lastStageAt_ = now_;
     }
+    if (!priceAtStart_ && state.contains("tiles")) priceAtStart_ = state.value("coinPerSpawn", 0);
     CountPurchases(state);
     CheckMerge(state);
     NoteSpecies(state);
@@ -273,6 +274,7 @@ nlohmann::json BalanceReport::ToJson(double wallSeconds) const {
             {"coinsLeftAtLineEnd", forfeited_},
             {"coinsAtStart", startCoin_},
             {"coinsAtEnd", coin_},
+            {"priceAtStart", priceAtStart_},
             {"advertsByPurpose", advertsByPurpose_},
             {"battles", battles_},
             {"samples", {{"columns", {"simulatedSeconds", "coins", "lineProgress"}}, {"rows", samples}}}};

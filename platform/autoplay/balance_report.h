@@ -85,6 +85,7 @@ private:
     bool reachedEnd_ = false;
 
     int startCoin_ = 0, coin_ = 0, tier_ = 0, advertsShown_ = 0, price_ = 0;
+    int priceAtStart_ = 0;  // the spawn price of the game's first board: shows which tuning played
     bool battleEnded_ = true, afterMatch_ = false, inGame_ = false, intro_ = false;
     bool startBattle_ = false;
     std::optional<int> linesBefore_;

@@ -16,8 +16,8 @@
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/gles/screenshot.h"
-#include "platform/headless/runner.h"
 #include "platform/session/dump.h"
+#include "platform/session/headless_run.h"
 #include "platform/session/session.h"
 
 namespace lapmon::desktop {
@@ -136,7 +136,7 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
             return 1;
         }
         err << "lapmon: " << e.what() << "; playing headless\n";
-        return headless::Run(options, in, out, err);
+        return session::RunHeadless(options, in, out, err);
     }
     // Without a script the window is played by hand: standard input holds no commands.
     std::istringstream noScript;

@@ -10,9 +10,9 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
-#include "game/battle/battle_manager.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/manager/battle_starter.h"
 #include "game/manager/kelm_manager.h"
 #include "platform/session/message.h"
 
@@ -52,7 +52,8 @@ void ScriptDriver::AlsoKnow(const std::vector<std::string>& names, const std::st
 }
 
 void ScriptDriver::AlsoKnowTiles(int count, const std::string& where) {
-    for (int id = 0; id < count; ++id) otherScenesNames_.try_emplace(std::string(kTilePrefix) + std::to_string(id), where);
+    for (int id = 0; id < count; ++id)
+        otherScenesNames_.try_emplace(std::string(kTilePrefix) + std::to_string(id), where);
 }
 
 bool ScriptDriver::SceneHas(const std::string& name) const {
@@ -133,7 +134,7 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
 // As the game manager starts one: the scene in battle mode, then the battle.
 void ScriptDriver::StartBattle(const ScriptCommand& command) {
     KelmManager* manager = KelmManager::live.get();
-    BattleManager* battle = manager ? manager->battleManager.get() : nullptr;
+    BattleStarter* battle = manager ? manager->battleManager.get() : nullptr;
     if (!battle) throw ScriptError(LineError(command.line, "battle: this scene has no battle"));
     manager->BattleAdjust();
     battle->BattleTime(*MonsterNameFromText(command.args[0]), command.args[1] == "quick");
@@ -154,7 +155,9 @@ void ScriptDriver::Type(const ScriptCommand& command) {
 void ScriptDriver::Choose(const ScriptCommand& command) {
     const std::string& name = command.args[0];
     engine::Vec2 at = PointOf(command, name);
-    engine::Dropdown* dropdown = engine_.world().Find(name)->GetComponent<engine::Dropdown>();
+    // A tile is found by its number, not as an object of that name.
+    engine::GameObject* object = engine_.world().Find(name);
+    engine::Dropdown* dropdown = object ? object->GetComponent<engine::Dropdown>() : nullptr;
     if (!dropdown) throw ScriptError(LineError(command.line, "choose: " + Echo(name) + " is no drop-down list"));
     const std::vector<std::string>& options = dropdown->options();
     auto option = std::find(options.begin(), options.end(), command.args[1]);

@@ -1,8 +1,10 @@
 #include "platform/session/session.h"
 
 #include <algorithm>
+#include <istream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -20,7 +22,8 @@ namespace lapmon::session {
 namespace {
 
 std::vector<ScriptCommand> ReadScript(const Options& options, std::istream& in) {
-    if (options.scriptFile.empty() || options.scriptFile == "-") return ParseScript(in);
+    if (options.scriptFile.empty()) return {};
+    if (options.scriptFile == "-") return ParseScript(in);
     return ParseScript(ReadInputFile(options.scriptFile));
 }
 
@@ -38,7 +41,6 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     SessionInputs inputs;
     if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
-    inputs.console = options.scriptFile.empty();
     inputs.data = LoadGameData(DefaultContentFolder());
     inputs.scene = StartScene(options.scene, inputs.data);
     inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
@@ -75,7 +77,7 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
         driver_.AlsoKnow(engine::WidgetNames(inputs_.data.launchLayout), "the launch scene, where a run starts");
         driver_.AlsoKnow(engine::WidgetNames(inputs_.data.pickerLayout),
                          "the picker, which the launch scene opens on its own soon after the start");
-        if (!inputs_.console) driver_.CheckNames(inputs_.commands);
+        driver_.CheckNames(inputs_.commands);
     } catch (...) {
         // A refused script must leave the save as it was.
         engine_.prefs().DiscardPending();
@@ -93,12 +95,17 @@ void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {
 
 void Session::RunScript() {
     driver_.Frame();
-    if (driver_.quitRequested()) return;
-    if (!inputs_.console) return driver_.Run(inputs_.commands);
-    for (const auto& command : inputs_.commands) {
-        if (driver_.quitRequested()) return;
+    driver_.Run(inputs_.commands);
+}
+
+void Session::RunConsole(std::istream& in) {
+    driver_.Frame();
+    std::string line;
+    for (int number = 1; !driver_.quitRequested() && std::getline(in, line); ++number) {
         try {
-            driver_.Execute(command);
+            ScriptCommand command = ParseLine(line, number);
+            driver_.CheckNames({command});
+            if (!command.verb.empty()) driver_.Execute(command);
         } catch (const ScriptError& e) {
             engine::Log::Warning(OneLine(e.what()) + "; the line is skipped");
         }

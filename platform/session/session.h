@@ -28,18 +28,16 @@ namespace lapmon::session {
 // writes nothing.
 struct SessionInputs {
     std::vector<std::pair<std::string, engine::Prefs::Value>> prefs;
+    // The script of --script; a console's lines are read as the run goes (see RunConsole).
     std::vector<ScriptCommand> commands;
-    // Typed at a console (headless, no --script): a line that cannot run is said and skipped,
-    // where a script stops.
-    bool console = false;
     int scene = 0;
     engine::SimulatedAdNetwork::Mode adverts = engine::SimulatedAdNetwork::Mode::Ready;
     GameData data;
     QnConfig services;
 };
 
-// Reads the prefs file, the script (from `in` unless the options name a file), the start scene,
-// the content and the services' configuration, and seeds the random generator.
+// Reads the prefs file, the script of --script (standard input is `in`), the start scene, the
+// content and the services' configuration, and seeds the random generator.
 SessionInputs ReadSessionInputs(const Options& options, std::istream& in);
 
 // Recording stand-ins for the services a platform has not installed, so that a headless run
@@ -92,6 +90,9 @@ public:
     void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
     // The first frame starts the scene's components, so the script begins on a started scene.
     void RunScript();
+    // Commands typed at a console, after the same first frame: each line runs as it arrives, and
+    // one that cannot run is said on one line and skipped, where a script would stop.
+    void RunConsole(std::istream& in);
     bool quitRequested() const { return engine::Application::Current().quitRequested(); }
     // Commits the last frame; a save that could not be written is reported on `err`. Returns the
     // exit status: 0, or 1 when changes are lost.

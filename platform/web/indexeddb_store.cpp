@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -38,9 +40,10 @@ char* lapmon_save_commit();
 EMSCRIPTEN_KEEPALIVE bool lapmon_save_entry(engine::Prefs::Map* into, const char* key, size_t keyLength, int kind,
                                             double number, const char* text, size_t textLength) {
     std::string name(key, keyLength);
-    if (kind == lapmon::web::kIntKind && number == static_cast<int>(number) &&
-        number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
-        into->insert_or_assign(std::move(name), static_cast<int>(number));
+    // A whole number too wide for the game reads as the nearest it can hold.
+    if (kind == lapmon::web::kIntKind && std::isfinite(number) && number == std::floor(number)) {
+        double clamped = std::clamp<double>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        into->insert_or_assign(std::move(name), static_cast<int>(clamped));
     } else if (kind == lapmon::web::kFloatKind) {
         into->insert_or_assign(std::move(name), static_cast<float>(number));
     } else if (kind == lapmon::web::kTextKind && text) {

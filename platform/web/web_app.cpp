@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "platform/frontend/draw_frame.h"
@@ -30,6 +31,8 @@ extern "C" {
 // A line on the page: one that stops the game stays, one that it plays on after fades.
 void lapmon_page_message(const char* text, bool fades);
 void lapmon_page_first_frame();
+// One line of the engine's log on the browser's console, at the console level of its own.
+void lapmon_page_log(int level, const char* text);
 // Opens the save in the background and then calls lapmon_save_opened(app), however it went.
 void lapmon_save_open(const char* name, void* app);
 }
@@ -254,6 +257,10 @@ WebApp* theApp = nullptr;
 }  // namespace
 
 void Start(const std::vector<std::string>& args) {
+    engine::Log::SetThreshold(engine::LogLevel::Debug);
+    engine::Log::SetSink([](engine::LogLevel level, std::string_view text) {
+        lapmon_page_log(static_cast<int>(level), std::string(text).c_str());
+    });
     Options options;
     try {
         options = ParseOptions(args);

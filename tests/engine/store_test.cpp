@@ -267,6 +267,19 @@ TEST_F(SqlitePrefsTest, ValuesSurviveReopen) {
     }
 }
 
+// Another program may have written numbers wider than the game keeps: they read as the nearest
+// one it can hold, as every other number out of range does.
+TEST_F(SqlitePrefsTest, WholeNumbersBeyond32BitsReadClampedToTheirRange) {
+    OpenStoreFile(path)->SetInt("kept", 5);
+    RawDatabase(path).Exec(
+        "INSERT INTO prefs VALUES('coin', 0, 1099511627776), ('debt', 0, -1099511627776), ('edge', 0, 2147483648)");
+    auto prefs = OpenStoreFile(path);
+    EXPECT_EQ(prefs->GetInt("coin"), INT_MAX);
+    EXPECT_EQ(prefs->GetInt("debt"), INT_MIN);
+    EXPECT_EQ(prefs->GetInt("edge"), INT_MAX);
+    EXPECT_EQ(prefs->GetInt("kept"), 5);
+}
+
 TEST_F(SqlitePrefsTest, DeletesSurviveReopen) {
     {
         auto prefs = OpenStoreFile(path);

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -37,7 +40,6 @@ protected:
         numbers().rivalDelayMin = numbers().rivalDelayMax = kRivalDelay;
         Play("battle " + species + " " + kind + "\nwait 0.2\n");
     }
-    BattleManager& battle() { return *manager().battleManager; }
     BattleTuning& numbers() { return battle().numbers; }
     GaugeBarController& gauge() {
         return *battle().gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
@@ -139,8 +141,14 @@ TEST_F(Battle, TheGaugesZonesDecideTheHit) {
 
 TEST_F(Battle, ATapOnAStoppedGaugeDoesNothingAndTheHandleResumesWhereItStopped) {
     Begin("spark");
+    std::vector<std::pair<engine::LogLevel, std::string>> logged;
+    const engine::LogLevel threshold = engine::Log::Threshold();
+    engine::Log::SetThreshold(engine::LogLevel::Debug);
+    auto previous = engine::Log::SetSink(
+        [&](engine::LogLevel level, std::string_view text) { logged.emplace_back(level, std::string(text)); });
     gauge().isMoving = false;
     TapAt(3);
+    EXPECT_TRUE(logged.empty());
     json b = State();
     EXPECT_TRUE(b["lastHit"].is_null());
     EXPECT_EQ(b["turn"], "player");
@@ -149,6 +157,10 @@ TEST_F(Battle, ATapOnAStoppedGaugeDoesNothingAndTheHandleResumesWhereItStopped) 
 
     gauge().isMoving = true;
     TapAt(10);
+    engine::Log::SetSink(previous);
+    engine::Log::SetThreshold(threshold);
+    // The gauge's value is a developer's figure, not something a player is told.
+    EXPECT_EQ(logged, (std::vector<std::pair<engine::LogLevel, std::string>>{{engine::LogLevel::Debug, "77.27%"}}));
     RivalDraws(numbers().greenMin);
     Wait(kRivalDelay + 2.4f);
     EXPECT_FALSE(State()["gaugeSwinging"]);

@@ -27,6 +27,7 @@
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
+#include "game/launch/starter_intro_manager.h"
 #include "game/manager/kelm_manager.h"
 #include "game/scenes/scenes.h"
 #include "platform/session/driver.h"
@@ -88,7 +89,8 @@ protected:
     }
     bool HasRecord(int id) { return prefs().HasKey("monster" + std::to_string(id)); }
 
-    BattleManager& battle() { return *manager().battleManager; }
+    BattleManager& battle() { return *world().FindFirstObjectOfType<BattleManager>(true); }
+    StarterIntroManager& intro() { return *world().FindFirstObjectOfType<StarterIntroManager>(true); }
     GaugeBarController& gauge() {
         return *battle().gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
     }

@@ -209,7 +209,7 @@ TEST_F(SkipOfferScene, TheBoardIsInPlayOnlyWithNoScreenOverIt) {
              Play("battle spark quick\n");
              FightOut(true);
          }},
-        {"introduction", [this] { manager().starterIntro->IntroTime(MonsterName::wolpupy); }},
+        {"introduction", [this] { intro().IntroTime(MonsterName::wolpupy); }},
     };
     for (const Cover& cover : covers) {
         prefs().DeleteAll();

@@ -245,7 +245,7 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
     for (const auto& t : d["tiles"]) EXPECT_FALSE(t["filled"]) << t;
     EXPECT_EQ(d["intro"]["species"], "wolpupy");
     EXPECT_EQ(d["intro"]["page"], 0);  // the picture first
-    EXPECT_EQ(manager().starterIntro->newMonsterImg->sprite(), "monster/wolpupy/full");
+    EXPECT_EQ(intro().newMonsterImg->sprite(), "monster/wolpupy/full");
 
     // A finger held down turns a page every 1.5 s.
     Play("holdxy 540 300\nwait 2.1\n");
@@ -272,7 +272,7 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
 
 TEST_F(Progression, AnIntroductionWithoutPagesClosesAfterTwoSeconds) {
     Load();
-    StarterIntroManager& intro = *manager().starterIntro;
+    StarterIntroManager& intro = this->intro();
     intro.introDatas[3].infoTXT.clear();
     intro.IntroTime(MonsterName::wolpupy);
     Play("wait 1.9\n");

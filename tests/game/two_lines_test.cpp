@@ -69,7 +69,6 @@ protected:
     GaugeBarController& gauge() {
         return *battle().gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
     }
-    BattleManager& battle() { return *manager().battleManager; }
 
     // Merge a pair, else buy, else send a rested monster running, else wait.
     std::string BoardMove(const json& d) {

@@ -62,6 +62,10 @@ TEST(ScriptParsing, ErrorsEchoAWordEscapedAndCut) {
         std::string shows;
     } cases[] = {
         {"control bytes", "jump\x1b[31m", "'jump\\x1b[31m'"},
+        {"a C1 control byte", "jump\x9b" "31m", "'jump\\x9b" "31m'"},
+        {"a C1 control in UTF-8", "jump\xc2\x9b" "31m", "'jump\\u009b" "31m'"},
+        {"bytes that are not UTF-8", "jump\xff\xc3(\xed\xa0\x80", "'jump\\xff\\xc3(\\xed\\xa0\\x80'"},
+        {"UTF-8 is kept", "jump\xc3\xa9\xe2\x9c\x93", "'jump\xc3\xa9\xe2\x9c\x93'"},
         {"a long word", "key " + longName, "'" + std::string(80, 'n') + "…'"},
     };
     for (const Case& c : cases) {

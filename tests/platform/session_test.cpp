@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
+#include "platform/session/headless_run.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/run_game.h"
 
@@ -210,6 +213,12 @@ TEST(Session, ChoosingNeedsADropdownAndOneOfItsOptions) {
     GameRun unknown = RunGame(openChooser + "choose pwdInput control\n");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("choose: 'pwdInput' is no drop-down list"), std::string::npos) << unknown.errors;
+    for (const char* notAList : {"tile:1", "track"}) {
+        GameRun run = RunGame("choose " + std::string(notAList) + " x\n");
+        EXPECT_EQ(run.status, 2) << notAList;
+        EXPECT_NE(run.errors.find("choose: '" + std::string(notAList) + "' is no drop-down list"), std::string::npos)
+            << run.errors;
+    }
     GameRun hidden = RunGame("choose abDropdown control\n");
     EXPECT_EQ(hidden.status, 2);
     EXPECT_NE(hidden.errors.find("'abDropdown' is hidden at this line"), std::string::npos) << hidden.errors;
@@ -264,25 +273,79 @@ TEST(Session, AGameWidgetNamedBeforeItsSceneSaysWhereItIs) {
     EXPECT_FALSE(after.last()["store"].contains("starterPicked")) << after.last()["store"];
 }
 
-// Commands typed at a console (headless, no --script) are not a script: a line that cannot run
-// is said on one line and skipped, and the game goes on with the next.
-TEST(Session, AConsoleLineThatCannotRunIsSaidAndTheGameGoesOn) {
-    std::istringstream in("tap spawnButton\ntap noSuchThing\ndump\n");
+// Standard input that hands over one line at a time and, before each further line, notes how
+// many lines the game had printed by then: a console that ran lines only once input ended would
+// have printed none.
+class LineByLineInput : public std::streambuf {
+public:
+    LineByLineInput(std::vector<std::string> lines, const std::ostringstream& out)
+        : lines_(std::move(lines)), out_(out) {}
+    std::vector<long> printedBeforeEachLine;
+
+private:
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        const std::string printed = out_.str();
+        printedBeforeEachLine.push_back(std::count(printed.begin(), printed.end(), '\n'));
+        current_ = lines_[next_++] + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    std::string current_;
+    const std::ostringstream& out_;
+};
+
+// Commands typed at a console (headless, no --script) are not a script: each line runs as it
+// arrives, and a line that cannot run, or is not a command at all, is said on one line and
+// skipped while the game goes on with the next.
+TEST(Session, AConsoleRunsEachLineAsItArrivesAndSkipsTheOnesThatCannotRun) {
     std::ostringstream out, err;
+    LineByLineInput lines({"tap spawnButton", "dump", "frames x", "bogus 1", "tap noSuchThing", "frames 3", "dump"},
+                          out);
+    std::istream in(&lines);
     std::vector<std::string> warnings;
-    auto previous =
-        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
-    int status = headless::Run(ParseOptions({"--headless", "--memory"}), in, out, err);
+    auto previous = engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    int status = session::RunHeadless(ParseOptions({"--headless", "--memory"}), in, out, err);
     engine::Log::SetSink(previous);
     EXPECT_EQ(status, 0) << err.str();
-    nlohmann::json dump = nlohmann::json::parse(out.str());
-    EXPECT_EQ(dump["scene"], "launch");
-    auto said = [&](const std::string& text) {
-        return std::any_of(warnings.begin(), warnings.end(),
-                           [&](const std::string& w) { return w.find(text) != std::string::npos; });
-    };
-    EXPECT_TRUE(said("line 1: tap: 'spawnButton' is not in the scene 'launch'"));
-    EXPECT_TRUE(said("line 2: 'noSuchThing' names nothing in any scene; the line is skipped"));
+    EXPECT_EQ(lines.printedBeforeEachLine, (std::vector<long>{0, 0, 1, 1, 1, 1, 1}));
+    std::istringstream printed(out.str());
+    std::vector<nlohmann::json> dumps;
+    for (std::string line; std::getline(printed, line);) dumps.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(dumps.size(), 2u) << out.str();
+    EXPECT_EQ(dumps[0]["scene"], "launch");
+    EXPECT_EQ(dumps[1]["frame"].get<int>() - dumps[0]["frame"].get<int>(), 3);
+    for (const char* said : {"line 1: tap: 'spawnButton' is not in the scene 'launch'",
+                             "line 3: frames: 'x' is not a whole number", "line 4: unknown command 'bogus'",
+                             "line 5: 'noSuchThing' names nothing in any scene; the line is skipped"})
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                                [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+            << said;
+}
+
+// The warnings logged while `run` runs.
+std::vector<std::string> WarningsOf(const std::function<void()>& run) {
+    std::vector<std::string> warnings;
+    auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view line) {
+        if (level >= engine::LogLevel::Warning) warnings.emplace_back(line);
+    });
+    run();
+    engine::Log::SetSink(previous);
+    return warnings;
+}
+
+TEST(Session, AnAnalyticsFileThatCannotBeOpenedIsOneLineNamingItEscaped) {
+    TempFolder folder;
+    const std::string data = folder.File("a\nb\x9b");
+    std::filesystem::create_directories(data + "/analytics.jsonl");
+    std::vector<std::string> warnings =
+        WarningsOf([&] { session::OpenFileStorage(ParseOptions({"--save", data + "/save.db"})); });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("a\\nb\\x9b/analytics.jsonl"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("playing without analytics"), std::string::npos) << warnings[0];
 }
 
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {

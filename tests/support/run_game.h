@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/runner.h"
+#include "platform/session/headless_run.h"
 #include "platform/session/options.h"
 
 namespace lapmon::testing {
@@ -30,7 +30,7 @@ inline GameRun RunGame(const std::string& script, std::vector<std::string> argum
     std::istringstream in(script);
     std::ostringstream out, err;
     GameRun run;
-    run.status = headless::Run(ParseOptions(arguments), in, out, err);
+    run.status = session::RunHeadless(ParseOptions(arguments), in, out, err);
     run.errors = err.str();
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);)

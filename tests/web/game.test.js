@@ -172,6 +172,42 @@ test('a save holding a value of the wrong kind is refused and left as it was', a
   await context.close();
 });
 
+test('a whole number too wide for the game reads as the widest it holds', async () => {
+  const {context, page} = await savedBoard(1);
+  await page.evaluate(() => {
+    const request = Module.lapmonSave.db.transaction('prefs', 'readwrite').objectStore('prefs').put({kind: 0, value: 2 ** 40}, 'coin');
+    return new Promise((resolve) => (request.onsuccess = resolve));
+  });
+  await page.reload();
+  await waitForStart(page);
+  assert.equal((await dump(page)).store.coin, 2147483647);
+  await context.close();
+});
+
+test("the gauge's value reaches the console as a detail, never as an error", async () => {
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, env.url('?memory&seed=3'));
+  const logged = [];
+  page.on('console', (message) => logged.push([message.type(), message.text()]));
+  const tap = async (name) => {
+    const at = await pointOf(page, name);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  await until(page, (state) => state.visible?.startButton, 'the dice to roll');
+  await tap('startButton');
+  await until(page, (state) => state.visible?.pickBtn, 'a starter on show', 1200);
+  await tap('pickBtn');
+  await until(page, (state) => state.battle?.gaugeSwinging && state.visible.hitBtn, 'the opening battle', 1200);
+  await tap('hitBtn');
+  await until(page, (state) => state.battle.lastHit !== null, 'the hit');
+  assert.deepEqual(
+    logged.filter(([, text]) => text.endsWith('%')).map(([type, text]) => [type, /^\d+\.\d\d%$/.test(text)]),
+    [['debug', true]]
+  );
+  assert.deepEqual(logged.filter(([type]) => type === 'error'), []);
+  await context.close();
+});
+
 test('keys type into a focused text entry', async () => {
   const context = await env.browser.newContext({viewport: {width: 540, height: 960}});
   const page = await openGame(context, env.url('?memory&scene=starter1'));

@@ -77,6 +77,10 @@ mergeInto(LibraryManager.library, {
   lapmon_page_message: function (text, fades) {
     Module.lapmonPage.message(UTF8ToString(text), fades);
   },
+  // The engine's log by its level, so that a developer's figures stay among the console's details.
+  lapmon_page_log: function (level, text) {
+    console[['debug', 'info', 'warn', 'error'][level]](UTF8ToString(text));
+  },
   lapmon_page_first_frame: function () {
     Module.lapmonPage.firstFrame();
   },

@@ -12,7 +12,7 @@
 #include "game/services/i18n_manager.h"
 #include "game/services/qn_config.h"
 #include "game/services/qn_data_manager.h"
-#include "platform/headless/runner.h"
+#include "platform/session/headless_run.h"
 #include "platform/session/options.h"
 #include "tests/support/edited_content.h"
 #include "tests/support/named_cases.h"
@@ -205,7 +205,7 @@ GameRun StartAsAPlayer(const std::string& script, const std::string& save) {
     std::istringstream in(script);
     std::ostringstream out, err;
     GameRun run;
-    run.status = headless::Run(ParseOptions({"--headless", "--save", save, "--script", "-"}), in, out, err);
+    run.status = session::RunHeadless(ParseOptions({"--headless", "--save", save, "--script", "-"}), in, out, err);
     run.errors = err.str();
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);)
