@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -365,6 +366,19 @@ TEST_F(Battle, TheShownLevelsFollowTheBoardAndTheRivalsIsAtLeastOne) {
         EXPECT_EQ(Dump()["texts"]["rivalLvlText"], std::to_string(rival));
     }
     EXPECT_TRUE(sawLowest);
+}
+
+// The rival is shown three levels below the player to one above, every one of them drawn.
+TEST_F(Battle, TheRivalsShownLevelIsThePlayersMinusThreeToPlusOne) {
+    std::set<int> offsets;
+    for (int seed = 1; seed <= 80; ++seed) {
+        engine::Random::Seed(seed);
+        Begin("spark");
+        Wait(0.5f);
+        json b = State();
+        offsets.insert(b["rival"]["level"].get<int>() - b["player"]["level"].get<int>());
+    }
+    EXPECT_EQ(offsets, (std::set<int>{-3, -2, -1, 0, 1}));
 }
 
 TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs) {

@@ -169,8 +169,12 @@ TEST_F(Progression, ATeensVictoryShowsTheRewardTheHighlightAndTheBadge) {
     EXPECT_EQ(d["afterMatch"]["earned"], 225);
     EXPECT_EQ(d["afterMatch"]["doubled"], 450);
     EXPECT_TRUE(d["active"]["newMonsterNotification"]);
-    EXPECT_TRUE(manager().collection.slotsParent->GetChild(1)->gameObject().GetComponent<engine::Image>()->enabled());
     EXPECT_EQ(d["store"]["infernovictory"], 1);
+    Play("wait 2.1\ntap noThxB\nwait 0.5\ntap collectionBookButton\nwait 0.6\n");
+    d = Dump();
+    ASSERT_TRUE(d["active"]["collectionBook"]);
+    EXPECT_TRUE(d["visible"]["slot1"]) << "the open book frames the line's slot where the player sees it";
+    EXPECT_FALSE(d["visible"]["slot0"]);
 }
 
 TEST_F(Progression, AQuickBattleWonOrLostRewardsAndNeverEndsTheLine) {
