@@ -170,6 +170,12 @@ bool KelmManager::ShowQuickBattleCharge() {
     return full;
 }
 
+void KelmManager::EmptyQuickBattleCharge() {
+    if (auto* fill = spawn.fightFill.get()) fill->SetFillAmount(0);
+    engine::RectTransform* button = spawn.fightButton.get();
+    if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr) control->SetInteractable(false);
+}
+
 // Every tenth purchase fills the quick-battle button; it slides in, and out again a little later.
 void KelmManager::ChargeQuickBattle() {
     bool full = ShowQuickBattleCharge();

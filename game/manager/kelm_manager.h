@@ -204,6 +204,9 @@ private:
     engine::Routine SlideQuickBattleButton(engine::Ref<engine::Transform> button, bool full);
     // The fill follows the purchase count; the button answers exactly when the fill is full.
     bool ShowQuickBattleCharge();
+    // An empty button that does not answer: at start (only purchases charge it) and once a quick
+    // battle has used the charge up.
+    void EmptyQuickBattleCharge();
     void AdvanceSpawnSpecies();
     int NextSpawnStage() const;
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);

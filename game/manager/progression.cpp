@@ -81,8 +81,7 @@ void KelmManager::StartBattle(MonsterName species, bool quick) {
 // The battle uses the charge up: the button answers again at the next full charge.
 void KelmManager::TimeForAQuickBattle() {
     if (world().time().timeScale != 1) EndSpeedUp();
-    engine::RectTransform* button = spawn.fightButton.get();
-    if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr) control->SetInteractable(false);
+    EmptyQuickBattleCharge();
     if (Monster* line = CatalogueEntry(LineIndex())) StartBattle(line->monsterName, true);
 }
 

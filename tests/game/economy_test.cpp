@@ -300,13 +300,20 @@ TEST_F(SpawnTable, TheQuickBattleChargesOnEveryTenthPurchase) {
 
 // At start-up too the button answers exactly when its fill is full, and the fill shows the
 // stored purchase count.
-TEST_F(Economy, TheQuickBattleButtonAnswersOnlyWhenFullFromTheStart) {
+// Only purchases charge the button: a start shows it empty whatever the stored count, and the
+// next purchase shows the count's charge, answering exactly when it is full.
+TEST_F(Economy, TheQuickBattleButtonIsChargedByPurchasesOnly) {
     const int every = tuning().economy.quickBattleChargeEvery;
-    for (int stored : {0, every - 2, every - 1, every}) {
+    for (int stored : {0, every - 2, every - 1}) {
         prefs().SetInt("totalSpawnCount", stored);
+        prefs().SetInt("coin", 100'000);
         Load();
         auto d = Dump();
-        const float fill = static_cast<float>(stored % every) / (every - 1);
+        EXPECT_FLOAT_EQ(d["fills"]["fightFill"].get<float>(), 0) << stored;
+        EXPECT_FALSE(d["buttons"]["fightButton"]) << stored;
+        Play("tap spawnButton\n");
+        d = Dump();
+        const float fill = static_cast<float>((stored + 1) % every) / (every - 1);
         EXPECT_FLOAT_EQ(d["fills"]["fightFill"].get<float>(), fill) << stored;
         EXPECT_EQ(d["buttons"]["fightButton"], fill == 1) << stored;
     }

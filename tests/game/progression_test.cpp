@@ -185,23 +185,27 @@ TEST_F(Progression, AQuickBattleWonOrLostRewardsAndNeverEndsTheLine) {
         prefs().SetInt("starterNo", 2);
         prefs().SetInt("inferizard_happened", 1);
         prefs().SetInt("hasFought", 1);
-        prefs().SetInt("totalSpawnCount", tuning().economy.quickBattleChargeEvery - 1);
+        prefs().SetInt("totalSpawnCount", tuning().economy.quickBattleChargeEvery - 2);
+        prefs().SetInt("coin", 100'000);
         Record(0, MonsterName::inferizard, 25);
         Load();
         // The start fights the adult's pending battle; won, the line would end, so it is set aside.
         battle().battleEnded = true;
         manager().ReturnToMergeGame(false, true);
         manager().screens.afterMatchUI->SetActive(false);
-        Play("tap fightButton\nwait 0.2\n");
+        Play("tap spawnButton\nwait 0.3\ntap fightButton\nwait 0.2\n");
         ASSERT_TRUE(Dump()["battle"]["quick"]);
         EXPECT_EQ(Dump()["battle"]["player"]["species"], "inferizard");
-        EXPECT_FALSE(Dump()["buttons"]["fightButton"]);  // the charge is used up
+        EXPECT_FALSE(Dump()["buttons"]["fightButton"]);  // the charge is used up, and shows so
+        EXPECT_EQ(Dump()["fills"]["fightFill"], 0);
         ASSERT_EQ(FightOut(win), win ? "player" : "rival");
         json d = Dump();
         EXPECT_TRUE(d["afterMatch"]["shown"]);
         EXPECT_EQ(d["store"]["evolutionLine"], 2);
         EXPECT_EQ(d["tiles"][0]["monster"]["species"], "inferizard");
         EXPECT_FALSE(d["intro"]["shown"]);
+        EXPECT_EQ(d["fills"]["fightFill"], 0);  // back on the board, still empty
+        EXPECT_FALSE(d["buttons"]["fightButton"]);
     }
 }
 
