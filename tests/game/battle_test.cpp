@@ -407,6 +407,34 @@ TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs
     EXPECT_FALSE(Dump()["active"]["levelUI"]);
 }
 
+// A battle lost in the rival's turn leaves the next one, a quick battle started from the board or
+// the evolution battle's rematch, opening on the player's turn with the gauge swinging and a tap
+// landing.
+TEST_F(Battle, TheBattleAfterOneEndedInTheRivalsTurnOpensOnThePlayersArmedTurn) {
+    for (const char* kind : {"quick", "evolution"}) {
+        SCOPED_TRACE(kind);
+        Begin("spark", kind);
+        RivalDraws(numbers().greenMin);
+        numbers().greenDamageMin = numbers().greenDamageMax = 0.2f;
+        battle().playerFill->SetValue(0.1f);
+        TapAt(30);
+        Wait(kRivalDelay);
+        ASSERT_EQ(State()["winner"], "rival");
+        Wait(5);
+        if (std::string(kind) == "quick") {
+            ASSERT_TRUE(BackOnBoard());
+            Play("battle spark quick\nwait 0.3\n");
+        }
+        json b = State();
+        EXPECT_TRUE(b["running"]);
+        EXPECT_EQ(b["turn"], "player");
+        EXPECT_TRUE(b["gaugeSwinging"]);
+        TapAt(0);
+        Wait(1);
+        EXPECT_LT(State()["rival"]["health"].get<float>(), 1.0f) << "the tap lands";
+    }
+}
+
 TEST_F(Battle, ALateRivalsTurnNeverLandsInTheNextBattle) {
     Begin("spark");
     // The old battle's rival strikes in the very frame the rematch begins.
