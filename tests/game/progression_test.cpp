@@ -161,6 +161,7 @@ TEST_F(Progression, AnEvolutionOrAQuickBattleEndsARunningSpeedUp) {
 TEST_F(Progression, ATeensVictoryShowsTheRewardTheHighlightAndTheBadge) {
     prefs().SetInt("evolutionLine", 1);
     prefs().SetInt("hasFought", 1);
+    prefs().SetInt("tutorial", 1);
     Load();
     Play("battle inferno evolution\nwait 0.2\n");
     ASSERT_EQ(FightOut(true), "player");

@@ -140,6 +140,25 @@ TEST_F(Tutorial, AThirdSpawnPressEndsItAtOnceWhileTheRunnerIsFollowedAndShowsIts
     EXPECT_FALSE(Section()["finishLine"]);
 }
 
+// Mid-tutorial the overlay takes the presses outside its opening: the book and the speed-up do not
+// answer, at the first step or while the runner is followed. The spawn button's press gets through
+// and ends it; the book then opens.
+TEST_F(Tutorial, TheOverlayTakesEveryPressOutsideItsOpeningButTheSpawnButtons) {
+    StartTutorial();
+    Play("tap collectionBookButton\nwait 0.7\n");
+    EXPECT_FALSE(Dump()["active"]["collectionBook"]) << "at the first purchase";
+    PlayToFollowing();
+    ASSERT_TRUE(Dump()["buttons"]["speedUpButton"]) << "a runner makes the speed-up live";
+    Play("tap speedUpButton\nframes 2\ntap collectionBookButton\nwait 0.7\n");
+    EXPECT_EQ(Dump()["timeScale"], 1);
+    EXPECT_FALSE(Dump()["active"]["collectionBook"]);
+    EXPECT_EQ(Step(), 12);
+    Play("tap spawnButton\n");
+    EXPECT_EQ(StoredTutorial(), 1);
+    Play("tap collectionBookButton\nwait 0.7\n");
+    EXPECT_TRUE(Dump()["active"]["collectionBook"]);
+}
+
 // The opening moves with the runner and onto the recall card; the darkened overlay around it
 // stays over the whole screen all the while.
 TEST_F(Tutorial, TheOverlayCoversTheScreenWhileTheOpeningFollowsTheRunner) {
