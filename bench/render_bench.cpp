@@ -20,7 +20,7 @@
 
 #include "engine/ui/canvas.h"
 #include "platform/desktop/game_window.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 #include "platform/gles/gl.h"
 #include "platform/gles/render_target.h"
 #include "platform/gles/renderer.h"
@@ -50,14 +50,15 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
         std::exit(1);
     }
     engine::Vec2 drawable{static_cast<float>(width), static_cast<float>(height)};
-    lapmon::gles::Viewport viewport = lapmon::frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution);
+    session.SetScreenShape(drawable);
+    lapmon::gles::Viewport viewport = lapmon::frontend::WholeDrawable(drawable);
     std::vector<double> milliseconds, issuing, cpu;
     for (int i = 0; i < frames + 10; ++i) {
         session.Frame(1.0f / 60, {});
         double cpuStart = ProcessCpuMilliseconds();
         auto start = std::chrono::steady_clock::now();
         target.Bind();
-        renderer.Render(session.engine().world(), drawable, viewport);
+        renderer.Render(session.engine().world(), viewport);
         // Until the picture is asked for, a software driver has mostly queued the work.
         std::chrono::duration<double, std::milli> issued = std::chrono::steady_clock::now() - start;
         target.Finish();
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
         lapmon::session::Session session(options, inputs, out);
         Renderer renderer(inputs.data.content);
         session.RunScript();
-        Measure(session, renderer, lapmon::desktop::GameWindow::kWidth, lapmon::desktop::GameWindow::kHeight, frames);
+        Measure(session, renderer, lapmon::kDefaultWindowSize.width, lapmon::kDefaultWindowSize.height, frames);
         Measure(session, renderer, 1080, 1920, frames);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render_bench: %s\n", e.what());

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   emscripten node-acorn fonttools chromium
-  python3-matplotlib python3-distributed
+  python3-matplotlib python3-distributed python3-pil
 )
 
 missing=()

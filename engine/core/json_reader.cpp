@@ -147,20 +147,34 @@ JsonDocument::JsonDocument(std::string file, std::unique_ptr<const json> json)
 
 JsonDocument::~JsonDocument() = default;
 
-JsonDocument JsonDocument::Read(const std::string& file) {
+namespace {
+
+std::string FileText(const std::string& file) {
     std::ifstream in(file);
     if (!in) throw DataError(file + ": cannot be opened");
     std::ostringstream text;
     text << in.rdbuf();
-    return Parse(text.str(), file);
+    return text.str();
 }
 
-JsonDocument JsonDocument::Parse(std::string_view text, const std::string& file) {
+std::unique_ptr<const json> ParsedJson(std::string_view text, const std::string& file) {
     try {
-        return JsonDocument(file, std::make_unique<const json>(json::parse(text)));
+        return std::make_unique<const json>(json::parse(text));
     } catch (const json::parse_error& error) {
         throw DataError(file + ": not valid JSON: " + error.what());
     }
+}
+
+}  // namespace
+
+JsonDocument JsonDocument::Read(const std::string& file) { return Parse(FileText(file), file); }
+
+JsonDocument JsonDocument::Parse(std::string_view text, const std::string& file) {
+    return JsonDocument(file, ParsedJson(text, file));
+}
+
+std::shared_ptr<const JsonDocument> JsonDocument::ReadShared(const std::string& file) {
+    return std::shared_ptr<const JsonDocument>(new JsonDocument(file, ParsedJson(FileText(file), file)));
 }
 
 }  // namespace engine

@@ -94,6 +94,8 @@ public:
     // Errors: "FILE: cannot be opened", "FILE: not valid JSON: ...".
     static JsonDocument Read(const std::string& file);
     static JsonDocument Parse(std::string_view text, const std::string& file);
+    // The same, kept on the heap for readers that hold on to its values.
+    static std::shared_ptr<const JsonDocument> ReadShared(const std::string& file);
 
     JsonDocument(const JsonDocument&) = delete;
     JsonDocument& operator=(const JsonDocument&) = delete;

@@ -1,5 +1,7 @@
 #include "engine/physics/camera.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -28,7 +30,11 @@ float Camera::aspect() const {
     return size.x * viewportSize.x / (size.y * viewportSize.y);
 }
 
-float Camera::TanHalfFieldOfView() const { return std::tan(fieldOfView_ * kDegToRad * 0.5f); }
+float Camera::TanHalfFieldOfView() const {
+    Vec2 reference = Input::kReferenceScreenSize;
+    float referenceAspect = reference.x * viewportSize.x / (reference.y * viewportSize.y);
+    return std::tan(fieldOfView_ * kDegToRad * 0.5f) * std::max(1.0f, referenceAspect / aspect());
+}
 
 Mat4 Camera::ViewMatrix() const {
     Quat rotation = transform().rotation();
@@ -44,7 +50,9 @@ Mat4 Camera::ViewMatrix() const {
     return view;
 }
 
-Mat4 Camera::ProjectionMatrix() const { return Mat4::Perspective(fieldOfView_, aspect(), nearClip, farClip); }
+Mat4 Camera::ProjectionMatrix() const {
+    return Mat4::Perspective(2 * std::atan(TanHalfFieldOfView()) / kDegToRad, aspect(), nearClip, farClip);
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 local = transform().rotation().Inverse() * (world - transform().position());
@@ -54,6 +62,18 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec2 size = ScreenSize();
     float ndcX = local.x * scale / aspect(), ndcY = local.y * scale;
     return {(ndcX + 1) * 0.5f * size.x, (ndcY + 1) * 0.5f * size.y, local.z};
+}
+
+ScreenExtent Camera::ScreenExtentOf(const Mat4& toWorld, Vec3 localMin, Vec3 localMax) const {
+    ScreenExtent e{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 local{corner & 1 ? localMax.x : localMin.x, corner & 2 ? localMax.y : localMin.y,
+                   corner & 4 ? localMax.z : localMin.z};
+        Vec3 s = WorldToScreenPoint(toWorld.MultiplyPoint(local));
+        e.min = {std::min(e.min.x, s.x), std::min(e.min.y, s.y)};
+        e.max = {std::max(e.max.x, s.x), std::max(e.max.y, s.y)};
+    }
+    return e;
 }
 
 bool Camera::Sees(Vec3 world) const {

@@ -11,6 +11,11 @@ namespace engine {
 // view space, where the camera looks down -z, so a renderer using these matrices sees triangle
 // winding reversed. Screen points are pixels of Input's screen, origin at the bottom-left, y up;
 // without a current Input the reference screen is used.
+// A screen-aligned box in screen pixels.
+struct ScreenExtent {
+    Vec2 min, max;
+};
+
 class Camera : public ComponentOf<Camera> {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
@@ -25,7 +30,9 @@ public:
     // The first active, enabled camera tagged "MainCamera" in World::Current(), or null.
     static Camera* main();
 
-    // Vertical, in degrees. Values outside 1..179 are clamped; a NaN is refused with a logged error.
+    // Vertical, in degrees, on the reference screen. Values outside 1..179 are clamped; a NaN is
+    // refused with a logged error. A screen narrower than the reference keeps the width the camera
+    // shows there and sees more above and below, so that what fits the reference fits any shape.
     float fieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees);
     float aspect() const;
@@ -34,6 +41,8 @@ public:
     Mat4 ProjectionMatrix() const;
     // x and y in screen pixels; z the distance in front of the camera along its forward.
     Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The screen box around a box of `toWorld`'s local space.
+    ScreenExtent ScreenExtentOf(const Mat4& toWorld, Vec3 localMin, Vec3 localMax) const;
     // From the near plane through the screen point; the direction is a unit vector.
     Ray ScreenPointToRay(Vec2 screen) const;
     // Whether the point lies inside what the camera draws: between the clip planes and within
@@ -41,6 +50,7 @@ public:
     bool Sees(Vec3 world) const;
 
 private:
+    // Of the vertical field of view in use on the current screen.
     float TanHalfFieldOfView() const;
     float fieldOfView_ = 60;
 };

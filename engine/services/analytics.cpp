@@ -29,7 +29,8 @@ bool WriteAll(int fd, std::string_view text) {
 }  // namespace
 
 JsonLinesAnalytics::JsonLinesAnalytics(std::string path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // A link planted in the file's place must not get the game's lines appended to its target.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) throw std::runtime_error("cannot open the analytics file " + path_ + ": " + SystemError());
 }
 

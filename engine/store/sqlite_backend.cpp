@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -108,7 +109,9 @@ void CheckFolderWritable(const std::string& path) {
 // Opens the file for writing, creating it (mode 0600) when missing; refuses a read-only file.
 FileDescriptor OpenForWriting(const std::string& path) {
     CreateParentFolders(path);
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    // A link planted in the save's place must not lead the writes elsewhere.
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (file.get() < 0 && errno == ELOOP) FailOpen(path, "a symbolic link, not the save itself");
     if (file.get() < 0 && errno == EISDIR) FailOpen(path, "not a regular file");
     if (file.get() < 0 && IsReadOnlyError(errno)) {
         struct stat status;
@@ -172,16 +175,13 @@ std::string QuickCheck(sqlite3* db) {
     return result;
 }
 
-// Runs before anything may write, so a damaged store is refused as it is. A file without any
-// table is new, or was left by a first start that was killed, and gets the schema.
-void CheckOrCreateSchema(sqlite3* db, const std::string& path) {
+// Refuses a damaged file or one that is not a store. True for a file without any table: it is
+// new, or was left by a first start that was killed, and needs the schema.
+bool CheckSchema(sqlite3* db, const std::string& path) {
     std::string check = QuickCheck(db);
     if (check != "ok") FailOpen(path, "damaged: " + check);
     std::string applicationId = QueryText(db, path, "PRAGMA application_id");
-    if (applicationId == "0" && QueryText(db, path, "SELECT count(*) FROM sqlite_master") == "0") {
-        Execute(db, path, CreateSchemaSql().c_str());
-        return;
-    }
+    if (applicationId == "0" && QueryText(db, path, "SELECT count(*) FROM sqlite_master") == "0") return true;
     if (applicationId != std::to_string(int32_t(kApplicationId)))
         FailOpen(path,
                  "a SQLite database of another program, not a Lapmon store (application id " + applicationId + ")");
@@ -189,6 +189,38 @@ void CheckOrCreateSchema(sqlite3* db, const std::string& path) {
     int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &statement, nullptr);
     sqlite3_finalize(statement);
     if (rc != SQLITE_OK) FailOpen(path, "no table of values: " + ErrorText(db));
+    return false;
+}
+
+// Runs before anything may write, so a damaged store is refused as it is.
+void CheckOrCreateSchema(sqlite3* db, const std::string& path) {
+    if (CheckSchema(db, path)) Execute(db, path, CreateSchemaSql().c_str());
+}
+
+void CheckReadOnly(const std::string& path) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK) FailOpen(path, raw ? ErrorText(raw) : sqlite3_errstr(rc));
+    CheckSchema(db.get(), path);
+}
+
+// A connection that writes would fold a write-ahead log into a damaged file and delete the log as
+// it closes, so a file with a log beside it is judged first through one that cannot. The shared
+// index that such a connection makes, when there was none, goes with it.
+void CheckWithoutWriting(const std::string& path) {
+    if (!std::filesystem::exists(path + "-wal")) return;
+    const bool hadIndex = std::filesystem::exists(path + "-shm");
+    auto dropNewIndex = [&] {
+        if (!hadIndex) ::unlink((path + "-shm").c_str());
+    };
+    try {
+        CheckReadOnly(path);
+    } catch (const StoreError&) {
+        dropNewIndex();
+        throw;
+    }
+    dropNewIndex();
 }
 
 // SQLite stores NaN as NULL, so a float row may hold NULL.
@@ -216,8 +248,9 @@ std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path) {
     LockForThisProcess(path, lock.get());
     CheckFile(path, lock.get());
     CheckFolderWritable(path);
+    CheckWithoutWriting(path);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) FailOpen(path, raw ? ErrorText(raw) : sqlite3_errstr(rc));
     CheckOrCreateSchema(db.get(), path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 
 namespace engine {
 
@@ -14,20 +15,30 @@ void Canvas::SetReferenceResolution(Vec2 resolution) {
     referenceResolution_ = resolution;
 }
 
-float Canvas::ScaleFactor(Vec2 screenSize) const {
-    return std::min(screenSize.x / referenceResolution_.x, screenSize.y / referenceResolution_.y);
+Vec2 Canvas::GrownTo(Vec2 reference, Vec2 shape) {
+    if (!(shape.x > 0 && shape.y > 0)) return reference;
+    if (shape.x * reference.y < shape.y * reference.x) return {reference.x, reference.x * shape.y / shape.x};
+    return {reference.y * shape.x / shape.y, reference.y};
 }
 
-Vec2 Canvas::LetterboxOffset(Vec2 screenSize) const {
-    return (screenSize - referenceResolution_ * ScaleFactor(screenSize)) * 0.5f;
+namespace {
+Vec2 Screen() { return Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize; }
+}  // namespace
+
+Vec2 Canvas::SizeInUse() { return GrownTo(kReferenceResolution, Screen()); }
+
+Vec2 Canvas::size() const { return GrownTo(referenceResolution_, Screen()); }
+
+float Canvas::ScaleFactor(Vec2 screenSize) const {
+    return screenSize.x / GrownTo(referenceResolution_, screenSize).x;
 }
 
 Vec2 Canvas::ScreenToCanvasPoint(Vec2 screenPoint, Vec2 screenSize) const {
-    return (screenPoint - LetterboxOffset(screenSize)) * (1.0f / ScaleFactor(screenSize));
+    return screenPoint * (1.0f / ScaleFactor(screenSize));
 }
 
 Vec2 Canvas::CanvasToScreenPoint(Vec2 canvasPoint, Vec2 screenSize) const {
-    return canvasPoint * ScaleFactor(screenSize) + LetterboxOffset(screenSize);
+    return canvasPoint * ScaleFactor(screenSize);
 }
 
 }  // namespace engine

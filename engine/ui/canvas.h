@@ -7,8 +7,8 @@ namespace engine {
 
 enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 
-// The root of a widget tree. A screen-space canvas spans its reference resolution in canvas
-// pixels, origin at the bottom-left, y up; the platform letterboxes it into the window. A
+// The root of a widget tree. A screen-space canvas spans its reference resolution grown to the
+// screen's shape, in canvas pixels, origin at the bottom-left, y up, and fills the window. A
 // world-space canvas sits in the 3D scene through its Transform and takes no pointer presses.
 class Canvas : public ComponentOf<Canvas> {
 public:
@@ -28,13 +28,20 @@ public:
     bool hiddenByNearerMeshes() const { return hiddenByNearerMeshes_; }
     void SetHiddenByNearerMeshes(bool hidden) { hiddenByNearerMeshes_ = hidden; }
 
-    // Letterboxing: the canvas keeps its aspect and is centred in the screen.
+    // The reference grown to the shape: as wide as the reference on a taller shape, as tall on a
+    // wider one, so that everything laid out for the reference fits and the screen is filled.
+    static Vec2 GrownTo(Vec2 reference, Vec2 shape);
+    // The main canvas in use: the reference resolution grown to Input's screen.
+    static Vec2 SizeInUse();
+    // This canvas grown to Input's screen.
+    Vec2 size() const;
+
+    // Screen pixels per canvas pixel, the same along both axes.
     float ScaleFactor(Vec2 screenSize) const;
     Vec2 ScreenToCanvasPoint(Vec2 screenPoint, Vec2 screenSize) const;
     Vec2 CanvasToScreenPoint(Vec2 canvasPoint, Vec2 screenSize) const;
 
 private:
-    Vec2 LetterboxOffset(Vec2 screenSize) const;
 
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpace;
     Vec2 referenceResolution_ = kReferenceResolution;

@@ -3,12 +3,30 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/math.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class Pattern { None, Stripes, Dots };
+
+// How a plain panel is framed: corners, a border, a drop shadow and, for a control, the darker
+// edge beneath it and how far it sinks while held. Negative radius and lip leave the renderer's own.
+struct Frame {
+    float radius = -1;
+    Color border{0, 0, 0, 0};
+    float borderWidth = 0;
+    Color shadow{0, 0, 0, 0};
+    Vec2 shadowOffset;
+    float shadowBlur = 0;
+    float lip = -1;
+    float sink = 0;
+    // Marks laid over the colour, so that a band reads without its hue.
+    Pattern pattern = Pattern::None;
+    Color patternColor{0, 0, 0, 0};
+};
 
 // A picture or a plain panel. The sprite is a name that the renderer knows how to draw; an
 // empty name draws the colour alone. A filled image shows only the fill amount of itself,
@@ -24,12 +42,15 @@ public:
     float fillAmount() const { return fillAmount_; }
     // Kept within 0..1; NaN reads as empty.
     void SetFillAmount(float amount);
+    const Frame& frame() const { return frame_; }
+    void SetFrame(const Frame& frame) { frame_ = frame; }
 
 private:
     std::string sprite_;
     ImageType type_ = ImageType::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;
     float fillAmount_ = 1;
+    Frame frame_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/ui/button.h"
@@ -54,13 +55,30 @@ Vec2 ReadPair(const JsonValue& value) {
     return {items[0].Float(), items[1].Float()};
 }
 
-Color ReadColor(const JsonValue& value) {
-    const HexColour colour = value.Colour(true);
-    const auto channel = [](std::uint8_t byte) { return static_cast<float>(byte) / 255.0f; };
-    return {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
+constexpr NamedValues<Pattern, 3> kPatterns = {
+    {{"none", Pattern::None}, {"stripes", Pattern::Stripes}, {"dots", Pattern::Dots}}};
+
+// Rounds as large as the panel allows: a pill or a disc of any size.
+constexpr float kRound = 1e6f;
+
+// The frame's fields; "round": true makes a pill or a disc.
+void ReadFrame(const JsonValue& value, const StyleSheet& styles, Frame& frame) {
+    if (const auto radius = value.Find("radius")) frame.radius = radius->Float(0, kRound);
+    if (const auto round = value.Find("round"))
+        if (round->Bool()) frame.radius = kRound;
+    if (const auto border = value.Find("border")) frame.border = styles.ColourOf(*border);
+    if (const auto width = value.Find("borderWidth")) frame.borderWidth = width->Float(0, 200);
+    if (const auto shadow = value.Find("shadow")) frame.shadow = styles.ColourOf(*shadow);
+    if (const auto offset = value.Find("shadowOffset")) frame.shadowOffset = ReadPair(*offset);
+    if (const auto blur = value.Find("shadowBlur")) frame.shadowBlur = blur->Float(0, 200);
+    if (const auto lip = value.Find("lip")) frame.lip = lip->Float(0, 200);
+    if (const auto sink = value.Find("sink")) frame.sink = sink->Float(0, 200);
+    if (const auto pattern = value.Find("pattern")) frame.pattern = pattern->Choice(kPatterns);
+    if (const auto colour = value.Find("patternColor")) frame.patternColor = styles.ColourOf(*colour);
 }
 
-void ReadLook(const JsonValue& value, WidgetDef& def) {
+void ReadLook(const JsonValue& value, const StyleSheet& styles, WidgetDef& def) {
+    const auto ReadColor = [&styles](const JsonValue& colour) { return styles.ColourOf(colour); };
     if (const auto anchor = value.Find("anchor")) {
         const Anchor chosen = anchor->Choice(kAnchors);
         def.anchorMin = chosen.min;
@@ -84,12 +102,22 @@ void ReadLook(const JsonValue& value, WidgetDef& def) {
     if (const auto fill = value.Find("fill")) def.fillMethod = static_cast<int>(fill->Choice(kFillMethods));
     if (const auto fillAmount = value.Find("fillAmount")) def.fillAmount = fillAmount->Float();
     if (const auto sliderValue = value.Find("value")) def.value = sliderValue->Float();
+    if (const auto icon = value.Find("icon")) def.icon = icon->Text();
+    if (const auto iconColor = value.Find("iconColor")) def.iconColor = ReadColor(*iconColor);
+    ReadFrame(value, styles, def.frame);
+}
+
+// The style's fields first, then the widget's own.
+void ReadStyledLook(const JsonValue& value, const StyleSheet& styles, WidgetDef& def) {
+    if (const auto style = value.Find("style"))
+        for (const JsonValue& base : styles.Chain(*style)) ReadLook(base, styles, def);
+    ReadLook(value, styles, def);
 }
 
 // Names are unique across the layout (`names` holds those seen), apart from those inside a grid's
 // template, which building makes unique by appending each copy's index. Errors name the widget's
 // fields after the widget ("coinIcon.size"), easier to find than their place in the lists.
-WidgetDef ReadWidget(const JsonValue& entry, std::set<std::string>* names) {
+WidgetDef ReadWidget(const JsonValue& entry, const StyleSheet& styles, std::set<std::string>* names) {
     WidgetDef def;
     const JsonValue name = entry["name"];
     def.name = name.Text();
@@ -97,14 +125,14 @@ WidgetDef ReadWidget(const JsonValue& entry, std::set<std::string>* names) {
     if (names && !names->insert(def.name).second) name.Fail(Quoted(def.name) + " is used twice");
     const JsonValue value = entry.WithPath(def.name);
     def.kind = value["kind"].Choice(kKinds);
-    ReadLook(value, def);
+    ReadStyledLook(value, styles, def);
     if (def.kind == WidgetKind::Grid) {
         if (const auto repeat = value.Find("repeat")) def.repeat = repeat->Int(0, kMaxGridCopies);
         if (const auto columns = value.Find("columns")) def.columns = columns->Int(1, kMaxGridCopies);
         if (const auto cell = value.Find("cell")) def.cell = ReadPair(*cell);
-        def.children.push_back(ReadWidget(value["template"], nullptr));
+        def.children.push_back(ReadWidget(value["template"], styles, nullptr));
     } else if (const auto children = value.Find("children")) {
-        for (const JsonValue& child : children->Items()) def.children.push_back(ReadWidget(child, names));
+        for (const JsonValue& child : children->Items()) def.children.push_back(ReadWidget(child, styles, names));
     }
     return def;
 }
@@ -146,6 +174,7 @@ private:
             image->SetFillMethod(static_cast<FillMethod>(*def.fillMethod));
         }
         image->SetFillAmount(def.fillAmount);
+        image->SetFrame(def.frame);
         return image;
     }
 
@@ -155,6 +184,8 @@ private:
         text->SetTextKey(def.textKey);
         text->SetFontSize(def.fontSize);
         text->SetColor(def.color);
+        text->SetIcon(def.icon);
+        text->SetIconColor(def.iconColor);
         text->SetRaycastTarget(false);
         return text;
     }
@@ -168,6 +199,7 @@ private:
         WidgetDef look = def;
         look.color = def.textColor;
         look.textKey.clear();
+        look.icon.clear();
         return AddText(*object, look);
     }
 
@@ -237,14 +269,15 @@ private:
 
 }  // namespace
 
-Layout LoadLayout(const std::string& path) {
+Layout LoadLayout(const std::string& path, const StyleSheet& styles) {
     const JsonDocument file = JsonDocument::Read(path);
     const JsonValue root = file.root();
     Layout layout;
+    layout.source = path;
     if (const auto canvas = root.Find("canvas")) layout.canvasName = canvas->Text();
     if (const auto order = root.Find("sortingOrder")) layout.sortingOrder = order->Int(-1000, 1000);
     std::set<std::string> names;
-    for (const JsonValue& widget : root["widgets"].Items()) layout.widgets.push_back(ReadWidget(widget, &names));
+    for (const JsonValue& widget : root["widgets"].Items()) layout.widgets.push_back(ReadWidget(widget, styles, &names));
     return layout;
 }
 
@@ -261,6 +294,22 @@ std::vector<std::string> WidgetNames(const Layout& layout) {
     std::vector<std::string> names{layout.canvasName};
     CollectNames(layout.widgets, names);
     return names;
+}
+
+WidgetDef StyledWidget(const StyleSheet& styles, std::string name, WidgetKind kind, const std::string& style,
+                       Vec2 position, Vec2 size) {
+    WidgetDef def;
+    def.name = std::move(name);
+    def.kind = kind;
+    const JsonDocument named = JsonDocument::Parse(nlohmann::json(style).dump(), "style of " + def.name);
+    for (const JsonValue& base : styles.Chain(named.root())) ReadLook(base, styles, def);
+    def.position = position;
+    def.size = size;
+    return def;
+}
+
+GameObject* BuildWidget(World& world, const WidgetDef& def, Transform& parent) {
+    return Builder(world).Widget(def, parent);
 }
 
 GameObject* BuildLayout(World& world, const Layout& layout) {

@@ -7,6 +7,8 @@
 #include "engine/core/json_reader.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/style_sheet.h"
 
 namespace engine {
 
@@ -27,6 +29,9 @@ struct WidgetDef {
     bool masked = false;          // an entry that shows '*' for each character
     int maxLength = 0;            // an entry's character limit, 0 for none
     int fontSize = 40;
+    Frame frame;                  // an image's corners, border, shadow, lip and pattern
+    std::string icon;             // a label's picture beside its text
+    Color iconColor{1, 1, 1, 1};
     std::optional<int> fillMethod;  // an engine::FillMethod when the image is filled
     float fillAmount = 1;
     float value = 0;
@@ -37,6 +42,7 @@ struct WidgetDef {
 };
 
 struct Layout {
+    std::string source;  // the file it was read from, for the errors that name it
     std::string canvasName = "Canvas";
     int sortingOrder = 0;
     std::vector<WidgetDef> widgets;
@@ -45,8 +51,15 @@ struct Layout {
 // Reads and checks a JSON layout: {canvas, widgets: [{name, kind, anchor, pos, size, ...}]} with
 // ordered children; kinds group, image, text, button, slider, grid, input (a text entry with its
 // label "<name>Text") and dropdown (with its caption "<name>Label" and list "<name>List"). Names
-// are unique. Throws DataError naming the file and the field.
-Layout LoadLayout(const std::string& path);
+// are unique. A widget's "style" names a style of `styles` that gives its fields' defaults, and
+// colours may name the palette's. Throws DataError naming the file and the field.
+Layout LoadLayout(const std::string& path, const StyleSheet& styles = {});
+
+// A widget the game builds itself, in a style of the sheet, at `position` with `size`.
+WidgetDef StyledWidget(const StyleSheet& styles, std::string name, WidgetKind kind, const std::string& style,
+                       Vec2 position, Vec2 size);
+// Builds one widget and its children under `parent`.
+GameObject* BuildWidget(World& world, const WidgetDef& def, Transform& parent);
 
 // The names of every widget of the layout, its canvas first.
 std::vector<std::string> WidgetNames(const Layout& layout);

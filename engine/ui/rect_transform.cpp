@@ -53,7 +53,7 @@ RectTransform::Space RectTransform::CanvasSpace() const {
     const Canvas& canvas = *GetComponent<Canvas>();
     if (canvas.renderMode() == CanvasRenderMode::WorldSpace)
         return {Mat4{}, RectAroundPivot(sizeDelta_, pivot_)};
-    return {Mat4{}, CanvasArea(canvas.referenceResolution())};
+    return {Mat4{}, CanvasArea(canvas.size())};
 }
 
 RectTransform::Space RectTransform::ParentSpace() const {
@@ -61,9 +61,9 @@ RectTransform::Space RectTransform::ParentSpace() const {
         const GameObject& above = parent->gameObject();
         if (auto* parentRect = above.GetComponent<RectTransform>()) return parentRect->ComputeSpace();
         if (auto* canvas = above.GetComponent<Canvas>())
-            return {Mat4{}, CanvasArea(canvas->referenceResolution())};
+            return {Mat4{}, CanvasArea(canvas->size())};
     }
-    return {Mat4{}, CanvasArea(Canvas::kReferenceResolution)};
+    return {Mat4{}, CanvasArea(Canvas::SizeInUse())};
 }
 
 RectTransform::Space RectTransform::ComputeSpace() const {

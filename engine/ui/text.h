@@ -49,6 +49,12 @@ public:
     void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
     bool richText() const { return richText_; }
     void SetRichText(bool rich) { richText_ = rich; }
+    // A picture drawn before the text and centred with it, as high as the font (a coin beside a
+    // price); empty for none.
+    const std::string& icon() const { return icon_; }
+    void SetIcon(std::string icon) { icon_ = std::move(icon); }
+    Color iconColor() const { return iconColor_; }
+    void SetIconColor(Color color) { iconColor_ = color; }
     // The key of the localised text this label shows; empty for a label the game writes itself.
     const std::string& textKey() const { return textKey_; }
     void SetTextKey(std::string key) { textKey_ = std::move(key); }
@@ -65,6 +71,8 @@ private:
     bool richText_ = true;
     std::string textKey_;
     std::function<std::string()> source_;
+    std::string icon_;
+    Color iconColor_{1, 1, 1, 1};
 };
 
 }  // namespace engine

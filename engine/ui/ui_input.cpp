@@ -5,7 +5,9 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/feedback_layer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -38,9 +40,11 @@ bool UiInput::HandlePointer(bool pressedThisFrame, bool held, bool releasedThisF
     return ours;
 }
 
-Graphic* UiInput::Topmost(Vec2 canvasPoint) const {
+Graphic* UiInput::TopmostOver(const GameObject* widget, Vec2 canvasPoint) {
     Graphic* topmost = nullptr;
-    for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) CollectTopmost(canvas->gameObject(), canvasPoint, topmost);
+    bool passed = widget == nullptr;
+    for (const Canvas* canvas : ScreenCanvasesInDrawOrder())
+        CollectTopmost(canvas->gameObject(), canvasPoint, widget, passed, topmost);
     return topmost;
 }
 
@@ -65,23 +69,34 @@ void UiInput::Release(Vec2 canvasPoint) {
     Selectable* control = pressed_.get();
     pressed_ = nullptr;
     if (control) control->SetHeldDown(false);
-    if (control && control->IsInteractable() && ControlOf(Topmost(canvasPoint)) == control) control->OnPointerClick();
+    if (!control || !control->IsInteractable() || ControlOf(Topmost(canvasPoint)) != control) return;
+    // A released button answers with a punch, before its click may take the scene away.
+    if (dynamic_cast<Button*>(control))
+        if (const FeedbackLayer* layer = World::Current().FindFirstObjectOfType<FeedbackLayer>())
+            layer->Pressed(control->transform());
+    control->OnPointerClick();
 }
 
 Selectable* UiInput::ControlOf(const Graphic* graphic) {
     return graphic ? graphic->gameObject().GetComponentInParent<Selectable>() : nullptr;
 }
 
-// Walks in drawing order, so the last graphic hit is the one on top. A group that lets presses
-// through does so for its whole subtree.
-void UiInput::CollectTopmost(const GameObject& object, Vec2 canvasPoint, Graphic*& topmost) {
+// Walks in drawing order, so the last graphic hit is the one on top; only what comes after the
+// widget's own subtree (`passed`) counts. A group that lets presses through does so for its whole
+// subtree.
+void UiInput::CollectTopmost(const GameObject& object, Vec2 canvasPoint, const GameObject* widget, bool& passed,
+                             Graphic*& topmost) {
+    if (&object == widget) {
+        passed = true;
+        return;
+    }
     if (!object.activeInHierarchy() || !CanvasGroup::AllowsRaycasts(object)) return;
     std::vector<Graphic*> graphics;
     object.GetComponents(graphics);
     for (Graphic* graphic : graphics)
-        if (graphic->TakesPress(canvasPoint)) topmost = graphic;
+        if (passed && graphic->TakesPress(canvasPoint)) topmost = graphic;
     for (const Transform* child : object.transform().children())
-        CollectTopmost(child->gameObject(), canvasPoint, topmost);
+        CollectTopmost(child->gameObject(), canvasPoint, widget, passed, topmost);
 }
 
 }  // namespace engine

@@ -24,13 +24,17 @@ public:
     bool HandlePointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 canvasPoint);
     // The frame's keyboard text goes to the focused text entry while it is live and interactable.
     void HandleTyping(std::string_view typed, int erased);
-    Graphic* Topmost(Vec2 canvasPoint) const;
+    Graphic* Topmost(Vec2 canvasPoint) const { return TopmostOver(nullptr, canvasPoint); }
+    // The topmost graphic taking a press at the point that draws over `widget` (after it and
+    // outside it), or over everything when `widget` is null: what a finger aimed there meets.
+    static Graphic* TopmostOver(const GameObject* widget, Vec2 canvasPoint);
 
 private:
     void Press(Vec2 canvasPoint);
     void Release(Vec2 canvasPoint);
     static Selectable* ControlOf(const Graphic* graphic);
-    static void CollectTopmost(const GameObject& object, Vec2 canvasPoint, Graphic*& topmost);
+    static void CollectTopmost(const GameObject& object, Vec2 canvasPoint, const GameObject* widget, bool& passed,
+                               Graphic*& topmost);
 
     bool capturing_ = false;
     Ref<Selectable> pressed_;

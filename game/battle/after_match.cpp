@@ -8,9 +8,11 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/saturating.h"
 #include "game/core/texts.h"
+#include "game/manager/game_feedback.h"
 #include "game/manager/kelm_manager.h"
 
 namespace lapmon {
@@ -21,6 +23,7 @@ constexpr const char* kNoThanksFadeId = "noThanksFade";
 }  // namespace
 
 void AfterMatch::OnEnable() {
+    paid_ = false;
     if (auto* button = get2x.get()) button->SetActive(true);
     if (auto* picture = noThx.get()) picture->SetColor({1, 1, 1, 0});
     SetNoThanksAlpha(0);
@@ -82,8 +85,24 @@ engine::Routine AfterMatch::WaitForAd() {
     if (rewarded) Earnings(2);
 }
 
+// Paid at once; the coins fly from the card to the counter, doubled ones twice as many, and the
+// card goes behind them.
 void AfterMatch::Earnings(int m) {
-    if (KelmManager* manager = KelmManager::live.get()) manager->AddCoin(SaturatingMul(m, BaseAmount()));
+    if (paid_) return;
+    paid_ = true;
+    KelmManager* manager = KelmManager::live.get();
+    int paid = manager ? manager->AddCoin(SaturatingMul(m, BaseAmount())) : 0;
+    GameFeedback* answers = manager ? manager->Answers() : nullptr;
+    if (!answers) return gameObject().SetActive(false);
+    engine::Text* label = earnedText.get();
+    answers->Reward(paid, m > 1, label ? label->rectTransform()->WorldRect().center() : engine::Vec2{});
+    if (auto* button = noThxB.get()) button->SetInteractable(false);
+    if (auto* button = get2x.get()) button->SetActive(false);
+    StartRoutine(CloseAfterTheCoins());
+}
+
+engine::Routine AfterMatch::CloseAfterTheCoins() {
+    co_await engine::Wait(closeDelaySeconds);
     gameObject().SetActive(false);
 }
 

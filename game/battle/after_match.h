@@ -20,6 +20,7 @@ public:
     engine::Ref<engine::Text> earnedText;
     engine::Ref<engine::Button> noThxB;
     float rewardFactor = 0;  // from the content: the reward in spawn prices
+    float closeDelaySeconds = 0;  // from the content: the card stays while its coins leave it
 
     void OnEnable() override;
     void AddToDump(nlohmann::json& state) const override;
@@ -32,6 +33,9 @@ private:
     engine::Routine ShowNoThanks();
     void SetNoThanksAlpha(float alpha);
     engine::Routine WaitForAd();
+    engine::Routine CloseAfterTheCoins();
+
+    bool paid_ = false;  // the reward is paid once a showing; the card closes behind its coins
 };
 
 }  // namespace lapmon

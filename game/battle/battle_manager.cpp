@@ -10,6 +10,7 @@
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
 #include "game/core/texts.h"
+#include "game/manager/game_feedback.h"
 #include "game/manager/haptic_controller.h"
 #include "game/manager/kelm_manager.h"
 
@@ -29,6 +30,19 @@ constexpr float kRematchIntroSeconds = 1;
 constexpr int kNoBand = -1;  // no healing attack has this number
 
 KelmManager* Manager() { return KelmManager::live.get(); }
+
+GameFeedback* Answers() {
+    KelmManager* manager = Manager();
+    return manager ? manager->Answers() : nullptr;
+}
+
+GameFeedback::Band BandOfHit(HitVal hit) {
+    switch (hit) {
+        case HitVal::red: return GameFeedback::Band::red;
+        case HitVal::yellow: return GameFeedback::Band::yellow;
+        default: return GameFeedback::Band::green;
+    }
+}
 
 HapticController* Haptics() {
     KelmManager* manager = Manager();
@@ -160,6 +174,7 @@ void BattleManager::FetchLevels() {
 void BattleManager::Hit(HitVal hitVal) {
     if (battleEnded || !playersTurn || !playerMonster || !rivalMonster || !playerFill || !rivalFill) return;
     playersTurn = false;
+    if (GameFeedback* answers = Answers()) answers->Verdict(BandOfHit(hitVal), playerMonster->transform().position());
     if (auto* haptics = Haptics()) haptics->FightHaptic();
     Show(hitBtn, false);
     Show(infoUI, true);
@@ -168,6 +183,7 @@ void BattleManager::Hit(HitVal hitVal) {
         float amount = engine::Random::Range(numbers.redDamageMin, numbers.redDamageMax);
         lastHit_ = {"player", HitName(hitVal), amount};
         SetInfo("battle.playerSelfHit");
+        AnswerHit(*playerMonster, amount, GameFeedback::Band::red);
         SelfHit(*playerMonster, *playerFill, amount, &BattleManager::PlayerFailure);
     } else {
         bool isGood = hitVal == HitVal::green;
@@ -175,6 +191,7 @@ void BattleManager::Hit(HitVal hitVal) {
                               : engine::Random::Range(numbers.yellowDamageMin, numbers.yellowDamageMax);
         lastHit_ = {"player", HitName(hitVal), amount};
         SetInfo(isGood ? playerMonster->highAttackStr : playerMonster->lowAttackStr);
+        if (playerMonster->healAttackNo != (isGood ? 2 : 1)) AnswerHit(*rivalMonster, amount, BandOfHit(hitVal));
         LandAttack(*playerMonster, *rivalMonster, *playerFill, *rivalFill, amount, isGood ? 2 : 1, isGood,
                    &BattleManager::PlayerVictory);
     }
@@ -191,6 +208,7 @@ void BattleManager::RivalsHit() {
         float amount = engine::Random::Range(n.redDamageMin, n.redDamageMax);
         lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
         SetInfo("battle.rivalSelfHit");
+        AnswerHit(*rivalMonster, amount, GameFeedback::Band::red);
         SelfHit(*rivalMonster, *rivalFill, amount, &BattleManager::PlayerVictory);
     } else {
         // A draw in no band is a low attack that takes nothing; the info line stays as it is.
@@ -206,6 +224,8 @@ void BattleManager::RivalsHit() {
             SetInfo(rivalMonster->lowAttackStr);
         }
         lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
+        if (rivalMonster->healAttackNo != attackNo)
+            AnswerHit(*playerMonster, amount, band == RivalBand::green ? GameFeedback::Band::green : GameFeedback::Band::yellow);
         LandAttack(*rivalMonster, *playerMonster, *rivalFill, *playerFill, amount, attackNo, attackNo == 2,
                    &BattleManager::PlayerFailure);
     }
@@ -236,8 +256,14 @@ void BattleManager::Heal(engine::Slider& bar, float amount) {
     float healed = amount * engine::Random::Range(numbers.healShareMin, 1.0f);
     lastHit_.amount = healed;
     lastHit_.kind += " heal";
+    const BattleMonster* healer = &bar == playerFill.get() ? playerMonster.get() : rivalMonster.get();
+    if (GameFeedback* answers = Answers(); answers && healer) answers->Heal(healed, healer->transform().position());
     engine::DOProperty(bar, &engine::Slider::value, &engine::Slider::SetValue, bar.value() + healed, kBarSeconds)
         .SetDelay(kBarDelay);
+}
+
+void BattleManager::AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band) {
+    if (GameFeedback* answers = Answers()) answers->Damage(amount, band, hit.transform().position());
 }
 
 void BattleManager::SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten) {
@@ -270,6 +296,7 @@ void BattleManager::PlayerVictory() {
     if (auto* haptics = Haptics()) haptics->Evolve();
     if (MData::Load(kword::hasFought) == 1 && !wasAQuickie) MData::VictoryCame(myMonster);
     EndOn(playerLookPoint, playerMonster.get(), playerPoint);
+    StartRoutine(ShowResult(true));
     StartRoutine(ContinueTime());
 }
 
@@ -279,6 +306,7 @@ void BattleManager::PlayerFailure() {
     winner_ = "rival";
     if (auto* haptics = Haptics()) haptics->Fail();
     EndOn(rivalLookPoint, rivalMonster.get(), rivalPoint);
+    StartRoutine(ShowResult(false));
     StartRoutine(wasAQuickie ? ContinueTime() : ReplayTime());
 }
 
@@ -295,6 +323,20 @@ void BattleManager::EndOn(const engine::Ref<engine::Transform>& lookPoint, const
         confetti->SetPosition({at.x, confetti->position().y, at.z});
     }
     Invoke(&BattleManager::OpenConfetti, kConfettiDelay);
+}
+
+// The card stands over the arena beside the close-up; it holds nothing up.
+engine::Routine BattleManager::ShowResult(bool victory) {
+    KelmManager* manager = Manager();
+    engine::Ref<engine::GameObject> card = manager ? manager->screens.resultCard : nullptr;
+    if (!card) co_return;
+    Texts::Show(manager->screens.resultText.get(), victory ? "battle.victory" : "battle.defeat");
+    result_ = victory ? "victory" : "defeat";
+    card->SetActive(true);
+    if (GameFeedback* answers = Answers()) answers->Result(victory, card->transform());
+    co_await engine::Wait(manager->feedback ? manager->feedback->tuning.resultCardSeconds : 0);
+    result_.clear();
+    if (card) card->SetActive(false);
 }
 
 void BattleManager::OpenConfetti() {
@@ -328,6 +370,7 @@ engine::Routine BattleManager::ReplayTime() {
     if (KelmManager* manager = Manager()) manager->BattleAdjust();
     Show(infoUI, true);
     SetInfo("battle.rematch");
+    if (GameFeedback* answers = Answers()) answers->Rematch();
     Show(hitBtn, false);
     co_await engine::Wait(kRematchIntroSeconds);
     BattleTime(myMonster, false);
@@ -364,6 +407,7 @@ void BattleManager::AddToDump(nlohmann::json& state) const {
         {"info", infoText ? infoText->text() : std::string()},
         {"ended", battleEnded},
         {"winner", winner_.empty() ? nlohmann::json(nullptr) : nlohmann::json(winner_)},
+        {"result", result_.empty() ? nlohmann::json(nullptr) : nlohmann::json(result_)},
     };
 }
 

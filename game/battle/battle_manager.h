@@ -13,6 +13,7 @@
 #include "game/core/content.h"
 #include "game/core/game_types.h"
 #include "game/manager/battle_starter.h"
+#include "game/manager/game_feedback.h"
 
 namespace lapmon {
 
@@ -79,6 +80,8 @@ private:
     // Starts the bar's fall by `amount`; whether its owner survives is decided at once.
     bool ApplyAmount(engine::Slider& bar, float amount);
     void Heal(engine::Slider& bar, float amount);
+    void AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band);
+    engine::Routine ShowResult(bool victory);
     void SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten);
     void LandAttack(BattleMonster& attacker, BattleMonster& defender, engine::Slider& own, engine::Slider& other,
                     float amount, int attackNo, bool isGood, Step beaten);
@@ -93,6 +96,7 @@ private:
     int playerLevel_ = 0, rivalLevel_ = 0;
     LastHit lastHit_;
     std::string winner_;
+    std::string result_;  // "victory" or "defeat" while the result card shows
 };
 
 }  // namespace lapmon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,24 @@ namespace lapmon {
 class Monster;
 class Tile;
 class RunArea;
+
+// A moment of the board that the game answers with motion and sound; `at` is where in the world.
+struct BoardMoment {
+    enum class Kind { merge, level, lapPayout, doorPayout };
+    Kind kind = Kind::merge;
+    int amount = 0;  // the level reached, the levels gained or the coins paid
+    engine::Vec3 at;
+};
+
+// An offer panel that takes its turn with the others: `show` opens it and says whether it still
+// applies (false drops the turn), `shown` tells whether it is still up (the turn ends when it is
+// not), and `hide` puts it away when a screen comes over the board, to come back after.
+struct OfferCall {
+    std::string name;
+    std::function<bool()> show;
+    std::function<bool()> shown;
+    std::function<void()> hide;
+};
 
 // What the board asks of the game above it. The game manager implements it; the scene builder
 // hands it to the tiles, the tile manager and the monster templates.
@@ -31,7 +50,9 @@ public:
     virtual RunArea* Track() const = 0;
     virtual const engine::GameObject* TrailTemplate() const = 0;
     virtual int PayoutMultiplier() const = 0;
-    virtual void AddCoin(int amount) = 0;
+    // Returns the coins the balance actually gained (or lost).
+    virtual int AddCoin(int amount) = 0;
+    virtual void Answer(const BoardMoment& moment) = 0;
     virtual void InitializeTopInfoUI() = 0;
     // The runner counter and the speed-up button follow the track's count and limit.
     virtual void SpeedUpButtonHandler(int rc, int rcmax) = 0;
@@ -62,6 +83,9 @@ public:
     // The offers: whether the player is on the board now (no battle, evolution, after-match or
     // introduction screen over it), and the move to the second line that the skip's reward grants.
     virtual bool BoardInPlay() const = 0;
+    // One offer on show at a time, never over another screen: the call shows now or waits its turn
+    // (asked again while waiting, it keeps its place).
+    virtual void AskOffer(OfferCall call) = 0;
     virtual void ToNextStarter() = 0;
 };
 

@@ -42,12 +42,21 @@ engine::Routine GatesAB::ShowOff() {
     bool second = !d2willShow;
     if (second) co_await engine::Wait(door3DelaySeconds);
     while (!MayOffer()) co_await engine::Wait(retrySeconds);
-    if (second) {
-        Offer(door3, door3Vis);
-        co_return;
-    }
-    showTime = static_cast<float>(world().time().time);
-    Offer(door2, door2Vis);
+    if (!second) showTime = static_cast<float>(world().time().time);
+    if (!host) co_return;
+    // The door's pop takes a turn with the panels: never over another one or a screen.
+    engine::Ref<GatesAB> self(this);
+    host->AskOffer({"door",
+                    [self, second] {
+                        if (!self) return false;
+                        if (second)
+                            self->Offer(self->door3, self->door3Vis);
+                        else
+                            self->Offer(self->door2, self->door2Vis);
+                        return true;
+                    },
+                    [] { return false; },
+                    {}});
 }
 
 void GatesAB::Offer(const engine::Ref<engine::GameObject>& door, const engine::Ref<engine::Transform>& vis) {

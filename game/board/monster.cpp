@@ -1,11 +1,15 @@
 #include "game/board/monster.h"
 
 #include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas_group.h"
@@ -35,25 +39,13 @@ constexpr float kDragHeight = 0.5f;
 void Monster::Start() {
     levelUpFillAmount = 0;
     if (auto* bar = levelUpFill.get()) bar->SetValue(0);
-    FindSleepParts();
+    HideSleep();
     AdjustScale();
     DropIn();
     hasTrail = false;
 }
 
-// The sleep indicator sits next to the level bar: "Sleeping" beside the bar's parent, "sleep"
-// beside the bar's canvas.
-void Monster::FindSleepParts() {
-    engine::Slider* bar = levelUpFill.get();
-    engine::Transform* parent = bar ? bar->transform().parent() : nullptr;
-    engine::Transform* grandparent = parent ? parent->parent() : nullptr;
-    engine::Transform* greatGrandparent = grandparent ? grandparent->parent() : nullptr;
-    if (engine::Transform* sleeping = grandparent ? grandparent->Find("Sleeping") : nullptr) {
-        sleepCanvas = sleeping->gameObject().GetComponent<engine::CanvasGroup>();
-        sleepFill = sleeping->gameObject().GetComponentInChildren<engine::Slider>(true);
-    }
-    if (engine::Transform* vfx = greatGrandparent ? greatGrandparent->Find("sleep") : nullptr)
-        sleepVfx = &vfx->gameObject();
+void Monster::HideSleep() {
     if (auto* canvas = sleepCanvas.get()) canvas->SetAlpha(0);
     if (auto* rest = sleepFill.get()) rest->SetValue(0);
 }
@@ -152,8 +144,10 @@ void Monster::ControlMerge(TileMerge& othersMergeTile) {
     Tile* target = othersMergeTile.myTile.get();
     if (!target) return;
     if (BoardHost* board = host.get()) board->MergeHaptic();
-    if (levelno != evolutionLevel)
+    if (levelno != evolutionLevel) {
         LevelUpOn(*target);
+        if (BoardHost* board = host.get()) board->Answer({BoardMoment::Kind::merge, levelno, target->transform().position()});
+    }
     else if (finalMonster)
         ShowEndOfContent();
     else if (nextEvolution)
@@ -178,13 +172,12 @@ void Monster::Evolve(Tile& target) {
     world().Destroy(&gameObject());
 }
 
-// The size tween starts before the level rises, so it aims at the size of the old level.
-// A merge uses up one shiny charge.
+// A merge uses up one shiny charge; the look grows to the new level's size.
 void Monster::LevelUpOn(Tile& target) {
-    AdjustScale();
     levelUpFillAmount = 0;
     if (auto* bar = levelUpFill.get()) bar->SetValue(0);
     target.PlaceMonster(*this, levelno + 1, shinyLeft - 1);
+    AdjustScale();
     GoBackToTile();
 }
 
@@ -203,9 +196,14 @@ void Monster::LeaveTrack() {
     if (RunArea* track = Track()) track->DescraseRunner();
 }
 
+// A board of another size resizes its tiles, and the monsters on them with them.
 void Monster::TileRepositioned() {
     Tile* tile = myTile.get();
     if (engine::Transform* anchor = tile ? tile->monsterParent.get() : nullptr) GlideTo(anchor->position());
+    if (engine::GameObject* look = monsterForTile.get()) {
+        float size = LookScale(true);
+        if (std::fabs(look->transform().localScale().y - size) > 1e-4f) StartRoutine(PunchThenResize(&look->transform(), size));
+    }
 }
 
 engine::Tween Monster::GlideTo(engine::Vec3 point) {
@@ -235,11 +233,52 @@ void Monster::MakeItShiny(int shinyBreedMax) {
     ShinyCheck(0);
 }
 
+float Monster::LookScale(bool onTile) const {
+    float span = static_cast<float>(std::max(1, evolutionLevel - startingLevel));
+    float t = std::clamp(static_cast<float>(levelno - startingLevel) / span, 0.0f, 1.0f);
+    float grown = growthFirst + (growthLast - growthFirst) * t;
+    const Tile* tile = myTile.get();
+    if (!onTile) return grown * trackScale;
+    return tile ? grown * tile->transform().lossyScale().x : grown;
+}
+
+int Monster::Details() const {
+    int above = levelno - startingLevel;
+    return static_cast<int>(std::count_if(detailSteps.begin(), detailSteps.end(), [above](int step) { return above >= step; }));
+}
+
+float Monster::ModelScale() const { return artSize * LookScale(true); }
+
+// At rest: on its tile's anchor at the level's size, or where it runs on the track.
+nlohmann::json Monster::ScreenBox(bool onTile) const {
+    const engine::Renderer* body = (onTile ? monsterRendererTile : monsterRendererRun).get();
+    const engine::Camera* camera = engine::Camera::main();
+    const Tile* tile = myTile.get();
+    if (!body || !camera) return nullptr;
+    engine::Vec3 at = onTile && tile && tile->monsterParent ? tile->monsterParent->position() : body->transform().position();
+    float size = LookScale(onTile);
+    engine::Mat4 toWorld = engine::Mat4::TRS(at, body->transform().rotation(), {size, size, size});
+    engine::ScreenExtent e = camera->ScreenExtentOf(toWorld, bounds.min, bounds.max);
+    return {e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y};
+}
+
 void Monster::AdjustScale() {
-    float size = initialScale + scalePerLevel * static_cast<float>(levelno - startingLevel);
-    float onTile = maxTileScale > 0 ? std::min(size, maxTileScale) : size;
-    if (engine::GameObject* object = monsterForTile.get()) StartRoutine(PunchThenResize(&object->transform(), onTile));
-    if (engine::GameObject* object = monsterForArea.get()) StartRoutine(PunchThenResize(&object->transform(), size));
+    // The press that starts a drag finds the look at any size, by its lowest part without the tail:
+    // the rest stands over the tile behind, which a press there means.
+    if (auto* press = GetComponent<engine::BoxCollider>()) {
+        float k = LookScale(true);
+        engine::Vec3 low = bounds.min * k, high = bounds.max * k;
+        high.y = low.y + (high.y - low.y) * 0.3f;
+        high.z = std::min(high.z, -low.z);
+        press->center = (low + high) * 0.5f;
+        press->size = high - low;
+    }
+    for (engine::Renderer* body : {monsterRendererTile.get(), monsterRendererRun.get()})
+        if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(body)) mesh->SetCreatureDetails(Details());
+    if (engine::GameObject* object = monsterForTile.get())
+        StartRoutine(PunchThenResize(&object->transform(), LookScale(true)));
+    if (engine::GameObject* object = monsterForArea.get())
+        StartRoutine(PunchThenResize(&object->transform(), LookScale(false)));
 }
 
 // A look that goes mid-punch, or its monster, ends the sequence quietly.

@@ -7,6 +7,7 @@
 #include "engine/core/routine.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
+#include "game/core/content.h"
 #include "game/core/game_types.h"
 
 namespace engine {
@@ -52,10 +53,14 @@ public:
     engine::Ref<engine::Slider> sleepFill;
     engine::Ref<engine::GameObject> sleepVfx;
     float expMultiplier = 0.3f;
-    float initialScale = 0.1f;
-    float scalePerLevel = 0.001f;
-    // The tile look grows no larger than this, so that it keeps to its tile; 0 sets no limit.
-    float maxTileScale = 0;
+    // The model's size: its stage's art size, grown from growthFirst at the stage's first level to
+    // growthLast at its top, times the size of the tile it stands on; details come at detailSteps.
+    float artSize = 1;
+    float growthFirst = 0.9f;
+    float growthLast = 1.1f;
+    std::vector<int> detailSteps;
+    float trackScale = 1;  // a runner's size against the same monster's on a tile of scale 1
+    CreatureBounds bounds;  // of the model, in its own units
     float levelUpFillAmount = 0;
     int shinyLeft = 0;
     engine::Material normalMat, shinyMat;
@@ -77,6 +82,14 @@ public:
     // Sets the charges within the species' limit and shows the matching look; stores nothing.
     void SetShinyCharges(int charges);
     void AdjustScale();
+    // The look's scale at the present level, on the tile (with its size) or on the track.
+    float LookScale(bool onTile) const;
+    // How many level details the look shows.
+    int Details() const;
+    // The model's world size on its tile: its art size times the tile look's scale at this level.
+    float ModelScale() const;
+    // The box the model covers on the screen, on the tile or on the track: [x, y, w, h].
+    nlohmann::json ScreenBox(bool onTile) const;
     const std::string& MonstersSprite() const { return myMonsterSprite; }
     const std::string& MonstersHead() const { return myHeadSprite; }
     void StoppedDragging();
@@ -103,7 +116,8 @@ public:
     float LapProgress() const;
 
 private:
-    void FindSleepParts();
+    // A fresh monster shows no sleep bar.
+    void HideSleep();
     void DropIn();
     void FollowFinger(const BoardHost& board);
     void ShowLevel();

@@ -1,12 +1,10 @@
 #include "game/board/monster_look.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
@@ -30,26 +28,16 @@ constexpr float kShakeSeconds = 0.35f;
 constexpr const char* kShakeId = "refusalShake";
 // Tiles this much further back make another row; the display then lies on the front edge.
 constexpr float kRowGap = 0.5f;
-const engine::Vec3 kOnFrontEdge{0, 0.03f, -0.52f};
 constexpr float kOverHead = 0.3f;
-constexpr int kBurstCount = 18;
-constexpr const char* kPopId = "levelUpPop";
-constexpr float kPopSeconds = 0.35f;
-constexpr float kPopRise = 60;  // canvas pixels
-constexpr float kPopHoldSeconds = 0.5f;
 // Badge colours from the first level of a stage to the one before its top, and the top's.
 const engine::Color kBadgeLow{0.35f, 0.62f, 0.4f, 1}, kBadgeHigh{0.55f, 0.35f, 0.85f, 1};
 const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
-// The head widgets, each named after its monster's tile so that a dump tells them apart.
-// Each keeps the name it was built with and the tile number after it.
-void Rename(engine::Transform& root, const std::string& suffix) {
+// Each head widget keeps the name it was built with and takes its owner's after an '@'.
+void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
-    name.erase(
-        std::find_if(name.rbegin(), name.rend(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); })
-            .base(),
-        name.end());
-    root.gameObject().SetName(name + suffix);
-    for (engine::Transform* child : root.children()) Rename(*child, suffix);
+    name.erase(std::min(name.find('@'), name.size()));
+    root.gameObject().SetName(name + '@' + owner);
+    for (engine::Transform* child : root.children()) Rename(*child, owner);
 }
 
 }  // namespace
@@ -57,24 +45,20 @@ void Rename(engine::Transform& root, const std::string& suffix) {
 void MonsterLook::Update() {
     Monster* m = monster.get();
     if (!m) return;
-    if (Tile* tile = m->myTile.get()) {
-        if (tile->tileID != namedTile_) {
-            namedTile_ = tile->tileID;
-            NameWidgets(std::to_string(namedTile_));
-        }
-        PlaceHeadDisplay(*tile);
-    }
-    if (shownLevel_ > 0 && m->levelno > shownLevel_ && m->monsterState == MonsterState::onTile)
-        CelebrateLevel(m->levelno - shownLevel_);
-    shownLevel_ = m->levelno;
+    if (Tile* tile = m->myTile.get()) PlaceHeadDisplay(*tile);
     bool held = m->monsterState == MonsterState::onMove;
     if (held != lifted_) SetLifted(held);
     SetGlowing(!held && MatchesDragged());
     ShowBadge();
 }
 
-void MonsterLook::NameWidgets(const std::string& suffix) {
-    if (engine::Canvas* canvas = hud.get()) Rename(canvas->transform(), suffix);
+void MonsterLook::NameWidgets(const std::string& owner) {
+    if (engine::Canvas* canvas = hud.get()) Rename(canvas->transform(), owner);
+}
+
+void MonsterLook::NameAfter(const Tile& tile) {
+    namedTile_ = tile.tileID;
+    NameWidgets("tile" + std::to_string(namedTile_));
 }
 
 // Over the head on the back row; on the front edge of the tile where a tile stands behind.
@@ -89,9 +73,9 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
             if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
     }
     const Monster& m = *monster;
-    float scale = m.initialScale + m.scalePerLevel * static_cast<float>(m.levelno - m.startingLevel);
-    if (m.maxTileScale > 0) scale = std::min(scale, m.maxTileScale);
-    canvas->transform().SetLocalPosition(inFront_ ? kOnFrontEdge
+    float scale = m.LookScale(true);
+    float tileScale = tile.transform().lossyScale().z;
+    canvas->transform().SetLocalPosition(inFront_ ? engine::Vec3{0, 0.03f, -frontEdge * tileScale}
                                                   : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
 }
 
@@ -143,31 +127,6 @@ void MonsterLook::ShowBadge() {
     int span = std::max(1, m.evolutionLevel - m.startingLevel);
     float t = std::clamp(static_cast<float>(m.levelno - m.startingLevel) / static_cast<float>(span), 0.0f, 1.0f);
     badge->SetColor(m.levelno >= m.evolutionLevel ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
-}
-
-void MonsterLook::CelebrateLevel(int gained) {
-    if (engine::ParticleSystem* burst = mergeBurst.get()) {
-        burst->gameObject().SetActive(true);
-        burst->Emit(kBurstCount);
-    }
-    engine::Text* pop = levelUpPop.get();
-    if (!pop) return;
-    Texts::Show(pop, "board.levelUp", {Texts::Current().Number(gained)});
-    StopRoutine(popRoutine_);
-    popRoutine_ = StartRoutine(RisePop(&pop->transform()));
-}
-
-// Up out of the head display, held a moment, then hidden.
-engine::Routine MonsterLook::RisePop(engine::Ref<engine::Transform> pop) {
-    engine::DOKill(*pop, kPopId);
-    pop->gameObject().SetActive(true);
-    pop->SetLocalPosition({0, 0, 0});
-    pop->SetLocalScale({0.6f, 0.6f, 0.6f});
-    engine::DOScale(*pop, 1, kPopSeconds).SetEase(engine::Ease::OutQuad).SetId(kPopId);
-    engine::TweenEnd risen = co_await engine::DOLocalMoveY(*pop, kPopRise, kPopSeconds).SetId(kPopId);
-    if (risen != engine::TweenEnd::Completed || !pop) co_return;
-    co_await engine::Wait(kPopHoldSeconds);
-    if (pop) pop->gameObject().SetActive(false);
 }
 
 void MonsterLook::ShakeRefusal() {

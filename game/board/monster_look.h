@@ -8,7 +8,6 @@
 namespace engine {
 class Canvas;
 class Image;
-class ParticleSystem;
 class Text;
 }  // namespace engine
 
@@ -21,25 +20,26 @@ class Tile;
 // board (larger, a shadow on the ground, drawn over everything) while dragged; a glow while a
 // monster it could merge with is dragged; its head widgets named after its tile; a badge whose
 // colour rises with the level within the stage, gold at the top level; a shake when a drop is
-// refused; a burst and a rising "+1 level" after a merge. The head display stands over the head, or on the tile's front
-// edge where another tile stands behind, so that it never covers a neighbour.
+// refused. The head display stands over the head, or on the tile's front edge where another tile
+// stands behind, so that it never covers a neighbour. Merges and level-ups are answered by the game.
 class MonsterLook : public engine::ComponentOf<MonsterLook> {
 public:
     engine::Ref<Monster> monster;
     engine::Ref<engine::GameObject> dragShadow;
     engine::Ref<engine::Canvas> hud;
     engine::Ref<engine::Image> levelBadge;
-    engine::Ref<engine::Text> levelUpPop;  // "+1 level", risen over the head display after a merge
-    engine::Ref<engine::ParticleSystem> mergeBurst;
     float heightPerScale = 10;  // how tall the tile look stands per unit of its scale
+    float frontEdge = 0.5f;     // from the middle of a tile of scale 1 to its front edge
 
     void Update() override;
     void AddToDump(nlohmann::json& state) const override;
 
     // A drop that found no place: the tile look shakes on its way home.
     void ShakeRefusal();
-    // Names the head widgets "<name><suffix>".
-    void NameWidgets(const std::string& suffix);
+    // Names the head widgets "<name>@<owner>", unique in the dump: a template's owner is its
+    // species, a placed monster's its tile ("levelText@tile3").
+    void NameWidgets(const std::string& owner);
+    void NameAfter(const Tile& tile);
     bool lifted() const { return lifted_; }
     bool inFront() const { return inFront_; }
     bool glowing() const { return glowing_; }
@@ -50,15 +50,11 @@ private:
     bool MatchesDragged() const;
     void ShowBadge();
     void PlaceHeadDisplay(const Tile& tile);
-    void CelebrateLevel(int gained);
-    engine::Routine RisePop(engine::Ref<engine::Transform> pop);
 
     bool lifted_ = false;
     bool glowing_ = false;
     bool inFront_ = false;
     int namedTile_ = -1;
-    int shownLevel_ = 0;
-    engine::RoutineHandle popRoutine_;  // the level last seen; 0 before the first look
     engine::Vec3 placedAt_;
 };
 

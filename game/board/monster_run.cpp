@@ -61,8 +61,10 @@ void Monster::LevelUP(bool byMonster) {
     BoardHost* board = host.get();
     if (levelno < evolutionLevel) GainExperience(board ? board->PayoutMultiplier() : 1);
     if (board) {
-        board->AddCoin(Payout());
+        int paid = board->AddCoin(Payout());
         board->InitializeTopInfoUI();
+        board->Answer({byMonster ? BoardMoment::Kind::lapPayout : BoardMoment::Kind::doorPayout, paid,
+                       transform().position()});
     }
     if (byMonster)
         if (RunArea* track = Track()) track->BlastCoin();
@@ -76,6 +78,7 @@ void Monster::GainExperience(int multiplier) {
         levelno = std::clamp(levelno + 1, 1, std::max(1, evolutionLevel));
         if (Tile* tile = myTile.get()) tile->MyMonsterLevelUp(levelno);
         AdjustScale();
+        if (BoardHost* board = host.get()) board->Answer({BoardMoment::Kind::level, 1, transform().position()});
     }
     if (auto* bar = levelUpFill.get())
         engine::DOProperty(*bar, &engine::Slider::value, &engine::Slider::SetValue, levelUpFillAmount,

@@ -22,34 +22,41 @@ void Raining::Start() {
     Invoke(&Raining::BringIt, tuning.rainFirstCheckSeconds);
 }
 
-// The offer belongs to the board: a battle or another screen opening over it sends the panel
-// away until a later check finds the board back.
-void Raining::Update() {
-    engine::CanvasGroup* panel = Panel();
-    if (!panel || panel->alpha() == 0 || !host || host->BoardInPlay()) return;
-    HideIt();
-    Invoke(&Raining::BringIt, tuning.rainRecheckSeconds);
-}
-
 engine::CanvasGroup* Raining::Panel() const { return GetComponent<engine::CanvasGroup>(); }
 
-// Sunshine, once earned, keeps the offer away for the rest of the scene. A battle or another
-// screen over the board puts the offer off as an unfinished tutorial does.
+// Sunshine, once earned, keeps the offer away for the rest of the scene. Once the tutorial is
+// over, the panel takes its turn with the other offers.
 void Raining::BringIt() {
     if (sunny_) return;
-    if (MData::Load(kword::tutorial) == 0 || (host && !host->BoardInPlay())) {
+    if (MData::Load(kword::tutorial) == 0 || !host) {
         Invoke(&Raining::BringIt, tuning.rainRecheckSeconds);
         return;
     }
+    engine::Ref<Raining> self(this);
+    host->AskOffer({"rain",
+                    [self] { return self && self->SlideIn(); },
+                    [self] { return self && self->gameObject().activeInHierarchy() && self->up_; },
+                    [self] {
+                        if (self) self->HideIt();
+                    }});
+}
+
+// Sent away by a screen, the panel comes back through the queue once the board is free.
+bool Raining::SlideIn() {
+    if (sunny_) return false;
+    up_ = true;
     Invoke(&Raining::MakeItVisible, tuning.rainShowDelaySeconds);
     if (engine::RectTransform* body = popup.get()) {
         slide_.Kill();
         body->SetAnchoredPosition({body->anchoredPosition().x, tuning.rainSlideHeight});
         slide_ = engine::DOLocalMoveY(body->transform(), popupHeight_, tuning.rainSlideSeconds);
     }
+    return true;
 }
 
+// A panel sent away before its delay ran out stays away.
 void Raining::MakeItVisible() {
+    if (!up_) return;
     if (engine::CanvasGroup* panel = Panel()) {
         panel->SetAlpha(1);
         panel->SetInteractable(true);
@@ -63,6 +70,7 @@ void Raining::ShutItDown() {
 }
 
 void Raining::HideIt() {
+    up_ = false;
     if (engine::CanvasGroup* panel = Panel()) {
         panel->SetAlpha(0);
         panel->SetInteractable(false);

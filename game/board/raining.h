@@ -28,7 +28,6 @@ public:
     OfferTuning tuning;                        // from the content, set by the scene builder
 
     void Start() override;
-    void Update() override;
     void AddToDump(nlohmann::json& state) const override;
 
     void BringIt();
@@ -40,10 +39,12 @@ public:
 
 private:
     engine::Routine WaitForAd();
+    bool SlideIn();
     void ShowSunshine();
     engine::CanvasGroup* Panel() const;
 
     bool sunny_ = false;
+    bool up_ = false;  // on show, or about to be
     float popupHeight_ = 0;
     engine::Tween slide_;
 };

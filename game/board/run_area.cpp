@@ -118,7 +118,8 @@ void RunArea::AddToDump(nlohmann::json& state) const {
     for (const Monster* monster : runners)
         list.push_back({{"tile", monster->myTile->tileID},
                         {"lapProgress", monster->LapProgress()},
-                        {"exhaustRemaining", monster->exhaustRemaining}});
+                        {"exhaustRemaining", monster->exhaustRemaining},
+                        {"screen", monster->ScreenBox(false)}});
     state["runners"] = {{"count", currentRunnerCount}, {"max", runnerCountMax}, {"list", std::move(list)}};
 }
 

@@ -34,10 +34,24 @@ void ShinyManager::ShinyCheck(Monster& monster, int spawnCount) {
     offerTile = monster.myTile;
     auto species = static_cast<size_t>(monster.monsterName);
     int rate = species < shinyRates.size() ? shinyRates[species] : 0;
-    if (rate <= 0 || spawnCount % rate != 0) return;
-    ShowShowcase(host ? host->FindIndexOfName(monster.monsterName) : -1);
+    if (rate <= 0 || spawnCount % rate != 0 || !host) return;
+    engine::Ref<ShinyManager> self(this);
+    host->AskOffer({"shiny",
+                    [self] { return self && self->Open(); },
+                    [self] { return self && self->OfferOpen(); },
+                    [self] {
+                        if (self) self->Close();
+                    }});
+}
+
+// The offer waits its turn; by then its monster may be gone.
+bool ShinyManager::Open() {
+    Monster* monster = OfferedMonster();
+    if (!monster) return false;
+    ShowShowcase(host ? host->FindIndexOfName(monster->monsterName) : -1);
     StopRoutine(handlerRun_);
     handlerRun_ = StartRoutine(ShinyUIHandler());
+    return true;
 }
 
 void ShinyManager::ShowShowcase(int catalogueIndex) {

@@ -47,6 +47,7 @@ public:
     Monster* OfferedMonster() const;
 
 private:
+    bool Open();
     engine::Routine ShinyUIHandler();
     engine::Routine WaitForVideo();
     void MakeOfferedShiny();

@@ -22,9 +22,21 @@ void SkipToDog::Show(bool shown) {
     if (engine::GameObject* panel = containerParent.get()) panel->SetActive(shown);
 }
 
-// The close button comes in late, after the offer has been seen.
+// The panel takes its turn with the other offers; sent away by a screen, it comes back after.
 void SkipToDog::BringIt() {
-    if (!InFirstLine()) return;
+    if (!InFirstLine() || !host) return;
+    engine::Ref<SkipToDog> self(this);
+    host->AskOffer({"skip",
+                    [self] { return self && self->SlideIn(); },
+                    [self] { return self && self->containerParent && self->containerParent->activeInHierarchy(); },
+                    [self] {
+                        if (self) self->Show(false);
+                    }});
+}
+
+// The close button comes in late, after the offer has been seen.
+bool SkipToDog::SlideIn() {
+    if (!InFirstLine()) return false;
     engine::CanvasGroup* close = dismissBtn.get();
     if (close) close->SetAlpha(0);
     Show(true);
@@ -37,6 +49,7 @@ void SkipToDog::BringIt() {
         engine::DOProperty(*close, &engine::CanvasGroup::alpha, &engine::CanvasGroup::SetAlpha, 1.0f,
                            tuning.skipCloseFadeSeconds)
             .SetDelay(tuning.skipCloseDelaySeconds);
+    return true;
 }
 
 void SkipToDog::ShutItDown() {

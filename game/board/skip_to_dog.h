@@ -36,6 +36,7 @@ private:
     engine::Routine WaitForAd();
     bool InFirstLine() const;
     void Show(bool shown);
+    bool SlideIn();
 
     float containerX_ = 0;
     engine::Tween slide_;

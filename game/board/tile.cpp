@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "game/board/board_host.h"
 #include "game/board/monster.h"
+#include "game/board/monster_look.h"
 #include "game/core/m_data.h"
 #include "game/core/texts.h"
 
@@ -27,6 +28,7 @@ Monster* Tile::PlaceNewMonster(const Monster& from, int level, int shinyLeft) {
 bool Tile::PlaceMonster(Monster& monster, int level, int shinyLeft) {
     if (Taken()) return false;
     monster.myTile = this;
+    if (auto* look = monster.GetComponent<MonsterLook>()) look->NameAfter(*this);
     monster.levelno = level;
     monster.SetShinyCharges(shinyLeft);
     FillMonsterData(monster);

@@ -47,6 +47,7 @@ void TileManager::DistrubuteTiles() {
         tile->gameObject().SetActive(active);
         if (!active) continue;
         tile->transform().SetPosition(layout->GetChild(j)->position());
+        tile->transform().SetLocalScale(layout->GetChild(j)->localScale());
         if (wasAlive)
             tile->PositionUpdate();
         else if (board)
@@ -91,7 +92,9 @@ nlohmann::json MonsterEntry(const Monster* monster) {
             {"shiny", monster->shinyLeft},
             {"state", static_cast<int>(monster->monsterState)},
             {"exhaustRemaining", monster->exhaustRemaining},
-            {"asleep", sleep && sleep->alpha() == 1}};
+            {"asleep", sleep && sleep->alpha() == 1},
+            {"scale", monster->ModelScale()},
+            {"screen", monster->ScreenBox(monster->monsterState != MonsterState::onArea)}};
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ SpeciesArt ReadArt(const JsonValue& node) {
     art.ears = node["ears"].Choice(kEarKinds);
     art.horns = node["horns"].Int(0, 4);
     art.wings = node["wings"].Int(0, 4);
+    art.spikes = node["spikes"].Int(0, 6);
     art.tail = node["tail"].Choice(kTailKinds);
     art.eyes = node["eyes"].Choice(kEyeKinds);
     return art;
@@ -122,7 +123,8 @@ void CheckSamePalette(const JsonValue& art, const SpeciesArt& stage, const Speci
 
 // Within a line the levels continue (an evolved monster is one level above its old top), the
 // palette stays and the body grows.
-void CheckLines(const std::vector<JsonValue>& nodes, const std::array<SpeciesData, kCatalogueSize>& species) {
+void CheckLines(const std::vector<JsonValue>& nodes, const std::array<SpeciesData, kCatalogueSize>& species,
+                const MonsterTuning& growth) {
     for (int line = 0; line < kLineCount; ++line) {
         const SpeciesData& baby = species[line * 3];
         for (int k = 1; k < 3; ++k) {
@@ -133,19 +135,21 @@ void CheckLines(const std::vector<JsonValue>& nodes, const std::array<SpeciesDat
                 node["startingLevel"].Fail("must be " + std::to_string(before.evolutionLevel + 1) + ", one above " +
                                            before.name + "'s evolutionLevel");
             CheckSamePalette(node["art"], stage.art, baby);
-            if (stage.art.size <= before.art.size)
-                node["art"]["size"].Fail("must be above " + before.name + "'s size (" + NumberText(before.art.size) +
-                                         ")");
+            // A stage's first level stands taller than the stage before at its last.
+            const float lowest = before.art.size * growth.growthLast / growth.growthFirst;
+            if (stage.art.size <= lowest)
+                node["art"]["size"].Fail("must be above " + NumberText(lowest) + ", " + before.name +
+                                         "'s size grown to its last level");
         }
     }
 }
 
-std::array<SpeciesData, kCatalogueSize> ReadSpeciesFile(const JsonValue& root, int payoutLevelCap) {
+std::array<SpeciesData, kCatalogueSize> ReadSpeciesFile(const JsonValue& root, const MonsterTuning& tuning) {
     const std::vector<JsonValue> nodes = root["species"].Items(kCatalogueSize, kCatalogueSize);
     std::array<SpeciesData, kCatalogueSize> species;
     for (std::size_t i = 0; i < kCatalogueSize; ++i)
-        species[i] = ReadSpecies(nodes[i], static_cast<int>(i), payoutLevelCap);
-    CheckLines(nodes, species);
+        species[i] = ReadSpecies(nodes[i], static_cast<int>(i), tuning.payoutLevelCap);
+    CheckLines(nodes, species, tuning);
     return species;
 }
 
@@ -266,8 +270,11 @@ BoardTuning ReadBoard(const JsonValue& n) {
 MonsterTuning ReadMonster(const JsonValue& n) {
     MonsterTuning m;
     m.expMultiplier = n["expMultiplier"].Float(0.001, 10);
-    m.initialScale = n["initialScale"].Float(0.001, 100);
-    m.scalePerLevel = n["scalePerLevel"].Float(0, 10);
+    m.growthFirst = n["growthFirst"].Float(0.1, 10);
+    m.growthLast = n["growthLast"].Float(0.1, 10);
+    CheckNotBelow(n, "growthFirst", m.growthFirst, "growthLast", m.growthLast);
+    m.detailSteps = ReadRisingCounts(n["detailSteps"]);
+    if (m.detailSteps.size() != kLevelDetails) n["detailSteps"].Fail("must give " + std::to_string(kLevelDetails) + " levels");
     m.payoutsBeforeSleep = n["payoutsBeforeSleep"].Int(1, 100);
     m.payoutLevelCap = n["payoutLevelCap"].Int(1, 30);
     m.restPerSecond = n["restPerSecond"].Float(0.0001, 100);
@@ -350,6 +357,7 @@ OfferTuning ReadOffers(const JsonValue& n) {
     o.skipCloseDelaySeconds = n["skipCloseDelaySeconds"].Float(0, 60);
     o.skipCloseFadeSeconds = n["skipCloseFadeSeconds"].Float(0, 60);
     o.firstLineLastIndex = n["firstLineLastIndex"].Int(0, static_cast<int>(kCatalogueSize) - 1);
+    o.offerGapSeconds = n["offerGapSeconds"].Float(0, 600);
     return o;
 }
 
@@ -447,6 +455,50 @@ PickerTuning ReadPicker(const JsonValue& n) {
     return p;
 }
 
+FeedbackTuning ReadFeedback(const JsonValue& n) {
+    FeedbackTuning f;
+    f.pressPunch = n["pressPunch"].Float(1, 2);
+    f.pressPunchSeconds = n["pressPunchSeconds"].Float(0.01f, 2);
+    f.purchaseFlySeconds = n["purchaseFlySeconds"].Float(0.01f, 2);
+    f.purchaseCoins = n["purchaseCoins"].Int(1, 32);
+    f.dropSquash = n["dropSquash"].Float(1, 3);
+    f.dropSquashSeconds = n["dropSquashSeconds"].Float(0.01f, 2);
+    f.mergeFlashSeconds = n["mergeFlashSeconds"].Float(0.01f, 2);
+    f.mergeStars = n["mergeStars"].Int(0, 64);
+    f.mergePop = n["mergePop"].Float(1, 3);
+    f.mergePopSeconds = n["mergePopSeconds"].Float(0.01f, 2);
+    f.floatRise = n["floatRise"].Float(0, 1000);
+    f.floatSeconds = n["floatSeconds"].Float(0.05f, 5);
+    f.floatFontSize = n["floatFontSize"].Int(30, 200);
+    f.badgeFontSize = n["badgeFontSize"].Int(30, 200);
+    f.payoutCoinsMin = n["payoutCoinsMin"].Int(1, 32);
+    f.payoutCoinsMax = n["payoutCoinsMax"].Int(1, 32);
+    CheckNotBelow(n, "payoutCoinsMin", f.payoutCoinsMin, "payoutCoinsMax", f.payoutCoinsMax);
+    f.payoutFlyMinSeconds = n["payoutFlyMinSeconds"].Float(0.01f, 2);
+    f.payoutFlyMaxSeconds = n["payoutFlyMaxSeconds"].Float(0.01f, 2);
+    CheckNotBelow(n, "payoutFlyMinSeconds", f.payoutFlyMinSeconds, "payoutFlyMaxSeconds", f.payoutFlyMaxSeconds);
+    f.coinSize = n["coinSize"].Float(8, 400);
+    f.counterRollSeconds = n["counterRollSeconds"].Float(0, 2);
+    f.counterPunch = n["counterPunch"].Float(1, 2);
+    f.counterPunchSeconds = n["counterPunchSeconds"].Float(0.01f, 2);
+    f.purseRollSeconds = n["purseRollSeconds"].Float(0, 5);
+    f.rewardCoins = n["rewardCoins"].Int(1, 32);
+    f.rewardFlySeconds = n["rewardFlySeconds"].Float(0.01f, 2);
+    f.rewardCardCloseSeconds = n["rewardCardCloseSeconds"].Float(0, 2);
+    f.hitFlashSeconds = n["hitFlashSeconds"].Float(0.01f, 2);
+    f.shakePixels = n["shakePixels"].Float(0, 100);
+    f.shakeSeconds = n["shakeSeconds"].Float(0.01f, 2);
+    f.resultCardSeconds = n["resultCardSeconds"].Float(0.1f, 10);
+    f.flashAlpha = n["flashAlpha"].Float(0, 1);
+    const JsonValue& c = n["colours"];
+    f.good = Colour(c["good"]);
+    f.bad = Colour(c["bad"]);
+    f.warn = Colour(c["warn"]);
+    f.coin = Colour(c["coin"]);
+    f.light = Colour(c["light"]);
+    return f;
+}
+
 Tuning ReadTuning(const JsonValue& root) {
     Tuning t;
     t.economy = ReadEconomy(root["economy"]);
@@ -462,6 +514,7 @@ Tuning ReadTuning(const JsonValue& root) {
     t.standaloneBattle = ReadStandaloneBattle(root["standaloneBattle"]);
     t.launch = ReadLaunch(root["launch"]);
     t.picker = ReadPicker(root["picker"]);
+    t.feedback = ReadFeedback(root["feedback"]);
     t.colours.lockedColor = Colour(root["colours"]["lockedColor"]);
     t.colours.evolutionLineFillColor = Colour(root["colours"]["evolutionLineFillColor"]);
     return t;
@@ -482,7 +535,7 @@ Content LoadContent(const std::string& folder) {
     content.tuning = ReadTuning(tuning.root());
 
     const JsonDocument species = JsonDocument::Read((dir / "monsters.json").string());
-    content.species = ReadSpeciesFile(species.root(), content.tuning.monster.payoutLevelCap);
+    content.species = ReadSpeciesFile(species.root(), content.tuning.monster);
 
     const JsonDocument scenes = JsonDocument::Read((dir / "scenes.json").string());
     for (std::size_t i = 0; i < kStarterSceneNames.size(); ++i)
@@ -494,6 +547,31 @@ Content LoadContent(const std::string& folder) {
     const JsonDocument intros = JsonDocument::Read((dir / "intros.json").string());
     content.intros = ReadIntroDatas(intros.root());
     return content;
+}
+
+// In shares of the art size: the body's reach for each shape, what the parts add to it.
+CreatureBounds BoundsOf(const SpeciesArt& art) {
+    struct Reach {
+        float side, front, head;
+    };
+    Reach r = art.bodyShape == BodyShape::tallBody   ? Reach{0.33f, 0.29f, 1.18f}
+              : art.bodyShape == BodyShape::longBody ? Reach{0.29f, 0.67f, 0.91f}
+                                                     : Reach{0.4f, 0.33f, 1.0f};
+    if (art.wings > 0) r.side = 0.59f;
+    float crown = art.ears == EarKind::antenna  ? 0.23f
+                  : art.ears == EarKind::pointy ? 0.1f
+                  : art.ears == EarKind::round  ? 0.03f
+                                                : 0;
+    if (art.horns > 0) crown = std::max(crown, 0.13f);
+    crown = std::max(crown, 0.08f);  // the tuft a level adds
+    float back = art.tail == TailKind::bushy                                  ? 0.75f
+                 : art.tail == TailKind::thin || art.tail == TailKind::leaf ? 0.68f
+                 : art.tail == TailKind::flame                              ? 0.59f
+                 : art.tail == TailKind::stub                               ? 0.41f
+                                                                             : 0.32f;
+    if (art.bodyShape == BodyShape::longBody) back += 0.17f;
+    float k = art.size;
+    return {{-r.side * k, -0.01f * k, -r.front * k}, {r.side * k, (r.head + crown) * k, back * k}};
 }
 
 }  // namespace lapmon

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/json_reader.h"
+#include "engine/core/math.h"
 #include "game/core/battle_content.h"
 #include "game/core/game_types.h"
 #include "game/core/intro_content.h"
@@ -40,9 +41,17 @@ struct SpeciesArt {
     EarKind ears = EarKind::none;
     int horns = 0;
     int wings = 0;
+    int spikes = 0;  // along the back
     TailKind tail = TailKind::none;
     EyeKind eyes = EyeKind::round;
 };
+
+// The box a species' model fills, in the model's own units (feet on y = 0, facing -z), as the
+// renderer builds it from the art parameters.
+struct CreatureBounds {
+    engine::Vec3 min, max;
+};
+CreatureBounds BoundsOf(const SpeciesArt& art);
 
 // One species' template values; `stage` is 1 baby, 2 teen, 3 adult, 0 for the placeholder.
 struct SpeciesData {
@@ -83,10 +92,17 @@ struct BoardTuning {
     int maxTiles = 0;
 };
 
+// The details levels add to a monster's look: a tuft, spots, a brighter accent, a bigger badge ring.
+constexpr std::size_t kLevelDetails = 4;
+
 struct MonsterTuning {
     float expMultiplier = 0;
-    float initialScale = 0;
-    float scalePerLevel = 0;
+    // Within a stage a monster grows from growthFirst to growthLast of its stage's art size.
+    float growthFirst = 0;
+    float growthLast = 0;
+    // Levels above the stage's first at which the look gains its next detail, in order: a tuft,
+    // spots, a brighter accent, a bigger badge ring.
+    std::vector<int> detailSteps;
     int payoutsBeforeSleep = 0;
     int payoutLevelCap = 0;
     float restPerSecond = 0;
@@ -153,6 +169,7 @@ struct OfferTuning {
     float skipCloseDelaySeconds = 0;
     float skipCloseFadeSeconds = 0;
     int firstLineLastIndex = 0;  // the catalogue index of the first line's adult
+    float offerGapSeconds = 0;   // the board stays clear this long between two offers
 };
 
 // Damage amounts in health-bar units (0 to 1); needle, bands and gauge speed in degrees.
@@ -213,6 +230,32 @@ struct PickerTuning {
     float starterLandHeight = 0;
 };
 
+// How the game answers an action: seconds of game time, canvas pixels, scale factors and the
+// colours of the answers.
+struct FeedbackTuning {
+    float pressPunch = 0, pressPunchSeconds = 0;
+    float purchaseFlySeconds = 0;
+    int purchaseCoins = 0;
+    float dropSquash = 0, dropSquashSeconds = 0;
+    float mergeFlashSeconds = 0;
+    int mergeStars = 0;
+    float mergePop = 0, mergePopSeconds = 0;
+    float floatRise = 0, floatSeconds = 0;
+    int floatFontSize = 0, badgeFontSize = 0;
+    int payoutCoinsMin = 0, payoutCoinsMax = 0;
+    float payoutFlyMinSeconds = 0, payoutFlyMaxSeconds = 0;
+    float coinSize = 0;
+    float counterRollSeconds = 0, counterPunch = 0, counterPunchSeconds = 0;
+    float purseRollSeconds = 0;  // the counter's roll to a new line's purse
+    int rewardCoins = 0;  // doubled rewards fly twice as many
+    float rewardFlySeconds = 0;
+    float rewardCardCloseSeconds = 0;  // the card stays while its coins leave it
+    float hitFlashSeconds = 0, shakePixels = 0, shakeSeconds = 0;
+    float resultCardSeconds = 0;
+    float flashAlpha = 0;
+    Rgb good, bad, warn, coin, light;
+};
+
 struct InterfaceColours {
     Rgb lockedColor;
     Rgb evolutionLineFillColor;
@@ -232,6 +275,7 @@ struct Tuning {
     StandaloneBattleTuning standaloneBattle;
     LaunchTuning launch;
     PickerTuning picker;
+    FeedbackTuning feedback;
     InterfaceColours colours;
 };
 

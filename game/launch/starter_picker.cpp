@@ -183,14 +183,13 @@ void StarterPicker::Copy(const engine::Transform& effect) const {
 
 engine::Routine StarterPicker::ShowSelection() {
     if (auto* button = pickBtn.get()) button->SetInteractable(false);
-    if (auto* label = continueText.get()) label->SetColor({1, 1, 1, 0});
+    if (auto* label = continueText.get()) label->SetAlpha(0);
     co_await engine::Wait(tuning.panelDelay);
     if (auto* panel = selectionUI.get()) panel->SetActive(true);
     co_await engine::Wait(tuning.pickDelay);
     if (auto* button = pickBtn.get()) button->SetInteractable(true);
     if (auto* label = continueText.get())
-        engine::DOProperty(*label, &engine::Graphic::color, &engine::Graphic::SetColor, engine::Color{1, 1, 1, 1},
-                           kTextFadeSeconds);
+        engine::DOProperty(*label, &engine::Graphic::alpha, &engine::Graphic::SetAlpha, 1.0f, kTextFadeSeconds);
 }
 
 AdsManager* StarterPicker::Ads() const {

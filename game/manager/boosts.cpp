@@ -96,6 +96,11 @@ void KelmManager::EndSpeedUp() {
     ShowSpeedUpRunning(false);
 }
 
+bool KelmManager::SpeedUpRunning() const {
+    const engine::Image* fill = boosts.fasterBarFill.get();
+    return fill && fill->gameObject().activeInHierarchy();
+}
+
 // An advert on screen keeps the game still; the ad service then takes the speed for its close.
 void KelmManager::SetGameSpeed(float scale) {
     if (AdsManager* ads = Ads()) return ads->SetGameTimeScale(scale);
@@ -147,6 +152,19 @@ void KelmManager::PointOutThereIsNoRunnerSpaceLeft() {
 // ---------------------------------------------------------------- extra tile
 
 void KelmManager::ExtraTileHandler() {
+    engine::Ref<KelmManager> self(this);
+    AskOffer({"extraTile",
+              [self] {
+                  if (self) self->ShowExtraTileOffer();
+                  return static_cast<bool>(self);
+              },
+              [self] { return self && self->boosts.lackOfSpacePanel && self->boosts.lackOfSpacePanel->activeSelf(); },
+              [self] {
+                  if (self) SetShown(self->boosts.lackOfSpacePanel, false);
+              }});
+}
+
+void KelmManager::ShowExtraTileOffer() {
     int price = ExtraTilePrice();
     if (auto* label = boosts.coinForTileText.get()) {
         Texts::ShowNumber(label, price);
@@ -189,8 +207,19 @@ engine::Routine KelmManager::NewTileSequence(bool byAd) {
 // ---------------------------------------------------------------- wake-up
 
 void KelmManager::TheyWannaWakeThisUp(Monster& sleepyOne) {
-    StopRoutine(wakeUpSession_);
-    wakeUpSession_ = StartRoutine(WakeUpSession(&sleepyOne));
+    engine::Ref<KelmManager> self(this);
+    engine::Ref<Monster> sleepy(&sleepyOne);
+    AskOffer({"tiredMonster",
+              [self, sleepy] {
+                  if (!self || !sleepy) return false;
+                  self->StopRoutine(self->wakeUpSession_);
+                  self->wakeUpSession_ = self->StartRoutine(self->WakeUpSession(sleepy));
+                  return true;
+              },
+              [self] { return self && self->boosts.sleepyUI && self->boosts.sleepyUI->activeSelf(); },
+              [self] {
+                  if (self) SetShown(self->boosts.sleepyUI, false);
+              }});
 }
 
 // The panel stays for one monster: closed by the player, or gone with the monster (merged away

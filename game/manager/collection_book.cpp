@@ -27,10 +27,15 @@ engine::Transform* ChildAt(engine::Transform* parent, int index) {
     return parent && index < parent->childCount() ? parent->GetChild(index) : nullptr;
 }
 
-// A slot's picture is the image on its child 1's child 1.
+// A slot's picture is the image on its child 1's child 1, its name the label on child 0.
 engine::Image* SlotPicture(engine::Transform* slot) {
     engine::Transform* picture = ChildAt(ChildAt(slot, 1), 1);
     return picture ? picture->gameObject().GetComponent<engine::Image>() : nullptr;
+}
+
+engine::Text* SlotName(engine::Transform* slot) {
+    engine::Transform* name = ChildAt(ChildAt(slot, 1), 0);
+    return name ? name->gameObject().GetComponent<engine::Text>() : nullptr;
 }
 
 void SetFrameEnabled(engine::Transform* frame, bool enabled) {
@@ -89,18 +94,22 @@ void KelmManager::InitializeTopInfoUI() {
     }
 }
 
-// The species met so far in colour, the others as silhouettes.
+// The species met so far in colour with their names, the others as silhouettes, and the count.
 void KelmManager::FillCollectionBook() {
     engine::Transform* slots = collection.slotsParent.get();
     if (!slots) return;
     int reached = LineIndex();
-    for (int i = 0; i < std::min(kBookSlots, slots->childCount()); ++i) {
+    int shown = std::min(kBookSlots, slots->childCount());
+    for (int i = 0; i < shown; ++i) {
         engine::Image* picture = SlotPicture(slots->GetChild(i));
         Monster* entry = CatalogueEntry(i);
         if (!picture || !entry) continue;
         picture->SetSprite(entry->myMonsterSprite);
         picture->SetColor(i <= reached ? kWhite : kBlack);
+        if (engine::Text* name = SlotName(slots->GetChild(i))) name->SetText(i <= reached ? entry->monsterNameText : "?");
     }
+    if (engine::Text* count = collection.collectionCount.get())
+        count->SetText(std::to_string(std::clamp(reached + 1, 0, shown)) + "/" + std::to_string(shown));
 }
 
 engine::Image* KelmManager::BookPanel() const {

@@ -16,6 +16,7 @@
 #include "game/core/m_data.h"
 #include "game/core/saturating.h"
 #include "game/core/texts.h"
+#include "game/manager/game_feedback.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
 
@@ -32,25 +33,30 @@ constexpr float kRefusalShownSeconds = 1.5f;
 }  // namespace
 
 // Coins never wrap and never go below nothing.
-void KelmManager::AddCoin(int amount) {
+int KelmManager::AddCoin(int amount) {
+    int before = coin;
     coin = std::max(0, SaturatingAdd(coin, SaturatingMul(amount, PointMultiplier)));
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
     PlaySound(&SoundManager::coinAudioSource);
+    return coin - before;
+}
+
+void KelmManager::Answer(const BoardMoment& moment) {
+    if (GameFeedback* answers = Answers()) answers->Board(moment);
 }
 
 void KelmManager::DescraseCoin() {
     coin = engine::Random::RangeInclusive(economy.newLinePurseMin, economy.newLinePurseMax);
     MData::Save(kword::coin, coin);
     UpdateCoinVal();
+    if (GameFeedback* answers = Answers()) answers->NewPurse(coin);
 }
 
 std::string KelmManager::MoneyToText(int money) { return Texts::Current().Money(money); }
 
-void KelmManager::UpdateCoinVal() {
-    Texts::ShowMoney(spawn.coinMainText.get(), coin);
-    HandleSpeedUpIcons();
-}
+// The counter's label rolls to the balance on its own (GameFeedback).
+void KelmManager::UpdateCoinVal() { HandleSpeedUpIcons(); }
 
 void KelmManager::UpdateCoinPerSpawnVal() {
     Texts::ShowMoney(spawn.coinPerSpawnText.get(), coinPerSpawn);
@@ -95,6 +101,7 @@ void KelmManager::BuyStarter(Tile& tile) {
     Monster* monster = tile.PlaceNewMonster(
         starter, std::clamp(PurchaseLevel(), 1, std::max(1, starter.evolutionLevel)), starter.shinyLeft);
 
+    if (GameFeedback* answers = Answers()) answers->Purchase(monster ? &monster->transform() : nullptr);
     ++totalSpawnCount;
     if (auto* shiny = shinyManager.get()) shiny->ShinyCheck(*monster, totalSpawnCount);
     MData::Save(kword::totalSpawnCount, totalSpawnCount);

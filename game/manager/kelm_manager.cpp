@@ -16,6 +16,7 @@
 #include "game/board/shiny_manager.h"
 #include "game/board/tile.h"
 #include "game/core/m_data.h"
+#include "game/manager/game_feedback.h"
 #include "game/manager/haptic_controller.h"
 #include "game/manager/qn_helper.h"
 #include "game/manager/sound_manager.h"
@@ -49,6 +50,15 @@ void KelmManager::Start() {
     Invoke(&KelmManager::InitializeTopInfoUI, 0.1f);
     Invoke(&KelmManager::FillCollectionBook, 0.1f);
 }
+
+GameFeedback* KelmManager::Answers() const {
+    GameFeedback* answers = feedback.get();
+    return answers && answers->isActiveAndEnabled() ? answers : nullptr;
+}
+
+void KelmManager::Update() { offers.Step(BoardInPlay(), world().time().time); }
+
+void KelmManager::AskOffer(OfferCall call) { offers.Ask(std::move(call), BoardInPlay()); }
 
 // Every stored number is brought into the range the game can play with; a stored price of 0
 // means a new line's first price.
@@ -222,6 +232,7 @@ void KelmManager::AddToDump(nlohmann::json& state) const {
     state["evolutionLine"] = MData::Load(kword::evolutionLine);
     AddColoursToDump(state);
     AddProgressionToDump(state);
+    state["offers"] = offers.Dump();
 }
 
 }  // namespace lapmon

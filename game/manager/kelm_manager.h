@@ -13,6 +13,7 @@
 #include "game/core/content.h"
 #include "game/core/game_types.h"
 #include "game/manager/manager_views.h"
+#include "game/manager/offer_queue.h"
 
 namespace engine {
 class AudioSource;
@@ -32,6 +33,7 @@ class ShinyManager;
 class SoundManager;
 class HapticController;
 class AdsManager;
+class GameFeedback;
 
 // What the evolution screen shows: the two pictures, the two names and the species reached.
 struct EvolutionStageCall {
@@ -57,6 +59,9 @@ public:
     engine::Ref<ShinyManager> shinyManager;
     engine::Ref<SoundManager> sounds;
     engine::Ref<HapticController> haptics;
+    engine::Ref<GameFeedback> feedback;
+    // The feedback while it answers: none when it is missing or switched off.
+    GameFeedback* Answers() const;
     engine::Ref<engine::GameObject> stinkyTrail;
     int PointMultiplier = 1;
     bool adCalled = false;
@@ -88,6 +93,7 @@ public:
     BoostTuning boostTuning;
 
     void Start() override;
+    void Update() override;
     void AddToDump(nlohmann::json& state) const override;
 
     // --- state, catalogue and start-up
@@ -123,12 +129,18 @@ public:
     void ToNextStarter() override;
     void DeleteDataForNewLine();
     bool BoardInPlay() const override;
+    void AskOffer(OfferCall call) override;
+    OfferQueue offers;
     // The board and the economy start over with the line whose first monster is catalogue entry
-    // `index`, which is introduced: after a completed line, the skip, and the testers' line tool.
-    void StartNextLine(int index);
+    // `index`, which is introduced unless told otherwise: after a completed line, the skip, and the
+    // testers' line tool.
+    void StartNextLine(int index, bool introduce = true);
+    // The lines the catalogue has for sale.
+    int LineCount() const;
 
     // --- economy
-    void AddCoin(int amount) override;
+    int AddCoin(int amount) override;
+    void Answer(const BoardMoment& moment) override;
     void DescraseCoin();
     static std::string MoneyToText(int money);
     void UpdateCoinVal();
@@ -142,6 +154,7 @@ public:
     void SpeedUp();
     // Stops a running speed-up at once: normal speed, label back, countdown hidden.
     void EndSpeedUp();
+    bool SpeedUpRunning() const;
     void SpeedUpButtonHandler(int rc, int rcmax) override;
     void HandleSpeedUpIcons();
     void PointOutThereIsNoRunnerSpaceLeft() override;
@@ -215,6 +228,10 @@ private:
     int LineMonsterIndex() const;
     void StartBattle(MonsterName species, bool quick);
     void CompleteLine(int idx);
+    engine::Routine LineCompleteSequence(int idx, std::string adultPicture);
+    void Introduce(int index);
+    engine::RoutineHandle lineComplete_;
+    int lineShown_ = 0;  // the line the completion screen last told
     void HighlightNewEntry();
     // A stage the spawn button reached by purchase counts as reached; an adult reached so fights
     // the battle that ends its line at once.
@@ -235,6 +252,7 @@ private:
     void SetGameSpeed(float scale);
     void ShowSpeedUpRunning(bool running);
     engine::Routine SpeedUpSequence();
+    void ShowExtraTileOffer();
     engine::Routine NewTileSequence(bool byAd);
     engine::Routine ShowTileDeclineLater();
     engine::Routine WakeUpSession(engine::Ref<Monster> sleepy);

@@ -43,13 +43,18 @@ struct EvolutionView {
     engine::Ref<engine::Text> evolutionText;
 };
 
-// The whole screens that take turns: the merge game, the battle, the after-match screen and the
-// end of the content.
+// The whole screens that take turns: the merge game, the battle and its result, the after-match
+// screen, the completed line and the end of the content.
 struct ScreensView {
     engine::Ref<engine::GameObject> levelUI;
     engine::Ref<engine::GameObject> battleUI;
     engine::Ref<engine::GameObject> afterMatchUI;
     engine::Ref<engine::GameObject> waitForUpdatesUI;
+    engine::Ref<engine::GameObject> lineCompleteUI;
+    engine::Ref<engine::Text> lineCompleteText;  // "Line N of 4"
+    engine::Ref<engine::Image> lineCompletePicture;
+    engine::Ref<engine::GameObject> resultCard;  // "Victory!" or "Defeat" over the battle
+    engine::Ref<engine::Text> resultText;
 };
 
 // The top info bar: the line's three stages and the progress between them.
@@ -68,6 +73,7 @@ struct CollectionBookView {
     engine::Ref<engine::Transform> slotsParent;
     engine::Ref<engine::Transform> collectionBook;
     engine::Ref<engine::GameObject> newMonsterNotification;
+    engine::Ref<engine::Text> collectionCount;  // "N/12": the species found so far
 };
 
 }  // namespace lapmon

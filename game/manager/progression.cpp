@@ -17,8 +17,11 @@
 #include "game/core/m_data.h"
 #include "game/core/texts.h"
 #include "game/manager/battle_starter.h"
+#include "game/manager/game_feedback.h"
 #include "game/manager/intro_starter.h"
 #include "game/manager/kelm_manager.h"
+#include "game/services/qn_manager.h"
+#include "game/services/setting_manager.h"
 
 namespace lapmon {
 namespace {
@@ -170,24 +173,67 @@ void KelmManager::ReturnToMergeGame(bool wasFinalEvo, bool wasAQuickie) {
     HighlightNewEntry();
 }
 
+// The next line starts at once, so that a game closed on the screen keeps it; the screen holds
+// back only the introduction.
 void KelmManager::CompleteLine(int idx) {
-    if (Monster* last = CatalogueEntry(idx))
-        engine::Log::Info("Last monster was " + std::string(ToString(last->monsterName)));
-    StartNextLine(idx + 1);
+    Monster* last = CatalogueEntry(idx);
+    if (last) engine::Log::Info("Last monster was " + std::string(ToString(last->monsterName)));
+    StartNextLine(idx + 1, false);
+    StopRoutine(lineComplete_);
+    lineComplete_ = StartRoutine(LineCompleteSequence(idx, last ? last->myMonsterSprite : std::string()));
+}
+
+int KelmManager::LineCount() const {
+    int lines = 0;
+    for (size_t i = 0; i < nextEvoMap.size(); ++i)
+        if (nextEvoMap[i] < 0 && fullMonsterList[i] && ForSale(*fullMonsterList[i])) ++lines;
+    return lines;
+}
+
+// The adult that ended the line, its place among the lines, and a tap to go on.
+engine::Routine KelmManager::LineCompleteSequence(int idx, std::string adultPicture) {
+    engine::Ref<engine::GameObject> screen = screens.lineCompleteUI;
+    if (!screen) {
+        Introduce(idx + 1);
+        co_return;
+    }
+    int line = 0;
+    for (int i = 0; i <= idx && i < static_cast<int>(nextEvoMap.size()); ++i)
+        if (nextEvoMap[i] < 0) ++line;
+    lineShown_ = line;
+    Texts::Show(screens.lineCompleteText.get(), "line.count",
+                {Texts::Current().Number(line), Texts::Current().Number(LineCount())});
+    if (auto* picture = screens.lineCompletePicture.get()) picture->SetSprite(adultPicture);
+    screen->SetActive(true);
+    if (GameFeedback* answers = Answers()) {
+        engine::Transform& card = *screen->transform().GetChild(0);
+        engine::Rect r = card.gameObject().GetComponent<engine::RectTransform>()->WorldRect();
+        answers->LineComplete({r.center().x, r.y + r.height}, r.width);
+    }
+    engine::Awaited<void> tapped = co_await screen->GetComponent<engine::Button>()->Clicked();
+    if (!tapped || !screen) co_return;
+    screen->SetActive(false);
+    Introduce(idx + 1);
 }
 
 // Past the last line the game has nothing more to show.
-void KelmManager::StartNextLine(int index) {
+void KelmManager::StartNextLine(int index, bool introduce) {
     MData::Save(kword::evolutionLine, index);
     MData::Save(kword::starterNo, index);
     DeleteDataForNewLine();
     // The book and the top bar follow the new line at once, not only after its introduction.
     FillCollectionBook();
     InitializeTopInfoUI();
+    if (auto* track = runArea.get()) track->Nullify();
     Monster* first = CatalogueEntry(index);
     if (!first || !ForSale(*first)) return WaitForUpdates();
-    if (auto* intro = starterIntro.get()) intro->IntroTime(first->monsterName);
-    if (auto* track = runArea.get()) track->Nullify();
+    if (introduce) Introduce(index);
+}
+
+void KelmManager::Introduce(int index) {
+    Monster* first = CatalogueEntry(index);
+    if (first && ForSale(*first))
+        if (auto* intro = starterIntro.get()) intro->IntroTime(first->monsterName);
 }
 
 // The slot of the line reached lights up; past the book's last slot there is none.
@@ -233,14 +279,20 @@ void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
     const engine::GameObject* screen = evolution.evolutionUI.get();
     const engine::Text* text = evolution.evolutionText.get();
     state["evolution"] = {{"shown", screen && screen->activeSelf()}, {"text", text ? text->text() : std::string()}};
+    const engine::GameObject* line = screens.lineCompleteUI.get();
+    state["lineComplete"] = {{"shown", line && line->activeInHierarchy()}, {"line", lineShown_}};
 }
 
-// Nothing covers the board: no battle, no evolution or after-match screen, no introduction.
+// Nothing covers the board: no battle, no evolution, after-match, line or end screen, no
+// introduction, book or settings.
 bool KelmManager::BoardInPlay() const {
     auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
     const IntroStarter* intro = starterIntro.get();
+    const QnManager* services = QnManager::instance.get();
+    const SettingManager* settings = services ? services->settingManager.get() : nullptr;
     return shown(screens.levelUI) && !shown(screens.battleUI) && !shown(evolution.evolutionUI) &&
-           !shown(screens.afterMatchUI) && !(intro && intro->IntroOnShow());
+           !shown(screens.afterMatchUI) && !shown(screens.lineCompleteUI) && !shown(screens.waitForUpdatesUI) &&
+           !(intro && intro->IntroOnShow()) && !BookShown() && !(settings && shown(settings->content));
 }
 
 }  // namespace lapmon

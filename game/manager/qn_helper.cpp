@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/manager/haptic_controller.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
@@ -34,12 +35,23 @@ void QnHelper::ChangeSound() {
     PaintSound();
 }
 
-void QnHelper::Paint(const engine::Ref<engine::Image>& icon, bool on) const {
+// The knob keeps this far from the track's end.
+constexpr float kKnobMargin = 6;
+
+void QnHelper::Paint(const engine::Ref<engine::Image>& icon, const SwitchLook& look, bool on) const {
     if (auto* image = icon.get()) image->SetColor(on ? onColor : offColor);
+    if (auto* track = look.track.get()) track->SetColor(on ? trackOnColor : trackOffColor);
+    engine::Image* track = look.track.get();
+    if (engine::RectTransform* knob = look.knob.get(); knob && track) {
+        float travel = (track->rectTransform()->sizeDelta().x - knob->sizeDelta().x) / 2 - kKnobMargin;
+        knob->SetAnchoredPosition({on ? travel : -travel, 0});
+    }
+    if (auto* word = look.onText.get()) word->SetActive(on);
+    if (auto* word = look.offText.get()) word->SetActive(!on);
 }
 
 void QnHelper::PaintVibration() const {
-    if (auto* haptics = Haptics()) Paint(vibration, haptics->hapticEnabled);
+    if (auto* haptics = Haptics()) Paint(vibration, vibrationSwitch, haptics->hapticEnabled);
 }
 
 void QnHelper::AddToDump(nlohmann::json& state) const {
@@ -48,7 +60,7 @@ void QnHelper::AddToDump(nlohmann::json& state) const {
 }
 
 void QnHelper::PaintSound() const {
-    if (auto* sounds = Sounds()) Paint(sound, sounds->soundEnabled);
+    if (auto* sounds = Sounds()) Paint(sound, soundSwitch, sounds->soundEnabled);
 }
 
 }  // namespace lapmon

@@ -39,6 +39,10 @@ void SoundManager::Play(const engine::Ref<engine::AudioSource>& source) {
     if (auto* s = source.get()) s->Play();
 }
 
+void SoundManager::PlayFeedback(const char* clip) const {
+    if (auto* source = feedbackAudioSource.get()) source->PlayOneShot(clip);
+}
+
 // Takes the stored switch at once: a sound manager new with the scene has not started yet.
 void SoundManager::AddSceneOutput(engine::GameObject& output) {
     sceneOutputs_.emplace_back(&output);

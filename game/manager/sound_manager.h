@@ -10,7 +10,7 @@ class AudioSource;
 
 namespace lapmon {
 
-// The merge game's five sound effects and the sound switch. Callers play the sources directly;
+// The merge game's sound effects, the answers' clips and the sound switch. Callers play the sources directly;
 // the switch silences them by deactivating child 0, under which the sources sit.
 class SoundManager : public engine::ComponentOf<SoundManager> {
 public:
@@ -19,6 +19,8 @@ public:
     engine::Ref<engine::AudioSource> dropAudioSource;
     engine::Ref<engine::AudioSource> getBackAudioSource;
     engine::Ref<engine::AudioSource> mergeAudioSource;
+    // Plays the short answers' clips over one another.
+    engine::Ref<engine::AudioSource> feedbackAudioSource;
     bool soundEnabled = true;
 
     void Start() override;
@@ -30,6 +32,8 @@ public:
 
     // Plays a source when it is set; the silenced output ignores it.
     static void Play(const engine::Ref<engine::AudioSource>& source);
+    // One answer's clip through the feedback source; silent with the switch off.
+    void PlayFeedback(const char* clip) const;
 
     // An object of the current scene (its music) that the switch silences with child 0. This
     // manager outlives the scene, so the object stays in its own scene and goes with it.

@@ -43,19 +43,24 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::World;
 
+// A tile at scale 1; a layout scales its tiles so that its widest row spans the board's width.
 constexpr float kTileSize = 1.4f;
+constexpr float kTileDepth = 1.05f;
 constexpr float kTileHeight = 0.2f;
-constexpr float kColumnStep = 1.6f;
-// Seen through the board camera, the front row clears the quick-battle button, the back row's
-// heads reach the track, and the tallest runner at the track's far side stays below the top panels.
-constexpr float kBackRowZ = -0.6f;
-constexpr float kFrontRowZ = -2.4f;
-constexpr Vec3 kTrackCentre{0, 0, 3.0f};
+constexpr float kTileCorner = 0.22f;
+constexpr float kTileGapShare = 0.1f;  // of a tile, between two tiles
+// Seen through the board camera, 88 % of the screen's width at 9:16; the board's middle keeps the
+// front row above the buttons under it.
+constexpr float kBoardWidth = 6.38f;
+constexpr float kBoardCentreZ = -1.35f;
+// The track lies behind the board; its far side, with the tallest runner on it, stays below the
+// top bar's panels.
+constexpr Vec3 kTrackCentre{0, 0, 2.8f};
 constexpr Vec3 kTrackSize{6.6f, 0.1f, 2.6f};
-// The lap keeps this far inside the track's edge.
-constexpr float kPathInset = 0.4f;
-// Creature meshes are about one unit tall; the looks shrink them to the level's size.
-constexpr float kCreatureMeshScale = 10;
+constexpr float kLaneWidth = 0.8f;
+constexpr float kLaneEdge = 0.12f;  // the raised kerb on each side of the lane
+// The lap runs down the lane's middle.
+constexpr float kPathInset = kLaneEdge + kLaneWidth / 2;
 // World-space widgets are laid out in pixels, a hundred to the unit.
 constexpr float kPixelsToUnits = 0.01f;
 // Tilted like the camera, so that labels face the player.
@@ -88,6 +93,7 @@ SoundManager* KeptOrNewSoundManager(World& world) {
     sounds->dropAudioSource = AddSource(world, output, "dropAudioSource", "drop");
     sounds->getBackAudioSource = AddSource(world, output, "getBackAudioSource", "getBack");
     sounds->mergeAudioSource = AddSource(world, output, "mergeAudioSource", "merge");
+    sounds->feedbackAudioSource = AddSource(world, output, "feedbackAudioSource", "");
     return sounds;
 }
 
@@ -112,6 +118,54 @@ engine::ParticleSystem* Effect(World& world, const std::string& name, Transform&
     return particles;
 }
 
+// A rounded rectangle of boxes and corner posts, `size` across, its top at `size.y`.
+void RoundedSlab(World& world, const std::string& name, Transform& parent, Vec3 centre, Vec3 size, float corner,
+                 engine::Color colour) {
+    GameObject* slab = Child(world, name, parent, centre);
+    for (Vec3 part : {Vec3{size.x - 2 * corner, size.y, size.z}, Vec3{size.x, size.y, size.z - 2 * corner}}) {
+        GameObject* box = Child(world, name + "Box", slab->transform(), {0, size.y / 2, 0});
+        box->transform().SetLocalScale(part);
+        AddMesh(*box, engine::MeshKind::Box, colour);
+    }
+    for (float sx : {-1.0f, 1.0f})
+        for (float sz : {-1.0f, 1.0f}) {
+            Vec3 at{sx * (size.x / 2 - corner), size.y / 2, sz * (size.z / 2 - corner)};
+            GameObject* post = Child(world, name + "Corner", slab->transform(), at);
+            post->transform().SetLocalScale({2 * corner, size.y / 2, 2 * corner});
+            AddMesh(*post, engine::MeshKind::Cylinder, colour);
+        }
+}
+
+// The lane: a sand loop between a raised outer kerb and a raised inner island, a white start line
+// with dark checks where the lap ends.
+void BuildLane(World& world, Transform& track) {
+    const engine::Color kerb = Rgba(0.79f, 0.54f, 0.33f), lane = Rgba(0.91f, 0.70f, 0.48f);
+    const engine::Color grass = Rgba(0.48f, 0.79f, 0.44f);
+    float outerCorner = kTrackSize.z / 2;
+    RoundedSlab(world, "trackSurface", track, {}, {kTrackSize.x, kTrackSize.y + 0.06f, kTrackSize.z}, outerCorner,
+                kerb);
+    RoundedSlab(world, "trackLane", track, {},
+                {kTrackSize.x - 2 * kLaneEdge, kTrackSize.y + 0.07f, kTrackSize.z - 2 * kLaneEdge},
+                outerCorner - kLaneEdge, lane);
+    float island = kLaneEdge + kLaneWidth;
+    Vec3 islandSize{kTrackSize.x - 2 * island, kTrackSize.y + 0.14f, kTrackSize.z - 2 * island};
+    RoundedSlab(world, "trackIsland", track, {}, islandSize, islandSize.z / 2, kerb);
+    RoundedSlab(world, "trackInfield", track, {},
+                {islandSize.x - 2 * kLaneEdge, islandSize.y + 0.01f, islandSize.z - 2 * kLaneEdge},
+                islandSize.z / 2 - kLaneEdge, grass);
+    // Across the near straight, where the lap starts and ends.
+    constexpr int kChecks = 6;
+    float checkSize = kLaneWidth / kChecks;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < kChecks; ++i) {
+            float z = -kTrackSize.z / 2 + kLaneEdge + checkSize * (static_cast<float>(i) + 0.5f);
+            GameObject* check =
+                Child(world, "startLine", track, {checkSize * (static_cast<float>(row) - 0.5f), kTrackSize.y + 0.07f, z});
+            check->transform().SetLocalScale({checkSize, 0.02f, checkSize});
+            AddMesh(*check, engine::MeshKind::Box, (row + i) % 2 ? Rgba(1, 1, 1) : Rgba(0.17f, 0.18f, 0.26f));
+        }
+}
+
 RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
     GameObject* track = world.CreateObject(kTrackName);
     track->SetLayer(kGroundLayer);
@@ -120,9 +174,7 @@ RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
     auto* area = track->AddComponent<engine::BoxCollider>();
     area->center = {0, kTrackSize.y / 2, 0};
     area->size = kTrackSize;
-    GameObject* surface = Child(world, "trackSurface", track->transform(), {0, kTrackSize.y / 2, 0});
-    surface->transform().SetLocalScale(kTrackSize);
-    AddMesh(*surface, engine::MeshKind::Box, Rgba(0.78f, 0.52f, 0.36f));
+    BuildLane(world, track->transform());
 
     auto* run = track->AddComponent<RunArea>();
     run->host = &host;
@@ -194,18 +246,20 @@ engine::Slider* AddBar(World& world, GameObject& widget, engine::Color fillColor
 }
 
 // The runner's card: picture and level over the tile, and a press on it calls the runner home.
-GameObject* BuildCard(World& world, Tile& tile, const std::string& n) {
+GameObject* BuildCard(World& world, Tile& tile, const std::string& n, const engine::StyleSheet& styles) {
     GameObject* card = Child(world, "monsterReturnPart" + n, tile.transform(), {0, kTileHeight, 0});
     auto* press = card->AddComponent<engine::BoxCollider>();
-    press->center = {0, 0.4f, 0};
-    press->size = {kTileSize, 0.8f, kTileSize};
+    // Low, so that a press on the tile behind passes over it.
+    press->center = {0, 0.25f, 0};
+    press->size = {kTileSize, 0.5f, kTileDepth};
     card->AddComponent<TileReturn>(&tile);
     GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, 0.5f, 0}, {140, 140});
-    panel->AddComponent<engine::Image>()->SetColor(Rgba(0.12f, 0.16f, 0.28f, 0.85f));
+    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.dark", {0, 0}, {140, 140}),
+                        panel->transform());
     GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 15}, {100, 100});
     tile.monsterImg = picture->AddComponent<engine::Image>();
     GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {140, 36});
-    tile.monsterLevelText = AddLabel(*level, 26);
+    tile.monsterLevelText = AddLabel(*level, 30);
     card->SetActive(false);
     return card;
 }
@@ -217,44 +271,57 @@ GameObject* BuildMergePart(World& world, Tile& tile, const std::string& n) {
     part->SetTag("Merge");
     auto* target = part->AddComponent<engine::BoxCollider>();
     target->center = {0, kTileHeight / 2, 0};
-    target->size = {kTileSize, kTileHeight, kTileSize};
+    target->size = {kTileSize, kTileHeight, kTileDepth};
     part->AddComponent<TileMerge>()->myTile = &tile;
     GameObject* rim = Child(world, "monsterMergeRim" + n, part->transform(), {0, kTileHeight + 0.01f, 0});
-    rim->transform().SetLocalScale({kTileSize * 0.9f, 0.02f, kTileSize * 0.9f});
-    AddMesh(*rim, engine::MeshKind::Cylinder, Rgba(1, 0.84f, 0.4f));
+    rim->transform().SetLocalScale({kTileDepth * 0.7f, 0.02f, kTileDepth * 0.7f});
+    AddMesh(*rim, engine::MeshKind::Cylinder, Rgba(0.78f, 0.92f, 0.62f));
     part->SetActive(false);
     return part;
 }
 
-Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host) {
+Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host, const engine::StyleSheet& styles) {
     std::string n = std::to_string(id);
     GameObject* object = Child(world, "tile" + n, board);
     auto* tile = object->AddComponent<Tile>();
     tile->host = &host;
     tile->tileID = id;
-    GameObject* slab = Child(world, "tileSlab" + n, object->transform(), {0, kTileHeight / 2, 0});
-    slab->transform().SetLocalScale({kTileSize, kTileHeight, kTileSize});
-    AddMesh(*slab, engine::MeshKind::Box, Rgba(0.55f, 0.78f, 0.45f));
+    // A soft shadow falls towards the player, under a rounded platform with a lighter top.
+    RoundedSlab(world, "tileShadow" + n, object->transform(), {0, 0.005f, -0.08f},
+                {kTileSize + 0.12f, 0.01f, kTileDepth + 0.12f}, kTileCorner + 0.06f, Rgba(0.02f, 0.12f, 0.03f, 0.22f));
+    RoundedSlab(world, "tileSlab" + n, object->transform(), {}, {kTileSize, kTileHeight - 0.04f, kTileDepth},
+                kTileCorner, Rgba(0.37f, 0.62f, 0.33f));
+    RoundedSlab(world, "tileTop" + n, object->transform(), {}, {kTileSize - 0.1f, kTileHeight, kTileDepth - 0.1f},
+                kTileCorner - 0.05f, Rgba(0.62f, 0.84f, 0.5f));
     tile->monsterParent = &Child(world, "monsterParent" + n, object->transform(), {0, kTileHeight, 0})->transform();
     tile->monsterMergePart = BuildMergePart(world, *tile, n);
-    tile->monsterReturnPart = BuildCard(world, *tile, n);
+    tile->monsterReturnPart = BuildCard(world, *tile, n, styles);
     return tile;
 }
 
-// Two rows; the back row takes the larger half of the tiles.
+// Two rows; the back row takes the larger half of the tiles, and the tiles are as large as lets it
+// span the board's width: 2 x 2 large tiles for four, 4 x 2 for eight.
+float LayoutScale(int count) {
+    float columns = static_cast<float>((count + 1) / 2);
+    return kBoardWidth / (kTileSize * (columns * (1 + kTileGapShare) - kTileGapShare));
+}
+
 std::vector<Vec3> LayoutPositions(int count) {
     std::vector<Vec3> positions;
-    auto row = [&positions](int tiles, float z) {
+    float scale = LayoutScale(count);
+    float columnStep = kTileSize * scale * (1 + kTileGapShare), rowStep = kTileDepth * scale * (1 + kTileGapShare);
+    auto row = [&](int tiles, float z) {
         for (int i = 0; i < tiles; ++i)
-            positions.push_back({(static_cast<float>(i) - static_cast<float>(tiles - 1) / 2) * kColumnStep, 0, z});
+            positions.push_back({(static_cast<float>(i) - static_cast<float>(tiles - 1) / 2) * columnStep, 0, z});
     };
-    row((count + 1) / 2, kBackRowZ);
-    row(count / 2, kFrontRowZ);
+    row((count + 1) / 2, kBoardCentreZ + rowStep / 2);
+    row(count / 2, kBoardCentreZ - rowStep / 2);
     return positions;
 }
 
 // One layout for every tile count the content allows, and a tile for each place.
-TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host) {
+TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host,
+                        const engine::StyleSheet& styles) {
     GameObject* board = world.CreateObject("board");
     auto* manager = world.CreateObject("tileManager")->AddComponent<TileManager>();
     manager->host = &host;
@@ -268,13 +335,16 @@ TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRun
         std::string name = "tilePositions" + std::to_string(count);
         GameObject* layout = Child(world, name, layouts->transform());
         std::vector<Vec3> positions = LayoutPositions(count);
+        float scale = LayoutScale(count);
         for (size_t i = 0; i < positions.size(); ++i)
-            Child(world, name + "_" + std::to_string(i), layout->transform(), positions[i]);
+            Child(world, name + "_" + std::to_string(i), layout->transform(), positions[i])
+                ->transform()
+                .SetLocalScale({scale, scale, scale});
         layout->SetActive(false);
         manager->tilePositionsParents.emplace_back(&layout->transform());
     }
     for (int id = 0; id < tuning.maxTiles; ++id) {
-        Tile* tile = BuildTile(world, board->transform(), id, host);
+        Tile* tile = BuildTile(world, board->transform(), id, host, styles);
         tile->gameObject().SetActive(false);
         manager->tiles.emplace_back(tile);
     }
@@ -301,9 +371,7 @@ MonsterMaterials MaterialsFor(const std::string& species) {
 GameObject* BuildLook(World& world, Monster& monster, const std::string& name, const engine::Material& material,
                       engine::Ref<engine::Renderer>& renderer) {
     GameObject* look = Child(world, name, monster.transform());
-    look->transform().SetLocalScale({monster.initialScale, monster.initialScale, monster.initialScale});
     GameObject* body = Child(world, name + "Body", look->transform());
-    body->transform().SetLocalScale({kCreatureMeshScale, kCreatureMeshScale, kCreatureMeshScale});
     auto* mesh = body->AddComponent<engine::MeshRenderer>();
     mesh->SetMesh(engine::MeshKind::Creature);
     mesh->SetCreatureArt(std::string(ToString(monster.monsterName)));
@@ -314,11 +382,11 @@ GameObject* BuildLook(World& world, Monster& monster, const std::string& name, c
 
 // The head display: a badge with the level, the level bar, and the sleep bar in its place.
 constexpr Vec2 kHudSize{130, 46};
-// Seen through the board camera, a front-row monster this tall stops short of the feet of the
-// row behind; taller levels keep this size on the tile (they run at their full size).
-constexpr float kTallestOnTile = 1.25f;
 // A creature's head, ears and horns rise at most this far above its art size.
 constexpr float kArtHeadroom = 1.35f;
+// Runners are smaller than the monsters on a 2 x 2 board, so that the tallest on the track's far
+// side stays below the top bar.
+constexpr float kRunnerScale = 0.7f;
 // The dragged monster floats this high over the tile's top; its shadow stays on the ground.
 constexpr float kDragLift = 0.3f;
 
@@ -333,14 +401,11 @@ void BuildHeadDisplay(World& world, Monster& monster, MonsterLook& look) {
                                  Rgba(0.56f, 0.89f, 0.53f));
     monster.levelText = AddLabel(*Widget(world, "levelText", levelBar->transform(), {-40, 0}, {70, 46}), 26);
     monster.levelText->SetAlignment(engine::TextAnchor::MiddleCenter);
-    GameObject* pop = Widget(world, "levelUpPop", hud->transform(), {0, 0}, {220, 50});
-    look.levelUpPop = AddLabel(*pop, 34);
-    look.levelUpPop->SetColor(Rgba(1, 0.86f, 0.3f));
-    look.levelUpPop->SetAlignment(engine::TextAnchor::MiddleCenter);
-    pop->SetActive(false);
     GameObject* sleeping = Widget(world, "Sleeping", hud->transform(), {0, 0}, kHudSize);
-    sleeping->AddComponent<engine::CanvasGroup>();
-    AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {24, 0}, {76, 16}), Rgba(0.49f, 0.7f, 1));
+    monster.sleepCanvas = sleeping->AddComponent<engine::CanvasGroup>();
+    monster.sleepCanvas->SetAlpha(0);  // shown while asleep
+    monster.sleepFill =
+        AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {24, 0}, {76, 16}), Rgba(0.49f, 0.7f, 1));
     GameObject* sleep = Child(world, "sleep", monster.transform(), {0, 1.2f, 0});
     auto* zzz = sleep->AddComponent<engine::ParticleSystem>();
     zzz->SetKind(engine::ParticleKind::Puff);
@@ -348,6 +413,8 @@ void BuildHeadDisplay(World& world, Monster& monster, MonsterLook& look) {
     zzz->SetStartColor(Rgba(0.45f, 0.5f, 0.95f));
     zzz->SetLoop(true);
     sleep->SetActive(false);
+    monster.sleepVfx = sleep;
+    look.NameWidgets(std::string(ToString(monster.monsterName)));
 }
 
 // A dark disc on the ground under the dragged monster.
@@ -362,9 +429,9 @@ GameObject* BuildDragShadow(World& world, Monster& monster) {
 void DressTemplate(World& world, Monster& monster, const SpeciesArt& art) {
     // A press on the monster starts its drag; the collider is off the ground layer, so the
     // pointer ray that places the drag passes through it.
-    auto* body = monster.gameObject().AddComponent<engine::BoxCollider>();
-    body->center = {0, 0.6f, 0};
-    body->size = {1, 1.2f, 1};
+    monster.gameObject().AddComponent<engine::BoxCollider>();
+    monster.bounds = BoundsOf(art);
+    monster.trackScale = kRunnerScale;
     MonsterMaterials materials = MaterialsFor(std::string(ToString(monster.monsterName)));
     monster.normalMat = materials.normal;
     monster.shinyMat = materials.shiny;
@@ -381,15 +448,9 @@ void DressTemplate(World& world, Monster& monster, const SpeciesArt& art) {
     monster.monsterForArea = areaLook;
     auto* look = monster.gameObject().AddComponent<MonsterLook>();
     look->monster = &monster;
-    look->heightPerScale = kArtHeadroom * art.size * kCreatureMeshScale;
-    monster.maxTileScale = kTallestOnTile / look->heightPerScale;
+    look->heightPerScale = kArtHeadroom * art.size;
+    look->frontEdge = kTileDepth * 0.45f;
     look->dragShadow = BuildDragShadow(world, monster);
-    engine::ParticleSystem* burst =
-        Effect(world, "mergeBurst", monster.transform(), engine::ParticleKind::Burst, Rgba(1, 0.86f, 0.35f), 0.22f);
-    burst->SetEmissionRate(0);
-    burst->SetStartLifetime(0.6f);
-    burst->transform().SetLocalPosition({0, 0.5f, 0});
-    look->mergeBurst = burst;
     BuildHeadDisplay(world, monster, *look);
 }
 
@@ -433,6 +494,7 @@ void WireButtons(World& world, KelmManager& manager) {
     auto named = [&world](const char* name) { return Named(world, name); };
     OnClick(named("collectionBookButton"), live, &KelmManager::OpenCollectionBook);
     OnClick(named("collectionBookClose"), live, &KelmManager::CloseCollectionBook);
+    OnClick(named("collectionBookX"), live, &KelmManager::CloseCollectionBook);
     OnClick(named("speedUpButton"), live, &KelmManager::SpeedUp);
     OnClick(named("sleepyAdButton"), live, &KelmManager::HelpMeToRest);
     OnClick(named("settingsButton"), live, &KelmManager::ShowGDPR);
@@ -504,7 +566,7 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmMan
     // The showcase fills the offer's window.
     if (GameObject* window = NamedObject(world, "shinyWindow")) {
         engine::Rect area = window->GetComponent<engine::RectTransform>()->WorldRect();
-        Vec2 reference = engine::Canvas::kReferenceResolution;
+        Vec2 reference = engine::Canvas::SizeInUse();
         view->viewportMin = {area.x / reference.x, area.y / reference.y};
         view->viewportSize = {area.width / reference.x, area.height / reference.y};
     }
@@ -538,16 +600,27 @@ Transform* BuildArch(World& world, const std::string& name, Transform& door, eng
     return &vis->transform();
 }
 
-// The unlock button stands on the track in front of its door, towards the lap's middle: above the
-// door it would sit under the top bar's panels. Pressed through its collider like any scene button.
-GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates) {
+// The unlock button stands beside its door on the track's island, towards the lap's middle: above
+// the door it would sit under the top bar's panels, in front of it among the board's monsters. A kit
+// advert button facing the camera, pressed through its collider like any scene button.
+constexpr Vec2 kUnlockButtonSize{300, 110};
+
+GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates,
+                              const engine::StyleSheet& styles) {
     float inwards = door.localPosition().x > 0 ? -1.0f : 1.0f;
-    GameObject* button = Child(world, name, door, {inwards * 0.7f, 0.35f, -1.0f});
+    GameObject* button = Child(world, name, door, {inwards * 0.75f, 0.45f, 0});
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
-    AddMesh(*button, engine::MeshKind::Sphere, Rgba(0.3f, 0.49f, 1));
-    button->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
-    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 1.1f, 0}, {220, 70});
-    AddLabel(*Widget(world, name + "Text", label->transform(), {0, 0}, {220, 70}), 44)->SetTextKey("board.unlock");
+    button->AddComponent<engine::BoxCollider>()->size = {kUnlockButtonSize.x * kPixelsToUnits,
+                                                         kUnlockButtonSize.y * kPixelsToUnits, 0.4f};
+    GameObject* label = WorldCanvas(world, name + "Label", button->transform(), {0, 0, 0}, kUnlockButtonSize);
+    engine::BuildWidget(world,
+                        engine::StyledWidget(styles, name + "Face", engine::WidgetKind::Image, "button.advert", {0, 0},
+                                             kUnlockButtonSize),
+                        label->transform());
+    engine::WidgetDef text =
+        engine::StyledWidget(styles, name + "Text", engine::WidgetKind::Text, "text.advert", {0, 0}, kUnlockButtonSize);
+    text.textKey = "board.unlock";
+    engine::BuildWidget(world, text, label->transform());
     button->AddComponent<engine::Button>()->onClick.AddListener([gates] {
         if (gates) gates->WatchForDoor();
     });
@@ -560,10 +633,11 @@ struct DoorParts {
 };
 
 // Door, gate trigger across the lap, and unlock button at `at` on the track.
-DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates) {
+DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates,
+                    const engine::StyleSheet& styles) {
     GameObject* door = Child(world, name, doors, at);
     DoorParts parts{BuildArch(world, name, door->transform(), Rgba(0.98f, 0.74f, 0.2f)), door, nullptr, nullptr};
-    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates);
+    parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates, styles);
     parts.gate = Child(world, name + "Collision", doors, at);
     auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
@@ -574,7 +648,8 @@ DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec
 }
 
 // Door 2 stands on the lap's left bend, door 3 on its right one.
-void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager) {
+void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager,
+                const engine::StyleSheet& styles) {
     GameObject* doors = Child(world, "gatesAB", track.transform());
     auto* gates = doors->AddComponent<GatesAB>();
     gates->host = &manager;
@@ -583,8 +658,8 @@ void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmMana
     gates->retrySeconds = tuning.retrySeconds;
     gates->popSeconds = tuning.popSeconds;
     std::vector<Vec3> lap = LapPoints();
-    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates);
-    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates);
+    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates, styles);
+    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates, styles);
     gates->door2Vis = two.vis;
     gates->door2 = two.door;
     gates->door2Collision = two.gate;
@@ -622,11 +697,11 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
     const Tuning& tuning = data.content.tuning;
     manager.runArea = BuildTrack(world, tuning.run, manager);
-    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager);
+    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager, data.styles);
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster, ArtOf(data.content, monster->monsterName));
     manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);
-    BuildDoors(world, tuning.doors, *manager.runArea, manager);
+    BuildDoors(world, tuning.doors, *manager.runArea, manager, data.styles);
     WireButtons(world, manager);
 }
 

@@ -76,7 +76,7 @@ void FitOver(engine::RectTransform& opening, const std::vector<Vec3>& points) {
     }
     Vec2 margin{kOpeningMargin, kOpeningMargin};
     opening.SetSizeDelta(high - low + margin * 2);
-    opening.SetAnchoredPosition((low + high) * 0.5f - canvas->referenceResolution() * 0.5f);
+    opening.SetAnchoredPosition((low + high) * 0.5f - canvas->size() * 0.5f);
 }
 
 // The eight corners of an object's unit box, as its transform places them.
@@ -188,7 +188,7 @@ GameObject* BuildSunshine(World& world) {
     auto* area = canvas->AddComponent<engine::RectTransform>();
     area->SetAnchors({0, 0}, {0, 0});
     area->SetPivot({0, 0});
-    area->SetSizeDelta(engine::Canvas::kReferenceResolution);
+    area->SetSizeDelta(engine::Canvas::SizeInUse());
     GameObject* sunshine = Child(world, "sunshine", canvas->transform());
     auto* glowArea = sunshine->AddComponent<engine::RectTransform>();
     glowArea->SetAnchors({0, 0}, {1, 1});

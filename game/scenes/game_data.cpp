@@ -6,12 +6,14 @@ namespace lapmon {
 
 GameData LoadGameData(const std::string& contentFolder) {
     const std::string layouts = contentFolder + "/layouts/";
+    engine::StyleSheet styles = engine::StyleSheet::Load(contentFolder + "/style.json");
     GameData data{LoadContent(contentFolder),
-                  engine::LoadLayout(layouts + "game_scene.json"),
-                  engine::LoadLayout(layouts + "standalone_battle.json"),
-                  engine::LoadLayout(layouts + "launch_scene.json"),
-                  engine::LoadLayout(layouts + "picker_scene.json"),
-                  engine::LoadLayout(layouts + "services.json"),
+                  styles,
+                  engine::LoadLayout(layouts + "game_scene.json", styles),
+                  engine::LoadLayout(layouts + "standalone_battle.json", styles),
+                  engine::LoadLayout(layouts + "launch_scene.json", styles),
+                  engine::LoadLayout(layouts + "picker_scene.json", styles),
+                  engine::LoadLayout(layouts + "services.json", styles),
                   LoadServicesConfig(contentFolder),
                   {}};
     data.texts = Texts(data.services.languages, data.services.i18ns);

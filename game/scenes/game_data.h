@@ -12,6 +12,7 @@ namespace lapmon {
 // Everything the scenes are built from, read and checked once at start-up.
 struct GameData {
     Content content;
+    engine::StyleSheet styles;  // the palette and the interface kit every layout draws on
     engine::Layout gameLayout;
     engine::Layout standaloneBattleLayout;
     engine::Layout launchLayout;

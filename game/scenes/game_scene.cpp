@@ -6,13 +6,19 @@
 
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/feedback_layer.h"
+#include "engine/ui/rolling_number.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
+#include "game/board/run_area.h"
+#include "game/launch/fov_adjust.h"
 #include "game/manager/kelm_manager.h"
-#include "game/manager/purse_look.h"
+#include "game/manager/game_feedback.h"
 #include "game/scenes/battle_scene.h"
 #include "game/scenes/board_scene.h"
 #include "game/scenes/first_minutes_scene.h"
@@ -52,8 +58,10 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
         monster->myMonsterSprite = "monster/" + s.name + "/full";
         monster->myHeadSprite = "monster/" + s.name + "/head";
         monster->expMultiplier = tuning.expMultiplier;
-        monster->initialScale = tuning.initialScale;
-        monster->scalePerLevel = tuning.scalePerLevel;
+        monster->artSize = s.art.size;
+        monster->growthFirst = tuning.growthFirst;
+        monster->growthLast = tuning.growthLast;
+        monster->detailSteps = tuning.detailSteps;
         monster->exhaustRemaining = tuning.payoutsBeforeSleep;
         monster->payoutsBeforeSleep = tuning.payoutsBeforeSleep;
         monster->payoutLevelCap = tuning.payoutLevelCap;
@@ -125,7 +133,12 @@ ScreensView WireScreens(const WidgetIndex& ui) {
                              {{&V::levelUI, "levelUI"},
                               {&V::battleUI, "battleUI"},
                               {&V::afterMatchUI, "afterMatchUI"},
-                              {&V::waitForUpdatesUI, "waitForUpdatesUI"}});
+                              {&V::waitForUpdatesUI, "waitForUpdatesUI"},
+                              {&V::lineCompleteUI, "lineCompleteUI"},
+                              {&V::resultCard, "resultCard"}});
+    v.lineCompleteText = ui.Get<engine::Text>("lineCompleteText");
+    v.lineCompletePicture = ui.Get<engine::Image>("lineCompletePicture");
+    v.resultText = ui.Get<engine::Text>("resultText");
     return v;
 }
 
@@ -154,6 +167,7 @@ CollectionBookView WireCollectionBook(const WidgetIndex& ui) {
         if (auto* frame = slot->gameObject().GetComponent<engine::Image>()) frame->SetEnabled(false);
     v.collectionBook = &ui.Object("collectionBook")->transform();
     v.newMonsterNotification = ui.Object("newMonsterNotification");
+    v.collectionCount = ui.Object("collectionCount")->GetComponent<engine::Text>();
     return v;
 }
 
@@ -164,6 +178,42 @@ void WireInterface(KelmManager& m, const WidgetIndex& ui, const Tuning& tuning) 
     m.screens = WireScreens(ui);
     m.topBar = WireTopBar(ui, tuning.colours);
     m.collection = WireCollectionBook(ui);
+}
+
+// A marker on the camera where the track's far outer corner stands when the scene starts: drawn
+// by no camera once the first frame is, it widens the lens, and goes either way. The renderer it
+// is judged by draws nothing.
+void AttachFovAdjust(engine::World& world, engine::GameObject& camera, const RunArea& track) {
+    const auto* area = track.GetComponent<engine::BoxCollider>();
+    engine::GameObject* marker = world.CreateObject("fovMarker", &camera.transform());
+    marker->transform().SetPosition(track.transform().TransformPoint(area->center + area->size * 0.5f));
+    marker->AddComponent<engine::MeshRenderer>()->SetEnabled(false);
+    marker->AddComponent<FOVAdjust>()->Invoke(&FOVAdjust::AdjustFOV, 0);
+}
+
+// The answers to every action, on the layer drawn over the whole interface; the counter's label
+// rolls. The end panel leads back to the board or into the finished book.
+void BuildFeedback(engine::World& world, const WidgetIndex& ui, const Tuning& tuning, KelmManager& manager,
+                   engine::Transform& camera) {
+    auto* answers = world.CreateObject("gameFeedback")->AddComponent<GameFeedback>();
+    answers->manager = &manager;
+    answers->layer = ui.Object("feedbackLayer")->AddComponent<engine::FeedbackLayer>();
+    answers->counter = ui.Object("coinMainText")->AddComponent<engine::RollingNumber>();
+    answers->coinIcon = ui.Get<engine::Image>("coinIcon");
+    answers->spawnButton = ui.Get<engine::RectTransform>("spawnButton");
+    answers->shaken = &camera;
+    answers->tuning = tuning.feedback;
+    answers->speedUpScale = tuning.boosts.speedUpTimeScale;
+    manager.feedback = answers;
+    engine::Ref<KelmManager> live(&manager);
+    ui.Get<engine::Button>("endBackButton")->onClick.AddListener([live] {
+        if (live && live->screens.waitForUpdatesUI) live->screens.waitForUpdatesUI->SetActive(false);
+    });
+    ui.Get<engine::Button>("endBookButton")->onClick.AddListener([live] {
+        if (!live) return;
+        if (live->screens.waitForUpdatesUI) live->screens.waitForUpdatesUI->SetActive(false);
+        live->OpenCollectionBook();
+    });
 }
 
 }  // namespace
@@ -190,7 +240,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     slab->size = {40, 1, 60};
 
     engine::GameObject* canvas = engine::BuildLayout(world, data.gameLayout);
-    WidgetIndex ui(*canvas);
+    WidgetIndex ui(*canvas, data.gameLayout);
 
     auto* manager = world.CreateObject("KelmManager")->AddComponent<KelmManager>();
     manager->groundLayer = 1 << kGroundLayer;
@@ -200,6 +250,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     const Tuning& tuning = data.content.tuning;
     manager->economy = tuning.economy;
     manager->boostTuning = tuning.boosts;
+    manager->offers.SetGap(tuning.offers.offerGapSeconds);
     manager->coinPerSpawn = tuning.economy.startPrice;
     manager->levelUpPerTotalSpawnCount = tuning.economy.levelUpPerTotalSpawnCount;
     manager->nameToIndexMap.assign(scene->nameToIndexMap.begin(), scene->nameToIndexMap.end());
@@ -207,15 +258,12 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
     WireInterface(*manager, ui, tuning);
     BuildBoardScene(world, data, *manager);
+    AttachFovAdjust(world, *cameraObject, *manager->runArea);
     BuildFirstMinutes(world, data, *manager, ui);
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);
 
-    // The coin balance's moments and price look.
-    auto* purse = world.CreateObject("purseLook")->AddComponent<PurseLook>();
-    purse->manager = manager;
-    purse->coinIcon = ui.Get<engine::Image>("coinIcon");
-    purse->spawnButton = ui.Get<engine::RectTransform>("spawnButton");
+    BuildFeedback(world, ui, tuning, *manager, cameraObject->transform());
 }
 
 }  // namespace lapmon

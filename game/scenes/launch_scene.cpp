@@ -14,7 +14,7 @@ void BuildLaunchScene(engine::World& world, const GameData& data) {
 }
 
 void BuildLoadingScene(engine::World& world, const GameData& data) {
-    WidgetIndex ui(*engine::BuildLayout(world, data.launchLayout));
+    WidgetIndex ui(*engine::BuildLayout(world, data.launchLayout), data.launchLayout);
     auto* loader = world.CreateObject("LoadScene_AB")->AddComponent<LoadScene_AB>();
     loader->text = &ui.Object("loadingText")->transform();
     loader->testA = data.services.testA;

@@ -223,7 +223,7 @@ void OnClick(const WidgetIndex& ui, const char* button, StarterPicker& picker, M
 }
 
 void WireInterface(World& world, const engine::Layout& layout, StarterPicker& picker) {
-    WidgetIndex ui(*engine::BuildLayout(world, layout));
+    WidgetIndex ui(*engine::BuildLayout(world, layout), layout);
     picker.startUI = ui.Object("startUI");
     picker.selectionUI = ui.Object("selectionUI");
     picker.pickBtn = ui.Get<engine::Button>("pickBtn");

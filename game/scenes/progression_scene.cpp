@@ -10,7 +10,7 @@
 namespace lapmon {
 namespace {
 
-void BuildAfterMatch(const WidgetIndex& ui, const EconomyTuning& economy) {
+void BuildAfterMatch(const WidgetIndex& ui, const EconomyTuning& economy, const FeedbackTuning& feedback) {
     engine::GameObject* screen = ui.Object("afterMatchUI");
     auto* afterMatch = screen->AddComponent<AfterMatch>();
     afterMatch->get2x = ui.Object("get2x");
@@ -18,6 +18,7 @@ void BuildAfterMatch(const WidgetIndex& ui, const EconomyTuning& economy) {
     afterMatch->earnedText = ui.Get<engine::Text>("earnedText");
     afterMatch->noThxB = ui.Get<engine::Button>("noThxB");
     afterMatch->rewardFactor = economy.afterMatchRewardFactor;
+    afterMatch->closeDelaySeconds = feedback.rewardCardCloseSeconds;
     engine::Ref<AfterMatch> live(afterMatch);
     ui.Get<engine::Button>("get2x")->onClick.AddListener([live] {
         if (live) live->Get2X();
@@ -41,7 +42,7 @@ StarterIntroManager* BuildStarterIntro(engine::World& world, const GameData& dat
 
 void BuildProgressionScene(engine::World& world, const GameData& data, const SceneCatalogue& scene,
                            const WidgetIndex& ui, KelmManager& manager) {
-    BuildAfterMatch(ui, data.content.tuning.economy);
+    BuildAfterMatch(ui, data.content.tuning.economy, data.content.tuning.feedback);
     manager.starterIntro = BuildStarterIntro(world, data, scene, ui);
     engine::Ref<KelmManager> live(&manager);
     ui.Get<engine::Button>("fightButton")->onClick.AddListener([live] {

@@ -4,6 +4,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/manager/qn_helper.h"
 #include "game/scenes/debug_tools.h"
@@ -59,10 +60,19 @@ SettingsDebugWindow* WireDebugWindow(const WidgetIndex& ui) {
 
 // The game's switches sit on the panel; they reach the scene's sound manager and haptics through
 // the live game manager, so one helper serves every scene.
-void WireSwitches(engine::GameObject& canvas, const WidgetIndex& ui) {
+SwitchLook WireSwitch(const WidgetIndex& ui, const std::string& name) {
+    return {ui.Get<engine::Image>(name + "Switch"), ui.Get<engine::RectTransform>(name + "Knob"),
+            ui.Object(name + "OnText"), ui.Object(name + "OffText")};
+}
+
+void WireSwitches(engine::GameObject& canvas, const WidgetIndex& ui, const engine::StyleSheet& styles) {
     auto* helper = canvas.AddComponent<QnHelper>();
     helper->sound = ui.Get<engine::Image>("soundIcon");
     helper->vibration = ui.Get<engine::Image>("vibrationIcon");
+    helper->soundSwitch = WireSwitch(ui, "sound");
+    helper->vibrationSwitch = WireSwitch(ui, "vibration");
+    helper->trackOnColor = styles.Colour("good");
+    helper->trackOffColor = styles.Colour("switchOff");
     engine::Ref<QnHelper> live(helper);
     ui.Get<engine::Button>("bSound")->onClick.AddListener([live] {
         if (live) live->ChangeSound();
@@ -79,18 +89,18 @@ void BuildServicesPanel(engine::World& world, const GameData& data) {
     {
         engine::World::BuildScope scope(world);
         canvas = engine::BuildLayout(world, data.servicesLayout);
-        WidgetIndex ui(*canvas);
+        WidgetIndex ui(*canvas, data.servicesLayout);
         auto* settings = canvas->AddComponent<SettingManager>();
         WireSettings(*settings, ui);
         settings->debugWindow = WireDebugWindow(ui);
-        WireSwitches(*canvas, ui);
+        WireSwitches(*canvas, ui, data.styles);
         auto* fps = canvas->AddComponent<Fps>();
         fps->target = ui.Get<engine::Text>("fpsLabel");
         canvas->AddComponent<FrameRate>();
     }
     world.DontDestroyOnLoad(canvas);
     Texts::Refresh(world);
-    RegisterDebugTools(world, *WidgetIndex(*canvas).Object("fpsLabel"));
+    RegisterDebugTools(world, *WidgetIndex(*canvas, data.servicesLayout).Object("fpsLabel"));
 }
 
 }  // namespace lapmon

@@ -224,7 +224,7 @@ void BuildProps(World& world, CPIBattle& battle) {
 
 void WireInterface(World& world, const engine::Layout& layout, CPIBattle& battle) {
     GameObject* canvas = engine::BuildLayout(world, layout);
-    WidgetIndex ui(*canvas);
+    WidgetIndex ui(*canvas, layout);
     battle.buttons = &ui.Object("buttons")->transform();
     battle.fireBtn = ui.Get<engine::Image>("fireBtn");
     battle.groundBtn = ui.Get<engine::Image>("groundBtn");

@@ -1,36 +1,43 @@
 #pragma once
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/transform.h"
+#include "engine/ui/layout.h"
 
 namespace lapmon {
 
-// Every object of the interface by name, inactive ones included; layout names are unique.
+// Every object of the interface built from a layout by name, inactive ones included; layout names
+// are unique. A widget the code needs that the layout lacks, or has of another kind, is the
+// layout file's fault.
 class WidgetIndex {
 public:
-    explicit WidgetIndex(engine::GameObject& root) { Add(root); }
+    WidgetIndex(engine::GameObject& root, const engine::Layout& layout) : source_(layout.source) { Add(root); }
 
     engine::GameObject* Object(const std::string& name) const {
         auto found = objects_.find(name);
-        if (found == objects_.end()) throw std::logic_error("the game layout has no widget named " + name);
+        if (found == objects_.end()) throw Missing(name, "no widget of that name");
         return found->second;
     }
     template <class T>
     T* Get(const std::string& name) const {
         T* component = Object(name)->GetComponent<T>();
-        if (!component) throw std::logic_error("the widget " + name + " has the wrong kind");
+        if (!component) throw Missing(name, "a widget of another kind than the game needs");
         return component;
     }
 
 private:
+    engine::DataError Missing(const std::string& name, const std::string& what) const {
+        return engine::DataError(source_ + ": widgets: " + engine::Quoted(name) + ": " + what);
+    }
     void Add(engine::GameObject& object) {
         objects_.emplace(object.name(), &object);
         for (engine::Transform* child : object.transform().children()) Add(child->gameObject());
     }
+    std::string source_;
     std::map<std::string, engine::GameObject*> objects_;
 };
 

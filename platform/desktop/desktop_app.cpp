@@ -96,6 +96,7 @@ void Play(GameWindow& window, gles::Renderer& renderer, session::Session& sessio
         Uint64 now = SDL_GetPerformanceCounter();
         float delta = std::min(static_cast<float>(static_cast<double>(now - last) / frequency), kLongestFrameSeconds);
         last = now;
+        session.SetScreenShape(window.drawableSize());
         session.Frame(delta, events.Next());
         services.audio.Pump();
         frontend::DrawFrame(renderer, session, window.drawableSize());
@@ -144,7 +145,7 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return session::RunReportingInputErrors(err, [&] {
         session::SessionInputs inputs = session::ReadSessionInputs(options, script);
         try {
-            GameWindow window;
+            GameWindow window(options.size);
             return RunInWindow(window, options, inputs, out, err);
         } catch (const WindowError& e) {
             session::ReportError(err, e);

@@ -5,7 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 #include "platform/gles/gl.h"
 
 namespace lapmon::desktop {
@@ -50,9 +50,10 @@ SdlVideo::SdlVideo(bool invisibleWillDo) {
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
-GameWindow::GameWindow() {
+GameWindow::GameWindow(std::optional<WindowSize> size) {
     AskForGles3();
-    window_ = SDL_CreateWindow("Lapmon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+    WindowSize shape = size.value_or(kDefaultWindowSize);
+    window_ = SDL_CreateWindow("Lapmon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width, shape.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ && !(context_ = SDL_GL_CreateContext(window_))) {
         SDL_DestroyWindow(window_);
@@ -89,7 +90,7 @@ engine::Vec2 GameWindow::ToScreen(engine::Vec2 windowPoint) const {
     engine::Vec2 screen =
         engine::Input::HasCurrent() ? engine::Input::Current().screenSize() : engine::Input::kReferenceScreenSize;
     return frontend::WindowToScreen(windowPoint, windowSize(), drawable,
-                                    frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution), screen);
+                                    frontend::WholeDrawable(drawable), screen);
 }
 
 void GameWindow::Present() { SDL_GL_SwapWindow(window_); }

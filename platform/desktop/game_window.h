@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/math.h"
+#include "platform/session/options.h"
 
 namespace lapmon::desktop {
 
@@ -25,12 +27,11 @@ public:
 };
 
 // The game's window with an OpenGL ES 3.0 context current on it: portrait, resizable, the
-// game letterboxed into it.
+// game laid out for whatever shape it has.
 class GameWindow {
 public:
-    static constexpr int kWidth = 540, kHeight = 960;
-
-    GameWindow();
+    // In window units; the default when not given.
+    explicit GameWindow(std::optional<WindowSize> size = std::nullopt);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -38,7 +39,7 @@ public:
     // In window units (what SDL reports events in) and in drawable pixels.
     engine::Vec2 windowSize() const;
     engine::Vec2 drawableSize() const;
-    // A window point (y down) as a point of the engine's screen (y up, letterboxed).
+    // A window point (y down) as a point of the engine's screen (y up, canvas pixels).
     engine::Vec2 ToScreen(engine::Vec2 windowPoint) const;
 
     void Present();

@@ -1,7 +1,7 @@
 #include "platform/frontend/draw_frame.h"
 
 #include "engine/ui/canvas.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 
 namespace lapmon::frontend {
 
@@ -10,7 +10,7 @@ void DrawFrame(gles::Renderer& renderer, session::Session& session, engine::Vec2
     engine::SimulatedAdNetwork& adverts = session.adverts();
     if (adverts.IsShowing()) overlay.advertSecondsLeft = adverts.SecondsLeft();
     overlay.advertCountdownSeconds = engine::SimulatedAdNetwork::kCountdownSeconds;
-    renderer.Render(session.engine().world(), drawable, Letterbox(drawable, engine::Canvas::kReferenceResolution),
+    renderer.Render(session.engine().world(), WholeDrawable(drawable),
                     overlay);
 }
 

@@ -6,7 +6,7 @@
 
 namespace lapmon::frontend {
 
-// The session's world letterboxed into a drawable of this many pixels, with the advert card over
+// The session's world over the whole of a drawable of this many pixels, with the advert card over
 // it while an advert shows.
 void DrawFrame(gles::Renderer& renderer, session::Session& session, engine::Vec2 drawable);
 

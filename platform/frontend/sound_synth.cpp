@@ -120,6 +120,77 @@ Samples Merge(int rate) {
     return t.Finish();
 }
 
+// The answers' short clips.
+Samples Press(int rate) {
+    Track t(rate, 0.08);
+    t.Tone(0, 0.06, 1800, 1200, 0.25, 40);
+    return t.Finish();
+}
+
+Samples Purchase(int rate) {
+    Track t(rate, 0.3);
+    for (int i = 0; i < 3; ++i) t.Tone(i * 0.05, 0.12, Midi(88 - i * 2), Midi(88 - i * 2), 0.25, 20);
+    return t.Finish();
+}
+
+Samples CoinLand(int rate) {
+    Track t(rate, 0.5);
+    for (int i = 0; i < 4; ++i) t.Tone(i * 0.09, 0.14, Midi(91 + (i % 2) * 5), Midi(91 + (i % 2) * 5), 0.2, 18);
+    return t.Finish();
+}
+
+Samples Payout(int rate) {
+    Track t(rate, 0.35);
+    t.Tone(0, 0.12, Midi(84), Midi(84), 0.3, 14);
+    t.Tone(0.07, 0.25, Midi(91), Midi(91), 0.3, 10);
+    return t.Finish();
+}
+
+Samples Pop(int rate) {
+    Track t(rate, 0.25);
+    t.Tone(0, 0.1, 300, 900, 0.45, 16, 0.3);
+    t.Noise(0, 0.04, 0.2, 60);
+    return t.Finish();
+}
+
+Samples Hit(int rate) {
+    Track t(rate, 0.25);
+    t.Noise(0, 0.12, 0.6, 25);
+    t.Tone(0, 0.2, 160, 60, 0.6, 14);
+    return t.Finish();
+}
+
+Samples Heal(int rate) {
+    Track t(rate, 0.5);
+    const int notes[] = {79, 83, 86};
+    for (int i = 0; i < 3; ++i) t.Tone(i * 0.08, 0.3, Midi(notes[i]), Midi(notes[i]), 0.22, 8);
+    return t.Finish();
+}
+
+Samples Great(int rate) {
+    Track t(rate, 0.35);
+    t.Tone(0, 0.12, Midi(79), Midi(79), 0.3, 12, 0.4);
+    t.Tone(0.09, 0.24, Midi(86), Midi(86), 0.3, 10, 0.4);
+    return t.Finish();
+}
+
+Samples Ouch(int rate) {
+    Track t(rate, 0.35);
+    t.Tone(0, 0.3, 420, 180, 0.4, 8, 0.6);
+    return t.Finish();
+}
+
+// Rising for a win, falling for a loss; the line's fanfare is longer.
+Samples Jingle(int rate, const std::vector<int>& notes, double step) {
+    Track t(rate, step * static_cast<double>(notes.size() - 1) + 0.55);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        double at = static_cast<double>(i) * step;
+        t.Tone(at, 0.5, Midi(notes[i]), Midi(notes[i]), 0.3, 5, 0.3);
+        t.Tone(at, 0.5, Midi(notes[i] - 12), Midi(notes[i] - 12), 0.15, 5);
+    }
+    return t.Finish();
+}
+
 // Chords as MIDI roots with a major or minor third, one a bar of four beats.
 struct Bar {
     int root;
@@ -171,6 +242,18 @@ std::map<std::string, Samples> SynthesiseClips(int sampleRate) {
         {"drop", Drop(sampleRate)},
         {"getBack", GetBack(sampleRate)},
         {"merge", Merge(sampleRate)},
+        {"press", Press(sampleRate)},
+        {"purchase", Purchase(sampleRate)},
+        {"coinLand", CoinLand(sampleRate)},
+        {"payout", Payout(sampleRate)},
+        {"pop", Pop(sampleRate)},
+        {"hit", Hit(sampleRate)},
+        {"heal", Heal(sampleRate)},
+        {"great", Great(sampleRate)},
+        {"ouch", Ouch(sampleRate)},
+        {"victory", Jingle(sampleRate, {72, 76, 79, 84}, 0.1)},
+        {"defeat", Jingle(sampleRate, {72, 68, 65, 60}, 0.12)},
+        {"lineComplete", Jingle(sampleRate, {72, 76, 79, 84, 79, 84, 88}, 0.07)},
         {"music_board", Music(sampleRate, {{60, false}, {57, true}, {65, false}, {67, false}}, 112, false)},
         {"music_battle", Music(sampleRate, {{57, true}, {65, false}, {67, false}, {64, false}}, 144, true)},
         {"rain", Rain(sampleRate)},

@@ -17,9 +17,16 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr float kPanelRadius = 28;
-// A held-down control shrinks and darkens; one that cannot be used is drawn faded and grey.
+// A held-down control darkens and sinks (or, without a sink of its own, shrinks); one that cannot
+// be used keeps its shape and loses most of its colour.
 constexpr float kHeldScale = 0.94f;
-constexpr float kHeldShade = 0.18f;
+constexpr float kHeldShade = 0.12f;
+constexpr float kDisabledSaturation = 0.45f;
+constexpr float kLipShade = 0.3f;
+// Pattern marks, in canvas pixels.
+constexpr float kStripeWidth = 14, kStripeStep = 34, kDotRadius = 6, kDotStep = 30;
+// An icon beside a text is this many times the font size, and stands this far from it.
+constexpr float kIconScale = 1.05f, kIconGap = 0.22f;
 constexpr int kRadialSteps = 72;
 
 float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -35,6 +42,51 @@ Surface SurfaceOf(const Corners& c, Vec2 size, Color color) {
 }
 
 float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+Color Desaturated(Color c, float saturation) {
+    float grey = Luminance(c);
+    auto keep = [&](float channel) { return grey + (channel - grey) * saturation; };
+    return {keep(c.r), keep(c.g), keep(c.b), c.a};
+}
+
+// The quad grown by `amount` on every side (negative shrinks it).
+Corners Grown(const Corners& c, float amount) {
+    Vec2 size = SizeOf(c);
+    Vec2 right = (c[3] - c[0]) * (amount / std::max(size.x, 1e-3f));
+    Vec2 up = (c[1] - c[0]) * (amount / std::max(size.y, 1e-3f));
+    return {c[0] - right - up, c[1] - right + up, c[2] + right + up, c[3] + right - up};
+}
+
+// The quad moved by `offset` canvas pixels along its own axes.
+Corners Moved(const Corners& c, Vec2 offset) {
+    Vec2 size = SizeOf(c);
+    Vec2 shift = (c[3] - c[0]) * (offset.x / std::max(size.x, 1e-3f)) + (c[1] - c[0]) * (offset.y / std::max(size.y, 1e-3f));
+    return {c[0] + shift, c[1] + shift, c[2] + shift, c[3] + shift};
+}
+
+// The convex polygon cut to the box [lo, hi] (Sutherland-Hodgman, one side at a time).
+std::vector<Vec2> Clipped(std::vector<Vec2> polygon, Vec2 lo, Vec2 hi) {
+    auto cut = [&polygon](auto inside, auto cross) {
+        std::vector<Vec2> out;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b)) out.push_back(cross(a, b));
+        }
+        polygon = out;
+    };
+    auto atX = [](float x) {
+        return [x](Vec2 a, Vec2 b) { return Vec2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](float y) {
+        return [y](Vec2 a, Vec2 b) { return Vec2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    cut([&](Vec2 p) { return p.x >= lo.x; }, atX(lo.x));
+    cut([&](Vec2 p) { return p.x <= hi.x; }, atX(hi.x));
+    cut([&](Vec2 p) { return p.y >= lo.y; }, atY(lo.y));
+    cut([&](Vec2 p) { return p.y <= hi.y; }, atY(hi.y));
+    return polygon;
+}
 
 // The boundary of the unit square around its centre, `degrees` clockwise from the top.
 Vec2 SquareEdge(float degrees) {
@@ -152,7 +204,7 @@ void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewpor
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (engine::Canvas* canvas : canvases) {
-        BeginScreen(canvas->referenceResolution(), viewport);
+        BeginScreen(canvas->size(), viewport);
         DrawTree(canvas->gameObject());
     }
     batch_.Flush();
@@ -197,8 +249,12 @@ void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine:
 }
 
 Corners CanvasRenderer::Pressed(Corners corners) const {
-    if (held_)
-        for (Vec2& c : corners) c = heldCentre_ + (c - heldCentre_) * kHeldScale;
+    if (!held_) return corners;
+    if (heldSink_ != Vec2{}) {
+        for (Vec2& c : corners) c = c + heldSink_;
+        return corners;
+    }
+    for (Vec2& c : corners) c = heldCentre_ + (c - heldCentre_) * kHeldScale;
     return corners;
 }
 
@@ -210,6 +266,9 @@ void CanvasRenderer::DrawTree(const engine::GameObject& object) {
         if (const auto* rect = object.GetComponent<engine::RectTransform>()) {
             Corners c = rect->WorldCorners();
             heldCentre_ = (c[0] + c[2]) * 0.5f;
+            const auto* look = dynamic_cast<const engine::Image*>(control->targetGraphic());
+            float sink = look ? look->frame().sink : 0;
+            heldSink_ = sink > 0 ? Moved(c, {0, -sink})[0] - c[0] : Vec2{};
             held_ = control;
         }
     }
@@ -233,9 +292,12 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (!rect) return;
     Color color = image.EffectiveColor();
     const engine::Selectable* control = TintSource(image);
-    if (control) color = Color::Scale(color, control->CurrentTint());
-    if (control && control == held_) color = Darker(color, kHeldShade);
-    if (color.a <= 0.002f) return;
+    if (control) color = control->IsInteractable() ? Color::Scale(color, control->CurrentTint())
+                                                   : Desaturated(color, kDisabledSaturation);
+    bool held = control && control == held_;
+    if (held) color = Darker(color, kHeldShade);
+    const engine::Frame& frame = image.frame();
+    if (color.a <= 0.002f && (frame.border.a <= 0.002f || image.color().a > 0.002f)) return;
     Corners corners = Pressed(rect->WorldCorners());
     Vec2 size = SizeOf(corners);
     if (size.x < 0.5f || size.y < 0.5f) return;
@@ -256,20 +318,88 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
             return;
         }
     bool radial = image.type() == engine::ImageType::Filled && image.fillMethod() == engine::FillMethod::Radial360;
-    surface.radius = RadiusFor(size, canvasSize_, radial);
-    if (control && image.type() == engine::ImageType::Simple) DrawButtonLip(corners, size, color, surface.radius);
-    batch_.Patch(surface, polygon);
+    surface.radius = frame.radius >= 0 && !radial ? std::min(std::min(size.x, size.y) * 0.5f, frame.radius)
+                                                   : RadiusFor(size, canvasSize_, radial);
+    bool simple = image.type() == engine::ImageType::Simple;
+    bool framed = frame.shadow.a > 0.002f || (frame.borderWidth > 0 && frame.border.a > 0.002f);
+    bool patterned = simple && frame.pattern != engine::Pattern::None;
+    float alpha = framed || patterned ? engine::CanvasGroup::EffectiveAlpha(image.gameObject()) : 1;
+    // The border and the shadow fade with the panel.
+    if (simple && framed) DrawFrame(frame, corners, size, surface.radius, image.color().a > 0.002f ? color.a : alpha);
+    // The darker edge vanishes under a button that sinks while held.
+    bool sinks = held && frame.sink > 0;
+    if (control && simple && !sinks && color.a > 0.002f)
+        DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
+    if (color.a > 0.002f) batch_.Patch(surface, polygon);
+    if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
+}
+
+// The shadow and the border behind a framed panel, in the panel's own alpha.
+void CanvasRenderer::DrawFrame(const engine::Frame& frame, const Corners& corners, Vec2 size, float radius,
+                               float fade) {
+    Color shadowColor = frame.shadow, borderColor = frame.border;
+    shadowColor.a *= fade;
+    borderColor.a *= fade;
+    if (shadowColor.a > 0.002f) {
+        Corners shadow = Grown(Moved(corners, frame.shadowOffset), frame.borderWidth + frame.shadowBlur * 0.5f);
+        Surface surface = SurfaceOf(shadow, SizeOf(shadow), shadowColor);
+        surface.radius = radius + frame.borderWidth + frame.shadowBlur * 0.5f;
+        surface.softness = frame.shadowBlur;
+        batch_.Whole(surface);
+    }
+    if (frame.borderWidth > 0 && borderColor.a > 0.002f) {
+        Corners border = Grown(corners, frame.borderWidth);
+        Surface surface = SurfaceOf(border, {size.x + 2 * frame.borderWidth, size.y + 2 * frame.borderWidth}, borderColor);
+        surface.radius = radius + frame.borderWidth;
+        batch_.Whole(surface);
+    }
 }
 
 // A darker edge beneath a button, so that it reads as something to press.
-void CanvasRenderer::DrawButtonLip(const Corners& corners, Vec2 size, Color color, float radius) {
-    float depth = std::min(10.0f, size.y * 0.08f);
+void CanvasRenderer::DrawButtonLip(const Corners& corners, Vec2 size, Color color, float radius, float depth) {
+    if (depth <= 0) return;
     Vec2 down = (corners[0] - corners[1]) * (depth / size.y);
     Corners lip = corners;
     for (Vec2& c : lip) c = c + down;
-    Surface surface = SurfaceOf(lip, size, Darker(color, 0.35f));
+    Surface surface = SurfaceOf(lip, size, Darker(color, kLipShade));
     surface.radius = radius;
     batch_.Whole(surface);
+}
+
+// Slanted stripes or a grid of dots over the panel, kept off its rounded ends.
+void CanvasRenderer::DrawPattern(const engine::Frame& frame, const Corners& corners, Vec2 size, float radius,
+                                 float alpha) {
+    Color color = frame.patternColor;
+    color.a *= alpha;
+    if (color.a <= 0.002f) return;
+    Vec2 lo{radius / size.x, 0}, hi{1 - radius / size.x, 1};
+    if (frame.pattern == engine::Pattern::Stripes) {
+        Surface surface = SurfaceOf(corners, size, color);
+        surface.mode = SurfaceMode::Flat;
+        for (float x = -size.y; x < size.x; x += kStripeStep) {
+            std::vector<Vec2> stripe = {{x / size.x, 0}, {(x + size.y) / size.x, 1},
+                                        {(x + size.y + kStripeWidth) / size.x, 1}, {(x + kStripeWidth) / size.x, 0}};
+            batch_.Patch(surface, Clipped(stripe, lo, hi));
+        }
+        return;
+    }
+    Vec2 right = (corners[3] - corners[0]) * (1 / size.x), up = (corners[1] - corners[0]) * (1 / size.y);
+    float usable = size.x - 2 * radius;
+    int columns = std::max(1, static_cast<int>(usable / kDotStep)), rows = std::max(1, static_cast<int>(size.y / kDotStep));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            float x = radius + (usable - kDotStep * static_cast<float>(columns - 1)) * 0.5f + kDotStep * static_cast<float>(column);
+            float y = (size.y - kDotStep * static_cast<float>(rows - 1)) * 0.5f + kDotStep * static_cast<float>(row);
+            // Every other row is set off by half a step, as dots on a cloth.
+            if (row % 2) x += kDotStep * 0.5f;
+            if (x + kDotRadius > size.x - radius) continue;
+            Vec2 centre = corners[0] + right * x + up * y;
+            Corners dot = {centre - right * kDotRadius - up * kDotRadius, centre - right * kDotRadius + up * kDotRadius,
+                           centre + right * kDotRadius + up * kDotRadius, centre + right * kDotRadius - up * kDotRadius};
+            Surface surface = SurfaceOf(dot, {2 * kDotRadius, 2 * kDotRadius}, color);
+            surface.radius = kDotRadius;
+            batch_.Whole(surface);
+        }
 }
 
 void CanvasRenderer::DrawText(const engine::Text& text) {
@@ -277,8 +407,9 @@ void CanvasRenderer::DrawText(const engine::Text& text) {
     if (!rect || text.text().empty()) return;
     engine::Rect local = rect->rect();
     if (local.width <= 0 || local.height <= 0) return;
+    LabelIcon icon{text.icon(), text.iconColor()};
     Label(Pressed(rect->WorldCorners()), {local.width, local.height}, text.Lines(), static_cast<float>(text.fontSize()),
-          text.alignment(), engine::CanvasGroup::EffectiveAlpha(text.gameObject()));
+          text.alignment(), engine::CanvasGroup::EffectiveAlpha(text.gameObject()), icon.sprite.empty() ? nullptr : &icon);
 }
 
 void CanvasRenderer::Panel(const Corners& corners, Color color, float radius) {
@@ -295,11 +426,39 @@ void CanvasRenderer::Picture(const Corners& corners, const std::string& sprite, 
 }
 
 void CanvasRenderer::Label(const Corners& corners, Vec2 box, const std::vector<engine::TextLine>& lines, float size,
-                           engine::TextAnchor anchor, float alpha) {
+                           engine::TextAnchor anchor, float alpha, const LabelIcon* icon) {
     std::vector<GlyphQuad> quads = LayoutText(font_, lines, size, box, anchor);
     auto map = [&](Vec2 p) {
         return corners[0] + (corners[3] - corners[0]) * (p.x / box.x) + (corners[1] - corners[0]) * (p.y / box.y);
     };
+    if (icon && !quads.empty()) {
+        // The icon and the text make one block, placed where the text alone would be.
+        float left = quads.front().min.x, bottom = quads.front().min.y, top = quads.front().max.y;
+        for (const GlyphQuad& q : quads) {
+            left = std::min(left, q.min.x);
+            bottom = std::min(bottom, q.min.y);
+            top = std::max(top, q.max.y);
+        }
+        float side = size * kIconScale, room = side + size * kIconGap;
+        float shift = 0;
+        switch (anchor) {
+            case engine::TextAnchor::UpperLeft:
+            case engine::TextAnchor::MiddleLeft:
+            case engine::TextAnchor::LowerLeft: shift = room; break;
+            case engine::TextAnchor::UpperRight:
+            case engine::TextAnchor::MiddleRight:
+            case engine::TextAnchor::LowerRight: shift = 0; break;
+            default: shift = room * 0.5f;
+        }
+        for (GlyphQuad& q : quads) {
+            q.min.x += shift;
+            q.max.x += shift;
+        }
+        float x = left + shift - room, y = (bottom + top - side) * 0.5f;
+        Color color = icon->color;
+        color.a *= alpha;
+        Picture({map({x, y}), map({x, y + side}), map({x + side, y + side}), map({x + side, y})}, icon->sprite, color);
+    }
     auto glyph = [&](const GlyphQuad& q, Vec2 offset, Color color, float edge, float softness) {
         auto at = [&](float x, float y) { return map(Vec2{x + q.slant * (y - q.baseline), y} + offset); };
         Corners c = {at(q.min.x, q.min.y), at(q.min.x, q.max.y), at(q.max.x, q.max.y), at(q.max.x, q.min.y)};

@@ -41,14 +41,21 @@ public:
     void BeginScreen(engine::Vec2 reference, engine::Vec2 viewport);
     void Panel(const Corners& corners, engine::Color color, float radius);
     void Picture(const Corners& corners, const std::string& sprite, engine::Color color);
+    // A picture beside a label's text, centred with it.
+    struct LabelIcon {
+        std::string sprite;
+        engine::Color color;
+    };
     void Label(const Corners& corners, engine::Vec2 box, const std::vector<engine::TextLine>& lines, float size,
-               engine::TextAnchor anchor, float alpha);
+               engine::TextAnchor anchor, float alpha, const LabelIcon* icon = nullptr);
 
 private:
     void DrawTree(const engine::GameObject& object);
     void DrawImage(const engine::Image& image);
     void DrawText(const engine::Text& text);
-    void DrawButtonLip(const Corners& corners, engine::Vec2 size, engine::Color color, float radius);
+    void DrawFrame(const engine::Frame& frame, const Corners& corners, engine::Vec2 size, float radius, float fade);
+    void DrawButtonLip(const Corners& corners, engine::Vec2 size, engine::Color color, float radius, float depth);
+    void DrawPattern(const engine::Frame& frame, const Corners& corners, engine::Vec2 size, float radius, float alpha);
     Corners Pressed(Corners corners) const;
 
     SpriteBatch& batch_;
@@ -57,8 +64,10 @@ private:
     GLuint fontTexture_ = 0;
     engine::Vec2 canvasSize_;
     // While a control is held down, it and what it holds are drawn shrunk about its centre.
+    // Those framed with a sink move down by it instead.
     const engine::Selectable* held_ = nullptr;
     engine::Vec2 heldCentre_;
+    engine::Vec2 heldSink_;
 };
 
 }  // namespace lapmon::gles

@@ -47,37 +47,51 @@ Frame FrameFor(BodyShape shape) {
 
 class CreatureBuilder {
 public:
-    CreatureBuilder(const SpeciesArt& art, CreatureFace face)
+    CreatureBuilder(const SpeciesArt& art, CreatureFace face, int details)
         : art_(art),
           face_(face),
+          details_(details),
           frame_(FrameFor(art.bodyShape)),
-          colors_{ToColor(art.body), ToColor(art.belly), ToColor(art.accent)} {}
+          colors_{ToColor(art.body), ToColor(art.belly), ToColor(art.accent)} {
+        if (details_ >= 3) colors_.accent = Lighter(Mix(colors_.accent, colors_.belly, 0.25f), 0.35f);
+    }
 
-    MeshData Build() {
+    CreatureMeshes Build() {
         Body();
         Head();
         Eyes();
         Ears();
         Horns();
         Wings();
+        Spikes();
         Tail();
-        return std::move(mesh_);
+        if (details_ >= 1) Tuft();
+        if (details_ >= 2) Spots();
+        return {std::move(mesh_), std::move(outline_)};
     }
 
 private:
     // Small parts cover few pixels: fewer triangles round them out as well.
-    void Ellipsoid(Vec3 centre, Vec3 radii, Color color, Quat rotation = {}) {
+    // Parts of the silhouette also go into the outline; eyes and markings lie on them and have none.
+    void Ellipsoid(Vec3 centre, Vec3 radii, Color color, Quat rotation = {}, bool outlined = true) {
         float largest = std::max({radii.x, radii.y, radii.z});
         const MeshData& sphere = largest >= 0.2f ? sphere_ : largest >= 0.09f ? mediumSphere_ : smallSphere_;
-        mesh_.Append(sphere, Place(centre, rotation, radii * 2), color);
+        Add(sphere, Place(centre, rotation, radii * 2), color, outlined);
     }
-    void Cone(Vec3 base, Vec3 direction, float radius, float height, Color color) {
-        mesh_.Append(cone_, Place(base, FromUp(direction), {radius * 2, height, radius * 2}), color);
+    void Marking(Vec3 centre, Vec3 radii, Color color, Quat rotation = {}) {
+        Ellipsoid(centre, radii, color, rotation, false);
+    }
+    void Cone(Vec3 base, Vec3 direction, float radius, float height, Color color, bool outlined = true) {
+        Add(cone_, Place(base, FromUp(direction), {radius * 2, height, radius * 2}), color, outlined);
     }
     void Rod(Vec3 from, Vec3 to, float radius, Color color) {
         Vec3 span = to - from;
-        mesh_.Append(cylinder_, Place((from + to) * 0.5f, FromUp(span), {radius * 2, span.Length() * 0.5f, radius * 2}),
-                     color);
+        Add(cylinder_, Place((from + to) * 0.5f, FromUp(span), {radius * 2, span.Length() * 0.5f, radius * 2}), color,
+            true);
+    }
+    void Add(const MeshData& part, const Mat4& place, Color color, bool outlined) {
+        mesh_.Append(part, place, color);
+        if (outlined) outline_.Append(part, place, color);
     }
     Mat4 Place(Vec3 centre, Quat rotation, Vec3 scale) const {
         float k = art_.size / kUnitHeight;
@@ -91,7 +105,8 @@ private:
     void Body() {
         const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
         Ellipsoid(c, r, colors_.body);
-        Ellipsoid(c + Vec3{0, -0.05f * r.y, -0.45f * r.z}, {r.x * 0.72f, r.y * 0.72f, r.z * 0.6f}, colors_.belly);
+        // A patch on the front of the body, centred on it, that stands out only a little.
+        Marking(c + Vec3{0, -0.08f * r.y, -0.52f * r.z}, {r.x * 0.66f, r.y * 0.7f, r.z * 0.52f}, colors_.belly);
         Color foot = Darker(colors_.body, 0.3f);
         const float footZ[2] = {frame_.fourFeet ? -0.34f : -0.08f, 0.36f};
         for (int row = 0; row < (frame_.fourFeet ? 2 : 1); ++row)
@@ -106,8 +121,8 @@ private:
         const Vec3 h = frame_.headCentre;
         const float r = frame_.headRadius;
         Ellipsoid(h, {r, r * 0.96f, r}, colors_.body);
-        Ellipsoid(h + Vec3{0, -0.36f * r, -0.74f * r}, {0.44f * r, 0.3f * r, 0.32f * r}, colors_.belly);
-        Ellipsoid(h + Vec3{0, -0.22f * r, -1.02f * r}, {0.1f * r, 0.07f * r, 0.06f * r}, colors_.pupil);
+        Marking(h + Vec3{0, -0.36f * r, -0.74f * r}, {0.44f * r, 0.3f * r, 0.32f * r}, colors_.belly);
+        Marking(h + Vec3{0, -0.22f * r, -1.02f * r}, {0.1f * r, 0.07f * r, 0.06f * r}, colors_.pupil);
     }
 
     void Eyes() {
@@ -117,17 +132,17 @@ private:
             Vec3 direction = Vec3{side * 0.4f, 0.16f, -1}.Normalized();
             Vec3 centre = OnHead(direction, -0.12f);
             if (face_ == CreatureFace::asleep) {
-                Ellipsoid(centre + direction * (eye * 0.6f), {eye * 1.05f, eye * 0.14f, eye * 0.4f}, colors_.pupil);
+                Marking(centre + direction * (eye * 0.6f), {eye * 1.05f, eye * 0.14f, eye * 0.4f}, colors_.pupil);
                 continue;
             }
             float squash = art_.eyes == EyeKind::sleepy ? 0.5f : 1.0f;
-            Ellipsoid(centre, {eye, eye * squash, eye * 0.8f}, colors_.eyeWhite);
-            Ellipsoid(centre + direction * (eye * 0.45f), {eye * 0.6f, eye * 0.62f * squash, eye * 0.5f},
+            Marking(centre, {eye, eye * squash, eye * 0.8f}, colors_.eyeWhite);
+            Marking(centre + direction * (eye * 0.45f), {eye * 0.6f, eye * 0.62f * squash, eye * 0.5f},
                       colors_.pupil);
-            Ellipsoid(centre + direction * (eye * 0.8f) + Vec3{side * eye * 0.15f, eye * 0.22f * squash, 0},
+            Marking(centre + direction * (eye * 0.8f) + Vec3{side * eye * 0.15f, eye * 0.22f * squash, 0},
                       {eye * 0.2f, eye * 0.2f, eye * 0.12f}, colors_.eyeWhite);
             if (art_.eyes == EyeKind::fierce)
-                Ellipsoid(centre + Vec3{side * eye * 0.1f, eye * 1.05f, -eye * 0.3f},
+                Marking(centre + Vec3{side * eye * 0.1f, eye * 1.05f, -eye * 0.3f},
                           {eye * 1.2f, eye * 0.22f, eye * 0.3f}, colors_.accent,
                           Quat::AngleAxis(-side * 22, {0, 0, 1}));
         }
@@ -141,14 +156,14 @@ private:
                     Vec3 direction{side * 0.55f, 0.85f, 0.05f};
                     Cone(OnHead(direction, -0.2f), direction, 0.3f * r, 0.75f * r, colors_.body);
                     Cone(OnHead(direction, -0.12f) + Vec3{0, 0, -0.06f * r}, direction, 0.17f * r, 0.5f * r,
-                         colors_.belly);
+                         colors_.belly, false);
                     break;
                 }
                 case EarKind::round:
                     Ellipsoid(OnHead({side * 0.62f, 0.7f, 0.05f}, 0.02f), {0.3f * r, 0.3f * r, 0.16f * r},
                               colors_.body);
-                    Ellipsoid(OnHead({side * 0.62f, 0.7f, -0.1f}, 0.04f), {0.17f * r, 0.17f * r, 0.08f * r},
-                              colors_.belly);
+                    Marking(OnHead({side * 0.62f, 0.7f, -0.1f}, 0.04f), {0.17f * r, 0.17f * r, 0.08f * r},
+                            colors_.belly);
                     break;
                 case EarKind::floppy:
                     Ellipsoid(frame_.headCentre + Vec3{side * 0.92f * r, 0.05f * r, 0.02f},
@@ -193,6 +208,42 @@ private:
         }
     }
 
+    // A row of cones down the back, from the neck to the tail.
+    void Spikes() {
+        const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
+        Color spike = Lighter(colors_.accent, 0.1f);
+        for (int i = 0; i < art_.spikes; ++i) {
+            float t = art_.spikes == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(art_.spikes - 1);
+            float angle = (0.25f + 0.55f * t) * engine::kPi;  // over the back, from the top towards the tail
+            Vec3 direction{0, std::sin(angle), std::cos(angle) * 0.9f};
+            Vec3 at = c + Vec3{0, direction.y * r.y * 0.92f, direction.z * r.z * 0.95f};
+            Cone(at, direction + Vec3{0, 0.3f, 0.2f}, 0.07f, 0.2f - 0.05f * t, spike);
+        }
+    }
+
+    // Three short locks on the crown.
+    void Tuft() {
+        const float r = frame_.headRadius;
+        Color lock = Lighter(colors_.accent, 0.2f);
+        for (float side : {-1.0f, 0.0f, 1.0f}) {
+            Vec3 direction{side * 0.3f, 1, -0.35f};
+            Cone(OnHead(direction, -0.08f), direction + Vec3{side * 0.4f, 0, -0.2f}, 0.1f * r, 0.42f * r, lock);
+        }
+    }
+
+    // Round spots on the back and the flanks.
+    void Spots() {
+        const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
+        Color spot = Mix(colors_.body, colors_.accent, 0.55f);
+        const Vec3 directions[] = {{0.75f, 0.45f, 0.2f}, {-0.75f, 0.45f, 0.2f}, {0.35f, 0.75f, 0.55f},
+                                   {-0.35f, 0.75f, 0.55f}};
+        for (Vec3 d : directions) {
+            Vec3 n = d.Normalized();
+            Vec3 at = c + Vec3{n.x * r.x, n.y * r.y, n.z * r.z} * 0.97f;
+            Marking(at, {0.08f, 0.03f, 0.08f}, spot, FromUp(n));
+        }
+    }
+
     void Tail() {
         const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
         Vec3 base = c + Vec3{0, -r.y * 0.3f, r.z * 0.92f};
@@ -202,7 +253,7 @@ private:
                 Rod(base, top, 0.05f, colors_.body);
                 Color flame = Mix(Lighter(colors_.body, 0.2f), Color{1, 0.55f, 0.1f, 1}, 0.5f);
                 Cone(top + Vec3{0, -0.05f, 0}, {0, 1, 0.15f}, 0.15f, 0.38f, flame);
-                Cone(top + Vec3{0, -0.02f, -0.03f}, {0, 1, 0.1f}, 0.09f, 0.28f, Lighter(colors_.belly, 0.3f));
+                Cone(top + Vec3{0, -0.02f, -0.03f}, {0, 1, 0.1f}, 0.09f, 0.28f, Lighter(colors_.belly, 0.3f), false);
                 break;
             }
             case TailKind::bushy:
@@ -228,9 +279,10 @@ private:
 
     const SpeciesArt& art_;
     CreatureFace face_;
+    int details_;
     Frame frame_;
     Palette colors_;
-    MeshData mesh_;
+    MeshData mesh_, outline_;
     const MeshData sphere_ = SphereMesh(12, 18);
     const MeshData mediumSphere_ = SphereMesh(8, 12);
     const MeshData smallSphere_ = SphereMesh(6, 8);
@@ -240,6 +292,8 @@ private:
 
 }  // namespace
 
-MeshData CreatureMesh(const SpeciesArt& art, CreatureFace face) { return CreatureBuilder(art, face).Build(); }
+CreatureMeshes CreatureMesh(const SpeciesArt& art, CreatureFace face, int details) {
+    return CreatureBuilder(art, face, details).Build();
+}
 
 }  // namespace lapmon::gles

@@ -10,7 +10,6 @@
 namespace lapmon::gles {
 namespace {
 
-const engine::Color kLetterbox{0.05f, 0.06f, 0.1f, 1};
 // The meadow the board stands on, lighter far away.
 const engine::Color kMeadowFar{0.42f, 0.64f, 0.4f, 1}, kMeadowNear{0.28f, 0.5f, 0.31f, 1};
 // Canvas pixels past the curved meshes' boxes that are smoothed too, so that their outlines lie
@@ -78,15 +77,8 @@ void Renderer::DrawScene(const engine::World& world, const engine::Camera& camer
     }
 }
 
-void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewport game, const Overlay& overlay) {
+void Renderer::Render(const engine::World& world, Viewport game, const Overlay& overlay) {
     glDisable(GL_SCISSOR_TEST);
-    // Only a letterbox needs the clear colour: the backdrop covers the game's viewport.
-    if (game.x > 0 || game.y > 0 || game.width < static_cast<int>(drawable.x) ||
-        game.height < static_cast<int>(drawable.y)) {
-        glViewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
-        glClearColor(kLetterbox.r, kLetterbox.g, kLetterbox.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
     glViewport(game.x, game.y, game.width, game.height);
     glDisable(GL_DEPTH_TEST);
     DrawBackdrop();
@@ -99,7 +91,7 @@ void Renderer::Render(const engine::World& world, engine::Vec2 drawable, Viewpor
     for (const engine::Camera* inset : world.FindObjectsOfType<engine::Camera>())
         if (inset != main && inset->isActiveAndEnabled()) DrawInset(world, *inset, game);
     if (overlay.advertSecondsLeft) {
-        canvas_.BeginScreen(engine::Canvas::kReferenceResolution, viewport);
+        canvas_.BeginScreen(engine::Canvas::SizeInUse(), viewport);
         DrawAdvertCard(canvas_, *overlay.advertSecondsLeft, overlay.advertCountdownSeconds);
         batch_.Flush();
     }

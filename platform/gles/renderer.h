@@ -25,15 +25,14 @@ struct Overlay {
 };
 
 // Draws a frame: the 3D scene from the main camera, particles, world-space canvases, then the
-// screen-space canvases and the overlay, into the game's viewport; the rest of the drawable is
-// the letterbox. The curved outlines of the scene are smoothed after each sorting order's meshes;
+// screen-space canvases and the overlay, into the game's viewport. The curved outlines of the scene are smoothed after each sorting order's meshes;
 // the interface smooths its own edges. Needs a current OpenGL ES 3 context for its whole life.
 class Renderer {
 public:
     // Throws RenderError when a shader does not build or the font cannot be read.
     explicit Renderer(const Content& content, const std::string& fontPath = FontAtlas::DefaultPath());
 
-    void Render(const engine::World& world, engine::Vec2 drawable, Viewport game, const Overlay& overlay = {});
+    void Render(const engine::World& world, Viewport game, const Overlay& overlay = {});
     // For frames that are stepped but not drawn, such as a script's before its screenshot.
     void RememberTrails(const engine::World& world) { particles_.RememberTrails(world); }
 

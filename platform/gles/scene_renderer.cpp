@@ -40,17 +40,28 @@ uniform float uFlash;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform float uTime;
+uniform float uRim;
 out vec4 fragColor;
+// Turns a colour's hue about the grey axis, keeping its brightness.
+vec3 TurnHue(vec3 c, float angle) {
+    const vec3 k = vec3(0.57735);
+    float cosA = cos(angle);
+    return c * cosA + cross(k, c) * sin(angle) + k * dot(k, c) * (1.0 - cosA);
+}
 void main() {
     vec3 n = normalize(vNormal);
     vec4 base = vColor * uTint;
+#ifdef SHINY
+    base.rgb = TurnHue(base.rgb, 0.6 * sin(uTime * 0.9 + vWorld.y * 1.5));
+#endif
     vec3 v = normalize(uEye - vWorld);
     float wrapped = max((dot(n, uToLight) + 0.35) / 1.35, 0.0);
     vec3 ambient = mix(vec3(0.40, 0.37, 0.34), vec3(0.66, 0.72, 0.82), n.y * 0.5 + 0.5) * 0.55;
     vec3 color = base.rgb * (ambient + vec3(1.0, 0.96, 0.88) * wrapped * 0.72);
     float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = facing * facing * facing;
-    color += rim * mix(vec3(0.1), uHighlight.rgb * 0.9, uHighlight.a);
+    // A soft warm rim (strong on creatures) keeps outlines readable on the grass.
+    color += rim * mix(vec3(1.0, 0.96, 0.86) * uRim, uHighlight.rgb * 0.9, uHighlight.a);
 #ifdef SHINY
     {
         // White light over the species' own colours: a bright rim, a band that sweeps up the
@@ -70,6 +81,36 @@ void main() {
     fragColor = vec4(color * base.a, base.a);
 }
 )";
+
+// The dark outline: the silhouette's back faces, pushed out along their normals by a share of the
+// creature's size but never by more than a few pixels, drawn behind the body.
+const char* kOutlineVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform float uWidth;
+uniform vec2 uMaxOffset;
+void main() {
+    vec4 inner = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vec4 outer = uViewProjection * (uModel * vec4(aPosition + aNormal * uWidth, 1.0));
+    vec2 offset = outer.xy / outer.w - inner.xy / inner.w;
+    float reach = length(offset / uMaxOffset);
+    if (reach > 1.0) offset /= reach;
+    gl_Position = vec4(inner.xy + offset * inner.w, outer.z / outer.w * inner.w, inner.w);
+}
+)";
+const char* kOutlineFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+// Outline width: this share of the creature's height, at most this many pixels of the target.
+constexpr float kOutlineShare = 0.028f;
+constexpr float kOutlinePixels = 4;
+const engine::Color kOutlineColor{0.14f, 0.1f, 0.13f, 1};
+constexpr float kCreatureRim = 0.42f, kPlainRim = 0.1f;
 
 // Materials may carry a base colour that tints their main one and a highlight colour for the rim;
 // a texture property set to the white texture flashes the whole mesh white.
@@ -96,10 +137,20 @@ SceneRenderer::MeshProgram::MeshProgram(const std::string& name, const std::stri
       flash(program.Uniform("uFlash")),
       toLight(program.Uniform("uToLight")),
       eye(program.Uniform("uEye")),
-      time(program.Uniform("uTime")) {}
+      time(program.Uniform("uTime")),
+      rim(program.Uniform("uRim")) {}
 
 SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
-    : content_(content), batch_(batch), plain_("mesh", ""), shiny_("shiny mesh", "#define SHINY 1\n") {}
+    : content_(content),
+      batch_(batch),
+      plain_("mesh", ""),
+      shiny_("shiny mesh", "#define SHINY 1\n"),
+      outline_("creature outline", kOutlineVertexShader, kOutlineFragmentShader),
+      outlineModel_(outline_.Uniform("uModel")),
+      outlineViewProjection_(outline_.Uniform("uViewProjection")),
+      outlineWidth_(outline_.Uniform("uWidth")),
+      outlineMaxOffset_(outline_.Uniform("uMaxOffset")),
+      outlineColor_(outline_.Uniform("uColor")) {}
 
 // The frame's camera, light and clock on both programs.
 void SceneRenderer::UseFrameUniforms() {
@@ -119,24 +170,35 @@ const GpuMesh& SceneRenderer::Stock(engine::MeshKind kind) {
     return *slot;
 }
 
-const GpuMesh& SceneRenderer::Creature(const std::string& species, CreatureFace face) {
-    auto& slot = creatures_[{species, face}];
+const SceneRenderer::CreatureGpu& SceneRenderer::Creature(const std::string& species, CreatureFace face,
+                                                           int details) {
+    details = std::clamp(details, 0, kMeshDetails);
+    auto& slot = creatures_[{species, face, details}];
     if (slot) return *slot;
     for (const SpeciesData& s : content_.species)
-        if (s.name == species) return *(slot = std::make_unique<GpuMesh>(CreatureMesh(s.art, face)));
+        if (s.name == species) {
+            CreatureMeshes meshes = CreatureMesh(s.art, face, details);
+            return *(slot = std::make_unique<CreatureGpu>(meshes.body, meshes.outline));
+        }
     engine::Log::Warning("renderer: no species '" + species + "' for a creature mesh; drawn as a sphere");
-    return *(slot = std::make_unique<GpuMesh>(SphereMesh(12, 18)));
+    MeshData sphere = SphereMesh(12, 18);
+    return *(slot = std::make_unique<CreatureGpu>(sphere, sphere));
 }
 
 SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer, const engine::Mat4& view,
                                            double time) {
     engine::Mat4 model = renderer.transform().LocalToWorld();
     const GpuMesh* mesh = nullptr;
+    const GpuMesh* outline = nullptr;
     if (renderer.mesh() == engine::MeshKind::Creature) {
         CreatureMotion motion =
             MotionFor(renderer.GetComponentInParent<engine::Animator>(), time, Phase(renderer.gameObject()));
         model = model * motion.Matrix();
-        mesh = &Creature(renderer.creatureArt(), motion.asleep ? CreatureFace::asleep : CreatureFace::awake);
+        const CreatureGpu& creature = Creature(renderer.creatureArt(),
+                                               motion.asleep ? CreatureFace::asleep : CreatureFace::awake,
+                                               renderer.creatureDetails());
+        mesh = &creature.body;
+        outline = &creature.outline;
     } else {
         mesh = &Stock(renderer.mesh());
     }
@@ -151,6 +213,7 @@ SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer,
         highlight = renderer.DrawnColor(kHighlightColor);
     return {&renderer,
             mesh,
+            outline,
             model,
             color,
             highlight,
@@ -173,8 +236,30 @@ void SceneRenderer::DrawItem(const Item& item) {
     glUniform4f(p.tint, item.color.r, item.color.g, item.color.b, item.color.a);
     glUniform4f(p.highlight, item.highlight.r, item.highlight.g, item.highlight.b, item.highlight.a);
     glUniform1f(p.flash, item.flashed ? 1.0f : 0.0f);
+    glUniform1f(p.rim, item.outline ? kCreatureRim : kPlainRim);
     item.mesh->Draw();
     ++meshesDrawn_;
+}
+
+// Back faces only, so the body hides all but the rim around it.
+void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    outline_.Use();
+    current_ = nullptr;
+    glUniformMatrix4fv(outlineViewProjection_, 1, GL_FALSE, viewProjection_.m);
+    glUniform2f(outlineMaxOffset_, 2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[2])),
+                2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[3])));
+    glCullFace(GL_FRONT);
+    for (const Item* item : items) {
+        if (!item->outline) continue;
+        glFrontFace(Determinant3(item->model) > 0 ? GL_CW : GL_CCW);
+        glUniformMatrix4fv(outlineModel_, 1, GL_FALSE, item->model.m);
+        glUniform1f(outlineWidth_, kOutlineShare * item->mesh->boundsMax().y);
+        glUniform4f(outlineColor_, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b, 1);
+        item->outline->Draw();
+    }
+    glCullFace(GL_BACK);
 }
 
 void SceneRenderer::Draw(const engine::World& world, const engine::Camera& camera) {
@@ -231,7 +316,9 @@ void SceneRenderer::DrawOrder(int order) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    for (const Item* item : inOrder(opaque_)) DrawItem(*item);
+    std::vector<const Item*> opaque = inOrder(opaque_);
+    for (const Item* item : opaque) DrawItem(*item);
+    DrawOutlines(opaque);
 
     glDepthMask(GL_FALSE);
     // Over a cleared depth buffer a shadow would hang in the air; a raised order casts its own.

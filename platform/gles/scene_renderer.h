@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     struct Item {
         const engine::MeshRenderer* renderer;
         const GpuMesh* mesh;
+        const GpuMesh* outline;  // a creature's silhouette; null for other meshes
         engine::Mat4 model;
         engine::Color color;
         engine::Color highlight;  // alpha 0: the plain rim light
@@ -51,8 +53,13 @@ private:
     };
     Item Prepare(const engine::MeshRenderer& renderer, const engine::Mat4& view, double time);
     const GpuMesh& Stock(engine::MeshKind kind);
-    const GpuMesh& Creature(const std::string& species, CreatureFace face);
+    struct CreatureGpu {
+        CreatureGpu(const MeshData& bodyData, const MeshData& outlineData) : body(bodyData), outline(outlineData) {}
+        GpuMesh body, outline;
+    };
+    const CreatureGpu& Creature(const std::string& species, CreatureFace face, int details);
     void DrawItem(const Item& item);
+    void DrawOutlines(const std::vector<const Item*>& items);
     void DrawShadows(const std::vector<const Item*>& creatures, const engine::Mat4& viewProjection);
 
     const Content& content_;
@@ -60,14 +67,16 @@ private:
     struct MeshProgram {
         MeshProgram(const std::string& name, const std::string& defines);
         ShaderProgram program;
-        GLint model, viewProjection, normalMatrix, tint, highlight, flash, toLight, eye, time;
+        GLint model, viewProjection, normalMatrix, tint, highlight, flash, toLight, eye, time, rim;
     };
     void UseFrameUniforms();
 
     MeshProgram plain_, shiny_;
+    ShaderProgram outline_;
+    GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_;
     const MeshProgram* current_ = nullptr;
     std::map<engine::MeshKind, std::unique_ptr<GpuMesh>> stock_;
-    std::map<std::pair<std::string, CreatureFace>, std::unique_ptr<GpuMesh>> creatures_;
+    std::map<std::tuple<std::string, CreatureFace, int>, std::unique_ptr<CreatureGpu>> creatures_;
     std::vector<Item> opaque_, clear_, creatureItems_;
     std::vector<int> orders_;
     engine::Mat4 viewProjection_;

@@ -226,6 +226,31 @@ Picture Coin() {
     return Finish(raster);
 }
 
+// A white five-pointed star, tinted by the image's colour: the sparks of a merge.
+Picture Star() {
+    Raster raster(kIconSize);
+    constexpr float kTau = 6.2831853f;
+    Vec2 c{0.5f, 0.5f};
+    Color white{1, 1, 1, 1};
+    for (int i = 0; i < 5; ++i) {
+        float a = kTau * static_cast<float>(i) / 5 + kTau / 4;
+        float left = a - kTau / 10, right = a + kTau / 10;
+        Vec2 tip = c + Vec2{std::cos(a), std::sin(a)} * 0.48f;
+        raster.Paint(Triangle(c + Vec2{std::cos(left), std::sin(left)} * 0.2f, tip,
+                              c + Vec2{std::cos(right), std::sin(right)} * 0.2f, white));
+    }
+    raster.Paint(Circle(c, 0.21f, white));
+    return Finish(raster);
+}
+
+// A white disc that fades towards its edge: a flash's light.
+Picture Glow() {
+    Raster raster(kIconSize);
+    for (int ring = 0; ring < 6; ++ring)
+        raster.Paint(Circle({0.5f, 0.5f}, 0.48f - 0.07f * static_cast<float>(ring), {1, 1, 1, 0.3f}));
+    return Finish(raster);
+}
+
 Picture Runner() {
     Raster raster(kIconSize);
     Color white{1, 1, 1, 1};
@@ -251,6 +276,46 @@ Picture Advert() {
     raster.Paint(Box({0.5f, 0.5f}, {0.44f, 0.34f}, 0.1f, {0.12f, 0.16f, 0.3f, 1}));
     raster.Paint(Box({0.5f, 0.5f}, {0.39f, 0.29f}, 0.07f, {1, 1, 1, 1}));
     raster.Paint(Triangle({0.42f, 0.34f}, {0.42f, 0.66f}, {0.66f, 0.5f}, {0.3f, 0.49f, 1, 1}));
+    return Finish(raster);
+}
+
+// ---- the interface kit's marks (white, for tinting)
+
+Picture Play() {
+    Raster raster(kIconSize);
+    raster.Paint(Triangle({0.22f, 0.1f}, {0.22f, 0.9f}, {0.9f, 0.5f}, {1, 1, 1, 1}));
+    return Finish(raster);
+}
+
+Picture Close() {
+    Raster raster(kIconSize);
+    raster.Paint(Capsule({0.22f, 0.22f}, {0.78f, 0.78f}, 0.09f, {1, 1, 1, 1}));
+    raster.Paint(Capsule({0.22f, 0.78f}, {0.78f, 0.22f}, 0.09f, {1, 1, 1, 1}));
+    return Finish(raster);
+}
+
+// Two crossed swords.
+Picture Swords() {
+    Raster raster(kIconSize);
+    const Color white{1, 1, 1, 1};
+    for (float side : {-1.0f, 1.0f}) {
+        Vec2 tip{0.5f + side * 0.36f, 0.88f}, hilt{0.5f - side * 0.26f, 0.24f};
+        raster.Paint(Capsule(tip, hilt, 0.05f, white));
+        Vec2 guard = hilt + (tip - hilt) * 0.12f;
+        raster.Paint(Capsule(guard + Vec2{-0.1f, -side * 0.1f}, guard + Vec2{0.1f, side * 0.1f}, 0.04f, white));
+        raster.Paint(Circle(hilt + (hilt - tip) * 0.12f, 0.06f, white));
+    }
+    return Finish(raster);
+}
+
+// Two chevrons pointing forwards: faster.
+Picture Fast() {
+    Raster raster(kIconSize);
+    const Color white{1, 1, 1, 1};
+    for (float x : {0.2f, 0.52f}) {
+        raster.Paint(Capsule({x, 0.2f}, {x + 0.26f, 0.5f}, 0.07f, white));
+        raster.Paint(Capsule({x + 0.26f, 0.5f}, {x, 0.8f}, 0.07f, white));
+    }
     return Finish(raster);
 }
 
@@ -349,8 +414,14 @@ const SpeciesArt* ArtNamed(const Content& content, const std::string& species) {
 std::optional<Picture> DrawPicture(const std::string& name, const Content& content) {
     if (name == "coin") return Coin();
     if (name == "runner") return Runner();
+    if (name == "star") return Star();
+    if (name == "glow") return Glow();
     if (name == "advert") return Advert();
     if (name == "book") return Book();
+    if (name == "play") return Play();
+    if (name == "close") return Close();
+    if (name == "swords") return Swords();
+    if (name == "fast") return Fast();
     if (auto offer = DrawOfferPicture(name)) return offer;
     if (auto picture = SettingsPicture(name)) return picture;
     const std::string prefix = "monster/";

@@ -17,7 +17,7 @@ struct Picture {
 
 // The pictures the game names, drawn procedurally: "monster/<species>/full" and
 // "monster/<species>/head" from the species' art parameters, and the icons "coin", "runner"
-// (white, for tinting), "advert" and "book", the settings icons "gear", "sound" and "vibration"
+// (white, for tinting), "advert" and "book", the kit's white marks "play", "close", "swords" and "fast", the settings icons "gear", "sound" and "vibration"
 // (white), the flags "flag/EN", "flag/FR" and "flag/DE", and those of offer_art.h. Nothing for a
 // name it does not know.
 std::optional<Picture> DrawPicture(const std::string& name, const Content& content);

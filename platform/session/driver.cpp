@@ -15,6 +15,7 @@
 #include "game/manager/battle_starter.h"
 #include "game/manager/kelm_manager.h"
 #include "platform/session/message.h"
+#include "platform/session/widget_reach.h"
 
 namespace lapmon::session {
 namespace {
@@ -198,7 +199,7 @@ engine::Vec2 ScriptDriver::PointOf(const ScriptCommand& command, const std::stri
     if (!object && SceneHas(name))
         throw ScriptError(LineError(command.line, command.verb + ": " + Echo(name) + " is hidden at this line"));
     if (!object) throw ScriptError(NotHereError(command, name));
-    if (auto point = WidgetPoint(*object)) return *point;
+    if (auto point = WidgetPoint(command, *object)) return *point;
     return ProjectedPoint(command, name, object->transform().position());
 }
 
@@ -227,12 +228,18 @@ std::optional<engine::Vec3> ScriptDriver::TilePoint(const std::string& name, boo
     return tile->transform().position();
 }
 
-// The centre of a widget on a screen-space canvas, in screen pixels.
-std::optional<engine::Vec2> ScriptDriver::WidgetPoint(const engine::GameObject& object) const {
-    auto* rect = object.GetComponent<engine::RectTransform>();
-    auto* canvas = object.GetComponentInParent<engine::Canvas>();
-    if (!rect || !canvas || canvas->renderMode() != engine::CanvasRenderMode::ScreenSpace) return std::nullopt;
-    return canvas->CanvasToScreenPoint(rect->WorldRect().center(), engine_.input().screenSize());
+// The centre of a widget on a screen-space canvas, in screen pixels, where a finger can press it.
+std::optional<engine::Vec2> ScriptDriver::WidgetPoint(const ScriptCommand& command,
+                                                      const engine::GameObject& object) const {
+    std::optional<WidgetReach> reach = ReachOf(object);
+    if (!reach) return std::nullopt;
+    const std::string where = command.verb + ": " + Echo(object.name());
+    if (!reach->centreOnScreen) throw ScriptError(LineError(command.line, where + " is off screen at this line"));
+    if (reach->coveredBy)
+        throw ScriptError(
+            LineError(command.line, where + " is covered by " + Echo(reach->coveredBy->name()) + " at this line"));
+    const auto* canvas = object.GetComponentInParent<engine::Canvas>();
+    return canvas->CanvasToScreenPoint(reach->box.center(), engine_.input().screenSize());
 }
 
 }  // namespace lapmon::session

@@ -54,7 +54,7 @@ public:
 private:
     engine::Vec2 ProjectedPoint(const ScriptCommand& command, const std::string& name, engine::Vec3 world) const;
     std::optional<engine::Vec3> TilePoint(const std::string& name, bool asDropTarget) const;
-    std::optional<engine::Vec2> WidgetPoint(const engine::GameObject& object) const;
+    std::optional<engine::Vec2> WidgetPoint(const ScriptCommand& command, const engine::GameObject& object) const;
     bool SceneHas(const std::string& name) const;
     void StartBattle(const ScriptCommand& command);
     void Type(const ScriptCommand& command);

@@ -1,5 +1,6 @@
 #include "platform/session/options.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/session/message.h"
@@ -12,17 +13,22 @@ std::string TakeValue(const std::vector<std::string>& args, size_t& i) {
     return args[++i];
 }
 
+// Any whole number that fits 64 bits, signed or not: a negative one wraps, as -1 is the largest.
 unsigned long long ParseSeed(const std::string& text) {
+    bool negative = !text.empty() && text[0] == '-';
+    std::string digits = negative ? text.substr(1) : text;
     size_t used = 0;
     unsigned long long value = 0;
     try {
-        value = std::stoull(text, &used);
+        value = std::stoull(digits, &used);
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || text[0] == '-')
+    constexpr unsigned long long kLargestNegative = 1ULL << 63;
+    if (used != digits.size() || digits.empty() || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        (negative && value > kLargestNegative))
         throw UsageError("--seed needs a whole number, not " + Echo(text));
-    return value;
+    return negative ? 0 - value : value;
 }
 
 double ParseHours(const std::string& text) {
@@ -37,6 +43,28 @@ double ParseHours(const std::string& text) {
         throw UsageError("--hours needs a number of hours above 0 and at most " +
                          std::to_string(static_cast<int>(kMaxAutoplayHours)) + ", not " + Echo(text));
     return value;
+}
+
+int ParseWindowSide(const std::string& text) {
+    size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || !(value >= kMinWindowSide && value <= kMaxWindowSide))
+        throw UsageError("--size needs a width and a height in whole units from " + std::to_string(kMinWindowSide) +
+                         " to " + std::to_string(kMaxWindowSide) + ", not " + Echo(text));
+    return static_cast<int>(value);
+}
+
+WindowSize ParseWindowSize(const std::vector<std::string>& args, size_t& i) {
+    if (i + 2 >= args.size()) throw UsageError("--size needs a width and a height, e.g. --size 540 960");
+    int width = ParseWindowSide(args[i + 1]);
+    int height = ParseWindowSide(args[i + 2]);
+    i += 2;
+    return {width, height};
 }
 
 // The bot's options go with --autoplay, which plays headless and takes no script.
@@ -76,6 +104,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.ads = TakeValue(args, i);
         else if (arg == "--screenshot")
             options.screenshot = TakeValue(args, i);
+        else if (arg == "--size")
+            options.size = ParseWindowSize(args, i);
         else if (arg == "--dump-at-exit")
             options.dumpAtExit = true;
         else if (arg == "--autoplay")
@@ -101,19 +131,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage: lapmon [--headless] [--save PATH | --memory] [--seed N] [--scene NAME]\n"
            "              [--prefs FILE] [--script FILE|-] [--ads ready|never|fail-load|fail-display]\n"
-           "              [--screenshot PATH] [--dump-at-exit]\n"
+           "              [--screenshot PATH] [--size W H] [--dump-at-exit]\n"
            "       lapmon --autoplay [--soak] [--hours H] [--report PATH] [--seed N] [--save PATH | --memory]\n"
            "\n"
            "  --headless       run without a window\n"
            "  --save PATH      the save file (default $XDG_DATA_HOME/lapmon/save.db)\n"
            "  --memory         keep the save in memory only\n"
-           "  --seed N         seed the random generator\n"
+           "  --seed N         seed the random generator (a whole number; negative ones wrap)\n"
            "  --scene NAME     start in this scene instead of the first one\n"
            "  --prefs FILE     a JSON object of store keys written before the first frame\n"
            "  --script FILE    commands to run, one a line ('-' reads standard input);\n"
            "                   headless without a script reads commands from standard input\n"
            "  --ads MODE       how the simulated advert network behaves\n"
            "  --screenshot P   write a PNG of the window after the script\n"
+           "  --size W H       the window's width and height (540 960 when not given); headless,\n"
+           "                   the screen's shape the game lays out for\n"
            "  --dump-at-exit   print the state as JSON when the run ends\n"
            "  --autoplay       a bot plays headless until the end of the game or until it is stuck\n"
            "  --hours H        the bot plays H simulated hours at most (12 when not given), and all of them\n"
@@ -125,7 +157,7 @@ std::string UsageText() {
            "                 release | drag FROM TO | key space | ad reward|close|fail | dump |\n"
            "                 battle SPECIES quick|evolution (in a starter scene: starts a battle of\n"
            "                 that species, e.g. 'battle spark evolution')\n"
-           "coordinates are reference-canvas pixels (1080 x 1920), origin bottom-left\n";
+           "coordinates are canvas pixels (1080 x 1920 at 9:16, grown on other shapes), origin bottom-left\n";
 }
 
 std::string DefaultSavePath() {

@@ -15,6 +15,16 @@ public:
 
 // A simulated year is more than any balance question needs.
 constexpr double kMaxAutoplayHours = 24 * 365;
+// The window sides --size takes, in window units: from a small phone's to a large monitor's.
+constexpr int kMinWindowSide = 160, kMaxWindowSide = 8192;
+
+// A window's width and height in window units.
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+// A phone's portrait shape, 9:16.
+constexpr WindowSize kDefaultWindowSize{540, 960};
 
 struct Options {
     bool headless = false;
@@ -27,6 +37,7 @@ struct Options {
     std::string scriptFile;  // "-" for standard input
     std::string ads = "ready";
     std::string screenshot;
+    std::optional<WindowSize> size;  // the window's, or the screen a headless run pretends
     bool dumpAtExit = false;
     // The bot plays (headless) instead of a script.
     bool autoplay = false;

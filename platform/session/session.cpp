@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "game/scenes/board_scene.h"
 #include "game/scenes/scenes.h"
@@ -35,6 +36,23 @@ int StartScene(const std::string& name, const GameData& data) {
     return static_cast<int>(found - names.begin());
 }
 
+// Builds every scene once on a scratch engine, so that content the code cannot build a scene
+// from is refused at the start and not when a run first reaches that scene.
+void CheckScenesBuild(const GameData& data) {
+    struct QuietLog {
+        engine::Log::Sink previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        ~QuietLog() { engine::Log::SetSink(std::move(previous)); }
+    } quiet;
+    HeadlessServices standIns;
+    engine::NoAnalytics analytics;
+    engine::AnalyticsSink::Scope analyticsScope(analytics);
+    engine::Engine scratch(engine::Prefs::InMemory());
+    RegisterScenes(scratch.world(), data);
+    CreateServicesRoot(scratch.world(), data.services);
+    BuildServicesPanel(scratch.world(), data);
+    for (int scene = 0; scene < scratch.world().SceneCount(); ++scene) scratch.world().LoadSceneNow(scene);
+}
+
 }  // namespace
 
 SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
@@ -42,9 +60,11 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
     inputs.data = LoadGameData(DefaultContentFolder());
+    CheckScenesBuild(inputs.data);
     inputs.scene = StartScene(options.scene, inputs.data);
     inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
     inputs.services = inputs.data.services;
+    inputs.screen = options.size.value_or(kDefaultWindowSize);
     if (options.seed) engine::Random::Seed(*options.seed);
     return inputs;
 }
@@ -60,6 +80,7 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
           engine_, out, [this] { return DumpState(engine_); },
           [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
     try {
+        SetScreenShape({static_cast<float>(inputs_.screen.width), static_cast<float>(inputs_.screen.height)});
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
@@ -83,6 +104,10 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
         engine_.prefs().DiscardPending();
         throw;
     }
+}
+
+void Session::SetScreenShape(engine::Vec2 shape) {
+    engine_.input().SetScreenSize(engine::Canvas::GrownTo(engine::Canvas::kReferenceResolution, shape));
 }
 
 void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {

@@ -32,6 +32,8 @@ struct SessionInputs {
     std::vector<ScriptCommand> commands;
     int scene = 0;
     engine::SimulatedAdNetwork::Mode adverts = engine::SimulatedAdNetwork::Mode::Ready;
+    // The screen's shape the scene starts on: the window's, or the one a headless run pretends.
+    WindowSize screen = kDefaultWindowSize;
     GameData data;
     QnConfig services;
 };
@@ -86,6 +88,9 @@ public:
     // One frame: the advert network runs on real time and hands over its events, then the engine
     // steps, with no pointer while an advert covers the screen.
     void Frame(float realDeltaSeconds, const engine::RawInput& raw);
+    // The canvas grows to the shape of the screen (drawable pixels or window units alike); the
+    // engine's screen is the canvas in use, in canvas pixels.
+    void SetScreenShape(engine::Vec2 shape);
     // Called after every frame that Frame steps.
     void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
     // The first frame starts the scene's components, so the script begins on a started scene.

@@ -14,13 +14,14 @@
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "platform/frontend/draw_frame.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_router.h"
 #include "platform/frontend/services.h"
 #include "platform/gles/render_error.h"
 #include "platform/gles/renderer.h"
 #include "platform/session/dump.h"
 #include "platform/session/message.h"
+#include "platform/session/page_query.h"
 #include "platform/session/session.h"
 #include "platform/web/indexeddb_store.h"
 #include "platform/web/web_audio_out.h"
@@ -46,18 +47,6 @@ constexpr const char* kDefaultSaveName = "lapmon";
 constexpr float kLongestFrameSeconds = 0.1f;
 
 using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
-
-// A page has no files to read a script, prefs or a screenshot from, and always has a window.
-void RefuseWhatNeedsFiles(const Options& options) {
-    const char* refused = options.headless              ? "--headless"
-                          : !options.scriptFile.empty() ? "--script"
-                          : !options.screenshot.empty() ? "--screenshot"
-                          : !options.prefsFile.empty()  ? "--prefs"
-                          : options.dumpAtExit          ? "--dump-at-exit"
-                          : options.help                ? "--help"
-                                                        : nullptr;
-    if (refused) throw UsageError(std::string(refused) + " cannot be used in the browser");
-}
 
 // Whether UTF-8 text holds exactly one character: one byte that is not a continuation byte.
 bool IsOneCharacter(const char* utf8) {
@@ -151,10 +140,11 @@ private:
                               std::max(1.0f, std::round(static_cast<float>(height * density)))};
         if (drawable.x == drawable_.x && drawable.y == drawable_.y) return;
         drawable_ = drawable;
+        session_->SetScreenShape(drawable);
         emscripten_set_canvas_element_size(kCanvas, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
     }
 
-    gles::Viewport GameViewport() const { return frontend::Letterbox(drawable_, engine::Canvas::kReferenceResolution); }
+    gles::Viewport GameViewport() const { return frontend::WholeDrawable(drawable_); }
     engine::Vec2 ScreenSize() const { return session_->engine().input().screenSize(); }
     engine::Vec2 Screen(long x, long y) const {
         return frontend::WindowToScreen({static_cast<float>(x), static_cast<float>(y)}, cssSize_, drawable_,
@@ -256,17 +246,22 @@ WebApp* theApp = nullptr;
 
 }  // namespace
 
-void Start(const std::vector<std::string>& args) {
+void Start(const std::vector<std::pair<std::string, std::string>>& query) {
     engine::Log::SetThreshold(engine::LogLevel::Debug);
     engine::Log::SetSink([](engine::LogLevel level, std::string_view text) {
         lapmon_page_log(static_cast<int>(level), std::string(text).c_str());
     });
     Options options;
     try {
-        options = ParseOptions(args);
-        RefuseWhatNeedsFiles(options);
+        PageQuery page = ParsePageQuery(query);
+        options = page.options;
+        if (!page.ignored.empty()) {
+            std::string names;
+            for (const std::string& name : page.ignored) names += (names.empty() ? "" : ", ") + Echo(name);
+            engine::Log::Info("lapmon: left out of the address as not the game's: " + names);
+        }
     } catch (const UsageError& e) {
-        ShowOnPage("lapmon: " + OneLine(e.what()));
+        ShowOnPage("This link cannot start the game: " + OneLine(e.what()));
         return;
     }
     theApp = new WebApp(options);
@@ -278,10 +273,13 @@ void Start(const std::vector<std::string>& args) {
 
 }  // namespace lapmon::web
 
-// The page's calls into the game: the save is open, a request to quit, and what a test reads of
-// the game's state.
+// The page's calls into the game: the save is open, a stop, a request to quit, and what a test
+// reads of the game's state.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void lapmon_save_opened(void* app) { static_cast<lapmon::web::WebApp*>(app)->Begin(); }
+
+// Another tab took the save: no frame runs after this one, so nothing more is written.
+EMSCRIPTEN_KEEPALIVE void lapmon_stop() { emscripten_pause_main_loop(); }
 
 // As the game's own quit control asks.
 EMSCRIPTEN_KEEPALIVE void lapmon_quit() {

@@ -4,7 +4,8 @@
 
 // The page's side of the sound (library.js).
 extern "C" {
-// How many samples to add to reach `wanted` ahead of what plays now; -1 while audio cannot run.
+// How many samples to add to what is queued, once a frame: at least `wanted`, more while frames
+// are slow (the page measures them); -1 while audio cannot run.
 int lapmon_audio_room(int wanted, int sampleRate);
 void lapmon_audio_play(const float* samples, int count);
 }
@@ -12,7 +13,7 @@ void lapmon_audio_play(const float* samples, int count);
 namespace lapmon::web {
 namespace {
 
-// About four frames at 60 frames a second: enough to ride out a slow frame, little delay.
+// About four frames at 60 frames a second: little delay while frames come quickly.
 constexpr int kQueuedSamples = WebAudioOut::kSampleRate / 15;
 
 }  // namespace

@@ -111,6 +111,41 @@ TEST_F(CameraTest, ScreenAxesFollowTheCameraAndTheFieldOfViewScalesTheImage) {
     Input::SetCurrent(nullptr);
 }
 
+// What the reference screen shows at its left and right edges stays at the edges of a taller
+// screen, which shows more above and below; a wider screen keeps the top and bottom instead. The
+// projection, the ray and Sees agree with WorldToScreenPoint at every shape.
+TEST_F(CameraTest, AnyScreenShapeShowsAtLeastWhatTheReferenceShows) {
+    Input input;
+    Input::SetCurrent(&input);
+    Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 0});
+    camera->SetFieldOfView(60);
+    const float tanHalf = std::tan(30 * kDegToRad), edgeX = tanHalf * 1080.0f / 1920.0f;
+    const Vec3 right{edgeX * 10, 0, 10}, top{0, tanHalf * 10, 10};
+    struct Case {
+        Vec2 screen;
+        Vec2 rightAt, topAt;  // as fractions of the screen
+    } cases[] = {
+        {{1080, 1920}, {1, 0.5f}, {0.5f, 1}},
+        {{1080, 2340}, {1, 0.5f}, {0.5f, 0.5f + 0.5f * 1920 / 2340}},
+        {{2560, 1920}, {0.5f + 0.5f * 1080 / 2560, 0.5f}, {0.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        input.SetScreenSize(c.screen);
+        Vec3 r = camera->WorldToScreenPoint(right), t = camera->WorldToScreenPoint(top);
+        EXPECT_NEAR(r.x / c.screen.x, c.rightAt.x, 1e-4f) << c.screen.y;
+        EXPECT_NEAR(r.y / c.screen.y, c.rightAt.y, 1e-4f) << c.screen.y;
+        EXPECT_NEAR(t.x / c.screen.x, c.topAt.x, 1e-4f) << c.screen.y;
+        EXPECT_NEAR(t.y / c.screen.y, c.topAt.y, 1e-4f) << c.screen.y;
+        Vec3 ndc = (camera->ProjectionMatrix() * camera->ViewMatrix()).MultiplyPoint(top);
+        EXPECT_NEAR((ndc.y + 1) / 2, c.topAt.y, 1e-4f) << c.screen.y;
+        Ray ray = camera->ScreenPointToRay({t.x, t.y});
+        EXPECT_NEAR(ray.direction.y / ray.direction.z, tanHalf, 1e-4f) << c.screen.y;
+        EXPECT_TRUE(camera->Sees(right * 0.99f)) << c.screen.y;
+        EXPECT_EQ(camera->Sees({right.x * 1.05f, right.y, right.z}), c.rightAt.x < 0.5f + 0.5f / 1.05f) << c.screen.y;
+    }
+    Input::SetCurrent(nullptr);
+}
+
 TEST_F(CameraTest, MainIsTheFirstActiveEnabledCameraTaggedMain) {
     Camera* hidden = MakeCamera({}, {});
     hidden->gameObject().SetActive(false);

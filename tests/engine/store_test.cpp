@@ -558,10 +558,33 @@ TEST_F(SqlitePrefsTest, BadFilesAreRefusedAndLeftUntouched) {
     }
 }
 
+// A writing connection would fold the log into the damaged file and delete it on closing.
+TEST_F(SqlitePrefsTest, ADamagedStoreIsRefusedWithItsWriteAheadLogUntouched) {
+    MakeStore(path);
+    const std::string copy = folder.File("damaged.db");
+    {
+        RawDatabase writer(path);
+        writer.Exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                    " INSERT OR REPLACE INTO prefs VALUES('coin', 0, 777)");
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(path + suffix, copy + suffix);
+    }
+    std::string header = ReadBytes(copy);
+    header[19] = static_cast<char>(header[19] ^ 0x40);
+    WriteBytes(copy, header);
+    const std::string log = ReadBytes(copy + "-wal");
+    ASSERT_FALSE(log.empty());
+    EXPECT_THROW(OpenStoreFile(copy), StoreError);
+    EXPECT_EQ(ReadBytes(copy), header);
+    EXPECT_EQ(ReadBytes(copy + "-wal"), log);
+    EXPECT_TRUE(fs::exists(copy + "-shm"));
+}
+
 TEST_F(SqlitePrefsTest, UnusablePathsAreRefused) {
     WriteBytes(folder.File("plain"), "x");
+    fs::create_symlink(folder.File("plain"), folder.File("link.db"));
     const std::vector<std::pair<std::string, const char*>> paths = {
         {folder.File("plain/save.db"), "Not a directory"},
+        {folder.File("link.db"), "a symbolic link"},
         {folder.File(""), "not a regular file"},
     };
     for (const auto& [unusable, reason] : paths) {

@@ -157,22 +157,28 @@ TEST_F(RectTransformTest, TheAnchoredPositionIsTheTransformsLocalPosition) {
     ExpectRect(rect->WorldRect(), {300, 20, 100, 100});
 }
 
-TEST(UiCanvas, LetterboxingMapsScreenPointsOntoTheCanvas) {
+// A taller screen than the reference keeps its width and grows its height; a wider one keeps its
+// height and grows its width. Screen points map onto it at one scale for both axes.
+TEST(UiCanvas, GrowsToTheScreensShapeAndMapsScreenPointsOntoIt) {
     World world;
     Canvas* canvas = world.CreateObject("canvas")->AddComponent<Canvas>();
     struct Case {
-        Vec2 screenSize, screenPoint, canvasPoint;
+        Vec2 screenSize, grown, screenPoint, canvasPoint;
     };
     const Case cases[] = {
-        {{540, 960}, {270, 480}, {540, 960}},  // same aspect, half size
-        {{1080, 1080}, {236.25f, 0}, {0, 0}},  // bars left and right
-        {{1080, 1080}, {540, 540}, {540, 960}},
-        {{1080, 2400}, {0, 240}, {0, 0}},  // bars above and below
+        {{540, 960}, {1080, 1920}, {270, 480}, {540, 960}},      // the reference's shape, half size
+        {{540, 1170}, {1080, 2340}, {540, 1170}, {1080, 2340}},  // 9:19.5
+        {{1080, 1080}, {1920, 1920}, {540, 540}, {960, 960}},    // wider: as tall as the reference
+        {{1600, 900}, {3413.33f, 1920}, {0, 900}, {0, 1920}},
+        {{1080, 2400}, {1080, 2400}, {0, 240}, {0, 240}},
     };
     for (const Case& c : cases) {
+        Vec2 grown = Canvas::GrownTo(Canvas::kReferenceResolution, c.screenSize);
+        EXPECT_NEAR(grown.x, c.grown.x, 0.01f) << c.screenSize.x << "x" << c.screenSize.y;
+        EXPECT_NEAR(grown.y, c.grown.y, 0.01f) << c.screenSize.x << "x" << c.screenSize.y;
         Vec2 onCanvas = canvas->ScreenToCanvasPoint(c.screenPoint, c.screenSize);
-        EXPECT_NEAR(onCanvas.x, c.canvasPoint.x, 1e-3f);
-        EXPECT_NEAR(onCanvas.y, c.canvasPoint.y, 1e-3f);
+        EXPECT_NEAR(onCanvas.x, c.canvasPoint.x, 1e-2f);
+        EXPECT_NEAR(onCanvas.y, c.canvasPoint.y, 1e-2f);
         Vec2 back = canvas->CanvasToScreenPoint(onCanvas, c.screenSize);
         EXPECT_NEAR(back.x, c.screenPoint.x, 1e-3f);
         EXPECT_NEAR(back.y, c.screenPoint.y, 1e-3f);
@@ -530,9 +536,81 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"name": "a", "kind": "group", "children": [{"name": "b", "kind": "text", "fontSize": 0}]}])",
                   "b.fontSize: expected a whole number from 1 to 2147483647 (found 0)"},
         BadLayout{"ColourWithoutHash", R"([{"name": "a", "kind": "image", "color": "FFFFFF"}])",
-                  R"(a.color: expected a colour "#RRGGBB" or "#RRGGBBAA" (found "FFFFFF"))"},
+                  R"(a.color: expected a colour "#RRGGBB", "#RRGGBBAA" or a palette name (found "FFFFFF"))"},
         BadLayout{"WidgetsNotAList", R"({"name": "a"})", R"(widgets: expected a list (found {"name":"a"}))"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// ---- the style sheet: one palette and the named styles layouts draw on
+
+class StyledLayout : public LayoutFile {
+protected:
+    StyleSheet Sheet(const std::string& text) const {
+        std::ofstream(sheetPath_) << text;
+        return StyleSheet::Load(sheetPath_);
+    }
+    Layout LoadStyled(const std::string& text, const StyleSheet& styles) const {
+        std::ofstream(path_) << text;
+        return LoadLayout(path_, styles);
+    }
+
+    const std::string sheetPath_ = folder_.File("style.json");
+};
+
+TEST_F(StyledLayout, AStyleGivesDefaultsFromItsBaseOnAndTheWidgetsOwnFieldsWin) {
+    const StyleSheet styles = Sheet(R"({"palette": {"orange": "#FF8000", "ink": "#000000"},
+        "styles": {"button": {"color": "orange", "radius": 40, "lip": 10, "sink": 6, "size": [300, 100]},
+                   "button.dark": {"like": "button", "color": "ink", "round": true},
+                   "price": {"fontSize": 50, "icon": "coin", "iconColor": "orange"}}})");
+    const Layout layout = LoadStyled(R"({"widgets": [
+        {"name": "buy", "kind": "button", "style": "button.dark", "size": [200, 80], "children": [
+            {"name": "cost", "kind": "text", "style": "price", "fontSize": 44, "text": "9"}]},
+        {"name": "plain", "kind": "image", "color": "orange"}]})", styles);
+    const WidgetDef& buy = layout.widgets[0];
+    EXPECT_EQ(buy.color, (Color{0, 0, 0, 1})) << "the style's own colour over its base's";
+    EXPECT_GT(buy.frame.radius, 1000) << "round over the base's 40";
+    EXPECT_EQ(buy.frame.lip, 10);
+    EXPECT_EQ(buy.frame.sink, 6);
+    EXPECT_EQ(buy.size, (Vec2{200, 80})) << "the widget's own size over the style's";
+    const WidgetDef& cost = buy.children[0];
+    EXPECT_EQ(cost.fontSize, 44);
+    EXPECT_EQ(cost.icon, "coin");
+    EXPECT_EQ(cost.iconColor, (Color{1, 128 / 255.0f, 0, 1}));
+    EXPECT_EQ(layout.widgets[1].frame.radius, -1) << "an unstyled widget keeps the renderer's corners";
+
+    World world;
+    GameObject* canvas = BuildLayout(world, layout);
+    EXPECT_EQ(canvas->FindChild("buy")->GetComponent<Image>()->frame().sink, 6);
+    EXPECT_EQ(canvas->FindChild("buy/cost")->GetComponent<Text>()->icon(), "coin");
+    const WidgetDef made = StyledWidget(styles, "unlock", WidgetKind::Button, "button.dark", {1, 2}, {3, 4});
+    EXPECT_EQ(made.color, buy.color);
+    EXPECT_EQ(made.size, (Vec2{3, 4}));
+}
+
+TEST_F(StyledLayout, UnknownNamesAndLoopsAreRefusedNamingTheField) {
+    const StyleSheet styles = Sheet(R"({"palette": {"ink": "#000000"}, "styles": {"a": {"color": "ink"}}})");
+    const struct {
+        const char* layout;
+        const char* message;
+    } cases[] = {
+        {R"({"widgets": [{"name": "x", "kind": "image", "style": "b"}]})", R"(x.style: no style "b")"},
+        {R"({"widgets": [{"name": "x", "kind": "image", "color": "inky"}]})", R"(palette name (found "inky"))"},
+        {R"({"widgets": [{"name": "x", "kind": "image", "pattern": "zigzag"}]})", "x.pattern: expected one of"},
+    };
+    for (const auto& c : cases) {
+        try {
+            LoadStyled(c.layout, styles);
+            ADD_FAILURE() << c.layout;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    try {
+        Sheet(R"({"palette": {}, "styles": {"a": {"like": "b"}, "b": {"like": "a"}}})");
+        ADD_FAILURE() << "a loop of bases was taken";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("loop"), std::string::npos) << e.what();
+    }
+}
 
 // ---- text entries and drop-down lists, built as a layout builds them
 

@@ -92,7 +92,7 @@ float PixelsOutOfView(const BattleMonster& fighter, const Content& content) {
     if (!looks) return 1e9f;
     const engine::Camera& camera = *engine::Camera::main();
     const engine::Vec2 canvas = engine::Input::kReferenceScreenSize;
-    gles::MeshData mesh = gles::CreatureMesh(looks->art, gles::CreatureFace::awake);
+    gles::MeshData mesh = gles::CreatureMesh(looks->art, gles::CreatureFace::awake).body;
     float worst = 0;
     for (double t = 0; t < 1.8; t += 0.15) {
         engine::Mat4 model = body->transform().LocalToWorld() * gles::MotionFor(nullptr, t, 0).Matrix();
@@ -393,7 +393,7 @@ TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs
     EXPECT_FALSE(Dump()["visible"]["playersTurnUI"]);
     Wait(2.5f + 0.2f);  // past the moment the old battle's next turn was due
     json b = State();
-    EXPECT_EQ(b["info"], "REMATCH");
+    EXPECT_EQ(b["info"], "Rematch!");
     EXPECT_FALSE(Dump()["active"]["hitBtn"]);
     EXPECT_FALSE(b["gaugeSwinging"]);
     EXPECT_TRUE(Dump()["active"]["battleUI"]);
@@ -423,6 +423,7 @@ TEST_F(Battle, TheBattleAfterOneEndedInTheRivalsTurnOpensOnThePlayersArmedTurn) 
         Wait(5);
         if (std::string(kind) == "quick") {
             ASSERT_TRUE(BackOnBoard());
+            manager().screens.afterMatchUI->SetActive(false);
             Play("battle spark quick\nwait 0.3\n");
         }
         json b = State();
@@ -495,6 +496,8 @@ TEST_F(Battle, TheReturnReportsTheSpeciesOwnFinality) {
         Wait(2.6f);
         ASSERT_TRUE(BackOnBoard());
         // A final evolution's victory ends the line and introduces the next; a teen's pays a reward.
+        EXPECT_EQ(Dump()["lineComplete"]["shown"], final);
+        if (final) Play("tap lineCompleteUI\n");
         EXPECT_EQ(Dump()["intro"]["shown"], final);
         EXPECT_EQ(Dump()["active"]["afterMatchUI"], !final);
         manager().screens.afterMatchUI->SetActive(false);

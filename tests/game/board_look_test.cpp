@@ -8,7 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/board/monster_look.h"
-#include "game/manager/purse_look.h"
+#include "game/manager/game_feedback.h"
 #include "platform/gles/creature_mesh.h"
 #include "tests/game/board_fixture.h"
 
@@ -33,7 +33,7 @@ protected:
     }
     // Where the monster's creature mesh falls on the screen, from the mesh the renderer draws.
     ScreenRect Body(const Monster& m) {
-        gles::MeshData mesh = gles::CreatureMesh(Art(m.monsterName), gles::CreatureFace::awake);
+        gles::MeshData mesh = gles::CreatureMesh(Art(m.monsterName), gles::CreatureFace::awake).body;
         engine::Mat4 toWorld = m.monsterRendererTile->transform().LocalToWorld();
         ScreenRect r;
         for (const gles::MeshVertex& v : mesh.vertices) r.Add(toWorld.MultiplyPoint(v.position));
@@ -50,7 +50,7 @@ protected:
 };
 
 // Every layout, full of the tallest top-level adults or of babies: no head display covers another
-// monster or another display, and no monster reaches the one on the row behind it.
+// monster or another display, and no monster hides the face of the one on the row behind it.
 TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
     struct Fill {
         MonsterName species;
@@ -83,14 +83,35 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
                     EXPECT_FALSE(displays[a].Overlaps(bodies[b])) << pair;
                     EXPECT_FALSE(displays[a].Overlaps(displays[b])) << pair;
                     float rowStep = tile(b).transform().position().z - tile(a).transform().position().z;
-                    if (rowStep > 0.5f) {
-                        EXPECT_FALSE(bodies[a].Overlaps(bodies[b])) << pair << " reaches the row behind";
+                    // A monster may stand in front of the feet of the one behind, never of its face.
+                    if (rowStep > 0.5f && bodies[a].Overlaps(bodies[b])) {
+                        EXPECT_LT(bodies[a].y1, (bodies[b].y0 + bodies[b].y1) / 2) << pair << " hides the face behind";
                     }
                 }
         }
 }
 
-// The looks and moments (lift, glow, shake, badges, bursts, flying coins, the price look) change
+// Every interface object of a full board has its own entry in the dump, the head widgets of
+// each monster and of each species' template too, and a merged monster's widgets are named after
+// its tile at once.
+TEST_F(BoardLook, EveryInterfaceObjectOfAFullBoardHasItsOwnNameInTheDump) {
+    prefs().SetInt("tileCount", tuning().board.maxTiles - tuning().board.baseTiles);
+    for (int id = 0; id < tuning().board.maxTiles; ++id) Record(id, MonsterName::spark, 2);
+    Load();
+    Play("wait 0.5\ndrag tile:0 tile:1\n");
+    nlohmann::json d = Dump();
+    size_t widgets = 0;
+    for (const auto& object : world().objects())
+        if (!object->destroyed() && object->GetComponent<engine::RectTransform>()) ++widgets;
+    EXPECT_EQ(d["active"].size(), widgets);
+    ASSERT_NE(monster(1), nullptr);
+    EXPECT_EQ(monster(1)->levelno, 3);
+    EXPECT_EQ(d["texts"]["levelText@tile1"], monster(1)->levelText->text());
+    EXPECT_EQ(d["fills"]["sleepFill@tile7"], monster(7)->sleepFill->value());
+    EXPECT_FALSE(d["active"].contains("levelText@tile0"));  // tile 0 is empty after the merge
+}
+
+// The looks and answers (lift, glow, shake, badges, bursts, flying coins, the price look) change
 // nothing the game keeps, nor when it happens: the same play with them switched off leaves the
 // same store, coins and board at every step.
 TEST_F(BoardLook, TheLooksAndMomentsChangeNoGameStateNorItsTiming) {
@@ -104,7 +125,7 @@ TEST_F(BoardLook, TheLooksAndMomentsChangeNoGameStateNorItsTiming) {
         prefs().DeleteAll();
         Load();
         for (MonsterLook* look : world().FindObjectsOfType<MonsterLook>(true)) look->SetEnabled(looks);
-        for (PurseLook* purse : world().FindObjectsOfType<PurseLook>(true)) purse->SetEnabled(looks);
+        for (GameFeedback* answers : world().FindObjectsOfType<GameFeedback>(true)) answers->SetEnabled(looks);
         std::vector<nlohmann::json> seen;
         for (const char* step : steps) {
             Play(step);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -415,7 +417,7 @@ TEST_F(Board, AMonsterOrALookGoneMidPunchEndsItsSequence) {
     EXPECT_EQ(world().RoutineCount(kept), 1u);
     Play("wait 0.3\n");
     EXPECT_EQ(world().RoutineCount(kept), 0u);
-    EXPECT_NEAR(kept.monsterForTile->transform().localScale().x, 0.1f + 0.009f, 1e-5);
+    EXPECT_NEAR(kept.monsterForTile->transform().localScale().x, kept.LookScale(true), 1e-5);
 }
 
 // ---------------------------------------------------------------- the monster itself
@@ -429,8 +431,10 @@ TEST_F(Board, ANewMonsterDropsInGrowsToItsSizeAndShowsItsLevel) {
     EXPECT_GT(small.monsterForTile->transform().localPosition().y, 1);  // falling in from 10 above
     Play("wait 0.3\n");
     EXPECT_FLOAT_EQ(small.monsterForTile->transform().localPosition().y, 0);
-    EXPECT_NEAR(small.monsterForTile->transform().localScale().x, 0.1f, 1e-5);
-    EXPECT_NEAR(monster(1)->monsterForTile->transform().localScale().x, 0.1f + 0.009f, 1e-5);
+    // The first and the top level of the stage: 0.9 and 1.1 of the stage's size, on a tile's scale.
+    float tileScale = tile(0).transform().lossyScale().x;
+    EXPECT_NEAR(small.monsterForTile->transform().localScale().x, 0.9f * tileScale, 1e-5);
+    EXPECT_NEAR(monster(1)->monsterForTile->transform().localScale().x, 1.1f * tileScale, 1e-5);
     EXPECT_EQ(small.levelText->text(), "1");
     EXPECT_EQ(monster(1)->levelText->text(), "max");
     ASSERT_TRUE(small.sleepCanvas);
@@ -480,7 +484,7 @@ TEST_F(Board, TheBoardTheTrackAndTheMonstersShowClearOfTheInterface) {
     engine::Transform& hud = *standing.levelText->transform().parent()->parent();
     engine::Vec3 headTop = hud.position() - standing.transform().position() + engine::Vec3{0, 0.45f, 0};
     engine::Vec3 anchor = tile(0).monsterParent->localPosition();
-    engine::Vec3 half = tile(0).transform().Find("tileSlab0")->localScale() * 0.5f;
+    engine::Vec3 half = tile(0).monsterMergePart->GetComponent<engine::BoxCollider>()->size * 0.5f;
     for (const auto& layout : board().tilePositionsParents)
         for (int j = 0; j < layout->childCount(); ++j) {
             std::string what = layout->gameObject().name() + " tile " + std::to_string(j);
@@ -490,8 +494,8 @@ TEST_F(Board, TheBoardTheTrackAndTheMonstersShowClearOfTheInterface) {
             expectShown(p + anchor + headTop, what + "'s monster");
         }
 
-    constexpr float kTallestRunner = 1.6f;  // an adult of the largest art at its top level
-    constexpr float kPathInset = 0.4f;      // the lap runs inside the track's edge
+    constexpr float kTallestRunner = 1.3f;  // an adult of the largest art at its top level, as runners are
+    constexpr float kPathInset = 0.52f;     // the lap runs down the lane's middle
     engine::GameObject& track = *world().Find("track");
     auto* area = track.GetComponent<engine::BoxCollider>();
     engine::Vec3 centre = track.transform().position() + area->center;
@@ -505,7 +509,7 @@ TEST_F(Board, TheBoardTheTrackAndTheMonstersShowClearOfTheInterface) {
 }
 
 TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
-    auto run = RunGame("dump\ntap spawnButton\ndump\n");
+    auto run = RunGame("dump\ntap spawnButton\nwait 1\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     const auto &fresh = run.dumps[0], &bought = run.dumps[1];
     ASSERT_EQ(fresh["tiles"].size(), 8u);
@@ -516,12 +520,17 @@ TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
         EXPECT_FALSE(t["filled"]) << id;
         EXPECT_TRUE(t["monster"].is_null()) << id;
     }
-    EXPECT_EQ(bought["tiles"][0]["monster"], (nlohmann::json{{"species", "spark"},
-                                                             {"level", 1},
-                                                             {"shiny", 0},
-                                                             {"state", 0},
-                                                             {"exhaustRemaining", 5},
-                                                             {"asleep", false}}));
+    nlohmann::json boughtMonster = bought["tiles"][0]["monster"];
+    EXPECT_GT(boughtMonster["scale"].get<float>(), 0);
+    EXPECT_EQ(boughtMonster["screen"].size(), 4u);
+    boughtMonster.erase("scale");
+    boughtMonster.erase("screen");
+    EXPECT_EQ(boughtMonster, (nlohmann::json{{"species", "spark"},
+                                             {"level", 1},
+                                             {"shiny", 0},
+                                             {"state", 0},
+                                             {"exhaustRemaining", 5},
+                                             {"asleep", false}}));
 
     const Tuning& tuning = testing::ShippedTuning();
     const int startPrice = tuning.economy.startPrice, speedUpFactor = tuning.boosts.speedUpPriceFactor;

@@ -42,8 +42,8 @@ json Board(std::initializer_list<int> levels, int coins) {
 }
 
 bool SpeedUpShown(const json& d, bool running) {
-    return d["timeScale"] == (running ? 3 : 1) && d["visible"]["speedUpText"] == !running &&
-           d["visible"]["speedUpBar"] == running;
+    return d["timeScale"] == (running ? 3 : 1) && d["active"]["speedUpText"] == !running &&
+           d["active"]["speedUpBar"] == running;
 }
 
 // ---------------------------------------------------------------- speed-up

@@ -27,6 +27,13 @@ TEST_F(Book, TheSpeciesReachedSoFarShowInColour) {
         float shade = i <= 3 ? 1 : 0;
         EXPECT_EQ(colours["slotPicture" + std::to_string(i)], (std::vector<float>{shade, shade, shade, 1})) << i;
     }
+    // Found ones carry their names; the count says how many of the page's slots are found.
+    auto texts = Dump()["texts"];
+    EXPECT_EQ(texts["slotName0"], "Emberling");
+    EXPECT_NE(texts["slotName3"], "");
+    EXPECT_NE(texts["slotName3"], "?");
+    EXPECT_EQ(texts["slotName4"], "?");
+    EXPECT_EQ(texts["collectionCount"], "4/12");
     EXPECT_EQ(world().Find("slotsParent"), nullptr);  // the book stays closed
 }
 
@@ -62,6 +69,11 @@ TEST_F(Book, ClosingHidesTheBookAndTheHighlight) {
     EXPECT_FALSE(Dump()["active"]["collectionBook"]);
     EXPECT_FALSE(Highlight(1).enabled());
     EXPECT_EQ(manager().CollectionBookAlpha(), 0);
+    // The card's own close button closes it too; a tap on the card itself does not.
+    Play("tap collectionBookButton\nwait 0.6\ntap collectionPage\nwait 0.6\n");
+    EXPECT_TRUE(Dump()["active"]["collectionBook"]);
+    Play("tap collectionBookX\nwait 0.6\n");
+    EXPECT_FALSE(Dump()["active"]["collectionBook"]);
 }
 
 class TopBar : public BoardScene {};

@@ -80,8 +80,10 @@ TEST_F(StandaloneBattle, ButtonTapsPlayABattleToItsEndAndAZeroFillEndsItForGood)
     EXPECT_LT(ButtonsHeight(), 0);
     EXPECT_EQ(battle().enemyObj->localScale(), (Vec3{0, 0, 0}));
 
-    // Nothing restarts it.
-    Play("tap fireBtn\nwait 10\n");
+    // Nothing restarts it: the parked button cannot be tapped, and its handler does nothing.
+    EXPECT_FALSE(Dump()["visible"]["fireBtn"]);
+    battle().PlayerFireAttack();
+    Play("wait 10\n");
     EXPECT_EQ(State()["gameState"], "ended");
     EXPECT_EQ(State()["playerHealth"], 0.75);
     EXPECT_LT(ButtonsHeight(), 0);

@@ -30,7 +30,7 @@ TEST(Spawning, AFreshGamesFirstPurchase) {
     }
     for (int seed = 1; seed <= 30; ++seed) {
         auto run =
-            RunGame("tap spawnButton\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
+            RunGame("tap spawnButton\nwait 1\ndump\ntap spawnButton\ndump\n", {"--memory", "--seed", std::to_string(seed)});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto& first = run.dumps[0];
         EXPECT_EQ(first["coin"], afterFirst);
@@ -158,6 +158,7 @@ TEST_F(Economy, AddCoinStoresShowsAndSounds) {
     manager().AddCoin(-50);
     EXPECT_EQ(manager().coin, economy.startCoins - 50);
     EXPECT_EQ(prefs().GetInt("coin"), economy.startCoins - 50);
+    Play("wait 1\n");
     EXPECT_EQ(Dump()["texts"]["coinMainText"], std::to_string(economy.startCoins - 50));
     EXPECT_EQ(ClipsPlayed("coin"), 1);
 

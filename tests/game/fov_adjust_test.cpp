@@ -42,5 +42,21 @@ TEST_F(FovAdjust, WidensTheLensOnlyForAMarkerNoCameraShowsAndGoesEitherWay) {
     EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), board);
 }
 
+// The game scene's marker at the track's far corner goes once the first frame is drawn; the board's
+// lens stays as it is at the reference's shape and at a taller one, which sees the track whole.
+TEST_F(FovAdjust, TheGameScenesMarkerSeesTheTrackAtEveryShapeAndGoes) {
+    Load();
+    for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1080, 2340}, engine::Vec2{2560, 1920}}) {
+        engine::Input::Current().SetScreenSize(screen);
+        world().LoadSceneNow(*world().SceneIndex("starter1"));
+        ASSERT_NE(world().Find("fovMarker"), nullptr) << screen.y;
+        const float board = engine::Camera::main()->fieldOfView();
+        Frames(1);
+        Play("wait 0.6\n");
+        EXPECT_EQ(world().Find("fovMarker"), nullptr) << screen.y;
+        EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), board) << screen.y;
+    }
+}
+
 }  // namespace
 }  // namespace lapmon

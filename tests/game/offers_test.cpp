@@ -31,6 +31,10 @@ GameRun PlayOffers(const json& prefs, const std::string& script) {
 const json& Rain(const json& dump) { return dump["rainOffer"]; }
 const json& Skip(const json& dump) { return dump["skipOffer"]; }
 
+// With the tutorial done the rain offer is up from the tenth second; closed at 190 s, it is away
+// (its return is 60 s after a close) when the skip comes at 240 s, 50.1 s later.
+constexpr const char* kRainClosedForTheSkip = "wait 190\ntap rainCloseBtn\nwait 50.1\n";
+
 // Checks come 10 s after the start and every 4 s: with the tutorial done the panel slides in at
 // the first one and shows 0.1 s later; with it undone it never shows.
 TEST(RainOffer, ShowsOnlyOnceTheTutorialIsDoneAndATenthOfASecondAfterTheCheck) {
@@ -89,7 +93,7 @@ TEST(RainOffer, TheRewardBringsSunshineForTheRestOfTheScene) {
     for (const json& after : {run.dumps[1], run.dumps[2]}) {
         EXPECT_TRUE(Rain(after)["sunny"]);
         EXPECT_FALSE(Rain(after)["visible"]);
-        EXPECT_TRUE(after["visible"]["sunshine"]);
+        EXPECT_TRUE(after["active"]["sunshine"]);  // later offers may stand over it
         EXPECT_FALSE(after["visible"]["rainCard"]);
     }
 }
@@ -111,12 +115,14 @@ TEST(RainOffer, TheWeatherMusicFollowsTheSoundSwitch) {
 }
 
 // Shown 240 s after the start for a first-line player, tutorial or not, sliding in; closed, it
-// comes back 200 s later.
+// comes back 200 s later. With the tutorial done the rain offer takes turns with it.
 TEST(SkipOffer, ShowsAfterFourMinutesInTheFirstLineAndComesBackAfterAClose) {
     for (int tutorial : {0, 1}) {
-        GameRun run =
-            PlayOffers({{"tutorial", tutorial}, {"evolutionLine", 2}},
-                       "wait 239.9\ndump\nwait 0.2\ndump\ntap skipCloseBtn\ndump\nwait 199.8\ndump\nwait 0.3\ndump\n");
+        std::string rainAway = tutorial ? "wait 190\ntap rainCloseBtn\nwait 49.9\n" : "wait 239.9\n";
+        std::string rainAwayAgain = tutorial ? "wait 159.9\ntap rainCloseBtn\nwait 39.9\n" : "wait 199.8\n";
+        GameRun run = PlayOffers({{"tutorial", tutorial}, {"hasFought", 1}, {"evolutionLine", 1}},
+                                 rainAway + "dump\nwait 0.2\ndump\ntap skipCloseBtn\ndump\n" + rainAwayAgain +
+                                     "dump\nwait 0.3\ndump\n");
         ASSERT_EQ(run.dumps.size(), 5u);
         EXPECT_FALSE(Skip(run.dumps[0])["visible"]) << tutorial;
         EXPECT_EQ(Skip(run.dumps[1]), (json{{"visible", true}, {"sliding", true}})) << tutorial;
@@ -133,7 +139,7 @@ TEST(SkipOffer, ShowsAfterFourMinutesInTheFirstLineAndComesBackAfterAClose) {
 // monster; the book shows the first four entries in colour.
 TEST(SkipOffer, TheRewardMovesToTheSecondLine) {
     GameRun run = PlayOffers({{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 3}, {"shiny0", 0}},
-                             "wait 240.1\ntap skipWatchBtn\nframes 2\nad reward\nwait 6\ndump\n");
+                             std::string(kRainClosedForTheSkip) + "tap skipWatchBtn\nframes 2\nad reward\nwait 6\ndump\n");
     ASSERT_EQ(run.dumps.size(), 1u);
     const json& d = run.last();
     EXPECT_EQ(d["evolutionLine"], 3);
@@ -149,47 +155,17 @@ TEST(SkipOffer, TheRewardMovesToTheSecondLine) {
     }
 }
 
-// A reward that arrives over a battle does not wipe the board; the panel stays usable.
+// A reward that arrives over a battle does not wipe the board; the panel waits for the board.
 TEST(SkipOffer, ALateRewardOverABattleLeavesTheLineAlone) {
     GameRun run = PlayOffers({{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 3}, {"shiny0", 0}},
-                             "wait 240.1\ntap skipWatchBtn\nbattle spark quick\nframes 2\nad reward\nwait 6\ndump\n");
+                             std::string(kRainClosedForTheSkip) +
+                                 "tap skipWatchBtn\nbattle spark quick\nframes 2\nad reward\nwait 6\ndump\n");
     ASSERT_EQ(run.dumps.size(), 1u);
     const json& d = run.last();
     EXPECT_EQ(d["evolutionLine"], 0);
     EXPECT_EQ(d["tiles"][0]["monster"]["species"], "spark");
-    EXPECT_TRUE(Skip(d)["visible"]);
-}
-
-// The offer stays on screen while the first line ends beneath it (the adult's battle left from an
-// earlier run, its introduction of the next line and the reward screen). A reward earned in the
-// second line only ends the offer: the line is not started again over the new board.
-TEST(SkipOffer, ARewardOnceInTheSecondLineOnlyEndsTheOffer) {
-    TempFolder folder;
-    std::string page = "wait 1.6\nholdxy 540 300\nframes 2\nrelease\nframes 1\n";
-    GameRun run =
-        testing::RunGameOnContent(testing::OneHitBattles(folder),
-                                  {{"tutorial", 1}, {"hasFought", 1}, {"evolutionLine", 2}, {"inferizard_happened", 1}},
-                                  "wait 240.1\ndump\ntap hitBtn\nwait 4\ndump\nwait 2.1\n" + page + page + page +
-                                      "wait 2.5\ntap noThxB\nwait 0.5\ntap spawnButton\nwait 0.5\ndump\n"
-                                      "tap skipWatchBtn\nframes 2\nad reward\nwait 6\ndump\n");
-    ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_EQ(run.dumps.size(), 4u);
-    EXPECT_TRUE(run.dumps[0]["battle"]["running"]);
-    EXPECT_TRUE(Skip(run.dumps[0])["visible"]);
-    EXPECT_EQ(run.dumps[1]["intro"]["species"], "wolpupy");
-    EXPECT_TRUE(Skip(run.dumps[1])["visible"]);
-    const json& before = run.dumps[2];
-    EXPECT_FALSE(before["afterMatch"]["shown"]);
-    EXPECT_TRUE(Skip(before)["visible"]);
-    EXPECT_EQ(before["tiles"][0]["monster"]["species"], "wolpupy");
-
-    const json& after = run.last();
-    EXPECT_EQ(after["ads"]["shown"], 1);
-    EXPECT_FALSE(Skip(after)["visible"]);
-    EXPECT_EQ(after["evolutionLine"], 3);
-    EXPECT_EQ(after["tiles"][0]["monster"], before["tiles"][0]["monster"]);
-    EXPECT_EQ(after["coin"], before["coin"]);
-    EXPECT_FALSE(after["intro"]["shown"]);
+    EXPECT_FALSE(Skip(d)["visible"]);
+    EXPECT_EQ(d["offers"]["queue"], json::array({"skip"}));
 }
 
 class SkipOfferScene : public BoardScene {};
@@ -265,7 +241,7 @@ TEST_F(RainOfferScene, LeavesForABattleAndComesBackAfterIt) {
 TEST_F(SkipOfferScene, ACheckInTheSecondLineShowsNothingAndEndsTheChecks) {
     prefs().SetInt("tutorial", 1);
     Load();
-    Play("wait 240.1\ntap skipCloseBtn\n");
+    Play(std::string(kRainClosedForTheSkip) + "tap skipCloseBtn\n");
     prefs().SetInt("evolutionLine", 3);
     Play("wait 200.2\n");
     EXPECT_FALSE(Skip(Dump())["visible"]);

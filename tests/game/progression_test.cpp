@@ -225,9 +225,13 @@ TEST_F(Progression, TheNoThanksControlWaitsTwoSecondsAndPaysTheBaseAmount) {
         Play("tap noThxB\n");
         EXPECT_TRUE(Dump()["afterMatch"]["shown"]);
         Play("wait 0.2\ntap noThxB\n");
+        // Paid at once; the card goes once its coins have left it.
         json d = Dump();
-        EXPECT_FALSE(d["afterMatch"]["shown"]);
         EXPECT_EQ(d["coin"], 1000 + base);
+        EXPECT_TRUE(d["afterMatch"]["shown"]);
+        Play("wait 0.3\n");
+        EXPECT_FALSE(Dump()["afterMatch"]["shown"]);
+        EXPECT_EQ(Dump()["coin"], 1000 + base);
     }
 }
 
@@ -244,6 +248,8 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
     Play("wait 8\ntapxy 540 960\nwait 0.2\n");
     ASSERT_EQ(Dump()["battle"]["player"]["species"], "inferizard");
     ASSERT_EQ(FightOut(true), "player");
+    ASSERT_TRUE(Dump()["lineComplete"]["shown"]);
+    Play("tap lineCompleteUI\n");
     json d = Dump();
     EXPECT_EQ(d["store"]["evolutionLine"], 3);
     EXPECT_EQ(d["store"]["starterNo"], 3);
@@ -275,7 +281,7 @@ TEST_F(Progression, AnAdultsVictoryCompletesTheLineAndIntroducesTheNext) {
     EXPECT_TRUE(d["active"]["levelUI"]);
     EXPECT_TRUE(d["afterMatch"]["shown"]);
     // Play goes on in the new line.
-    Play("wait 2\ntap noThxB\ntap spawnButton\n");
+    Play("wait 2\ntap noThxB\nwait 0.3\ntap spawnButton\n");
     EXPECT_EQ(Dump()["tiles"][0]["monster"]["species"], "wolpupy");
 }
 
@@ -387,6 +393,8 @@ TEST_F(Progression, BuyingPastEveryStageStillCompletesTheLineInEveryScene) {
         EXPECT_TRUE(teenSeenByPurchase);
         EXPECT_EQ(prefs().GetInt("evolutionLine"), 3);
         EXPECT_EQ(prefs().GetInt("starterNo"), 3);
+        EXPECT_TRUE(Dump()["lineComplete"]["shown"]);
+        Play("tap lineCompleteUI\n");
         EXPECT_TRUE(Dump()["intro"]["shown"]);
     }
 }

@@ -39,6 +39,7 @@ protected:
             return Play("wait 0.25\n");
         }
         if (d["battle"]["running"] && !d["battle"]["ended"]) return Fight(d);
+        if (d["lineComplete"]["shown"]) return Play("tap lineCompleteUI\n");
         if (d["intro"]["shown"]) {
             introPages = std::max(introPages, d["intro"]["page"].get<int>());
             return Play("holdxy 540 300\nframes 6\nrelease\nframes 1\n");
@@ -136,6 +137,10 @@ TEST_F(TwoLines, AScriptedPlayFromAFreshStartThroughTheFirstTwoLines) {
     EXPECT_GT(runs, 0);
     EXPECT_GT(merges, 0);
     EXPECT_GT(buys, 0);
+    // The second line's end is told before the third line's introduction.
+    ASSERT_TRUE(Dump()["lineComplete"]["shown"]);
+    EXPECT_EQ(Dump()["lineComplete"]["line"], 2);
+    Play("tap lineCompleteUI\n");
     EXPECT_EQ(Dump()["intro"]["species"], "cheeck");
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/desktop/sdl_audio_out.h"
 #include "platform/frontend/addresses.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_feed.h"
 #include "platform/frontend/sound_synth.h"
 
@@ -14,43 +14,27 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kCanvas{1080, 1920};
-
-TEST(Letterbox, TheGameKeepsThePortraitShapeCentredInAnyWindow) {
+// The game fills any window; a window point lands on the canvas grown to the window's shape.
+TEST(WindowMapping, WindowPointsLandOnTheGrownCanvasAtAnyShapeAndDensity) {
     struct Case {
-        Vec2 drawable;
-        gles::Viewport expected;
+        Vec2 window, drawable, point, canvas, expected;
     } cases[] = {
-        {{540, 960}, {0, 0, 540, 960}},
-        {{1080, 960}, {270, 0, 540, 960}},  // wide: bars left and right
-        {{540, 1200}, {0, 120, 540, 960}},  // tall: bars above and below
-        {{1, 1}, {0, 0, 1, 1}},
+        {{540, 960}, {540, 960}, {0, 0}, {1080, 1920}, {0, 1920}},  // top-left corner: y runs up on the screen
+        {{540, 960}, {540, 960}, {270, 480}, {1080, 1920}, {540, 960}},
+        {{540, 1170}, {540, 1170}, {540, 1170}, {1080, 2340}, {1080, 0}},  // 9:19.5: taller, as wide
+        {{1080, 960}, {1080, 960}, {270, 960}, {2160, 1920}, {540, 0}},    // wide: wider, as tall
+        {{540, 960}, {1080, 1920}, {135, 240}, {1080, 1920}, {270, 1440}},  // two drawable pixels a window unit
     };
     for (const Case& c : cases) {
-        gles::Viewport v = frontend::Letterbox(c.drawable, kCanvas);
-        EXPECT_EQ(v.x, c.expected.x) << c.drawable.x << "x" << c.drawable.y;
-        EXPECT_EQ(v.y, c.expected.y) << c.drawable.x << "x" << c.drawable.y;
-        EXPECT_EQ(v.width, c.expected.width) << c.drawable.x << "x" << c.drawable.y;
-        EXPECT_EQ(v.height, c.expected.height) << c.drawable.x << "x" << c.drawable.y;
-    }
-}
-
-TEST(Letterbox, WindowPointsLandOnTheEngineScreenThroughBarsAndHighDensity) {
-    struct Case {
-        Vec2 window, drawable, point, expected;
-    } cases[] = {
-        {{540, 960}, {540, 960}, {0, 0}, {0, 1920}},  // top-left corner: y runs up on the screen
-        {{540, 960}, {540, 960}, {270, 480}, {540, 960}},
-        {{1080, 960}, {1080, 960}, {270, 960}, {0, 0}},       // the left bar's inner edge, at the bottom
-        {{540, 960}, {1080, 1920}, {135, 240}, {270, 1440}},  // two drawable pixels a window unit
-    };
-    for (const Case& c : cases) {
-        Vec2 screen =
-            frontend::WindowToScreen(c.point, c.window, c.drawable, frontend::Letterbox(c.drawable, kCanvas), kCanvas);
+        gles::Viewport whole = frontend::WholeDrawable(c.drawable);
+        EXPECT_EQ(whole.x, 0);
+        EXPECT_EQ(whole.y, 0);
+        EXPECT_EQ(whole.width, static_cast<int>(c.drawable.x));
+        EXPECT_EQ(whole.height, static_cast<int>(c.drawable.y));
+        Vec2 screen = frontend::WindowToScreen(c.point, c.window, c.drawable, whole, c.canvas);
         EXPECT_NEAR(screen.x, c.expected.x, 0.01f) << c.point.x << ", " << c.point.y;
         EXPECT_NEAR(screen.y, c.expected.y, 0.01f) << c.point.x << ", " << c.point.y;
-        Vec2 back =
-            frontend::ScreenToWindow(screen, c.window, c.drawable, frontend::Letterbox(c.drawable, kCanvas), kCanvas);
+        Vec2 back = frontend::ScreenToWindow(screen, c.window, c.drawable, whole, c.canvas);
         EXPECT_NEAR(back.x, c.point.x, 0.01f) << "back from " << screen.x << ", " << screen.y;
         EXPECT_NEAR(back.y, c.point.y, 0.01f) << "back from " << screen.x << ", " << screen.y;
     }
@@ -94,10 +78,11 @@ TEST(DesktopServices, OnlyWebAndMailAddressesAreOpened) {
         EXPECT_FALSE(frontend::IsOpenableAddress(refused)) << refused;
 }
 
-TEST(Sounds, TheFiveEffectsAndTwoMusicLoopsAreSynthesisedReadyToPlay) {
+TEST(Sounds, TheEffectsAnswersAndMusicLoopsAreSynthesisedReadyToPlay) {
     constexpr int kRate = frontend::MixedAudioOut::kSampleRate;
     auto clips = frontend::SynthesiseClips(kRate);
-    for (const char* effect : {"spawn", "coin", "drop", "getBack", "merge"}) {
+    for (const char* effect : {"spawn", "coin", "drop", "getBack", "merge", "press", "purchase", "coinLand", "payout",
+                               "pop", "hit", "heal", "great", "ouch", "victory", "defeat", "lineComplete"}) {
         ASSERT_TRUE(clips.count(effect)) << effect;
         const frontend::Samples& s = clips[effect];
         EXPECT_GT(s.size(), static_cast<size_t>(kRate / 20)) << effect;

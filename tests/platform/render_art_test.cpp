@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <sstream>
 #include <stdexcept>
@@ -63,7 +64,7 @@ float Coverage(const gles::Picture& picture) {
 
 TEST(CreatureArt, EachSpeciesStandsOnTheGroundAsTallAsItsSizeAndTheStagesOfALineDiffer) {
     for (const SpeciesData& s : TheContent().species) {
-        gles::MeshData mesh = gles::CreatureMesh(s.art, gles::CreatureFace::awake);
+        gles::MeshData mesh = gles::CreatureMesh(s.art, gles::CreatureFace::awake).body;
         ASSERT_FALSE(mesh.indices.empty()) << s.name;
         Extent e = ExtentOf(mesh);
         EXPECT_NEAR(e.low, 0, 0.05f * s.art.size) << s.name;
@@ -71,23 +72,45 @@ TEST(CreatureArt, EachSpeciesStandsOnTheGroundAsTallAsItsSizeAndTheStagesOfALine
         EXPECT_LT(e.high, 1.6f * s.art.size) << s.name;
         for (std::uint32_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size()) << s.name;
     }
-    // A line grows: baby, teen, adult each stand taller than the one before.
+    // A line grows: baby, teen, adult each stand taller than the one before at its first level.
     for (const char* line :
          {"spark inferno inferizard", "wolpupy wolph werewolph", "cheeck fleeck cheefly", "pradum tradum traking"}) {
         std::istringstream names(line);
         float previous = 0;
         for (std::string name; names >> name;) {
-            float height = ExtentOf(gles::CreatureMesh(Species(name).art, gles::CreatureFace::awake)).high;
+            float height = ExtentOf(gles::CreatureMesh(Species(name).art, gles::CreatureFace::awake).body).high;
             EXPECT_GT(height, previous) << name;
             previous = height;
         }
     }
 }
 
+// The game places and measures a model by the box it expects; the model fills it, at every level.
+TEST(CreatureArt, EachModelFillsTheBoxTheGameExpectsOfIt) {
+    for (const SpeciesData& s : TheContent().species)
+        for (int details = 0; details <= gles::kMeshDetails; ++details) {
+            SCOPED_TRACE(s.name + " with " + std::to_string(details) + " details");
+            engine::Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+            for (const gles::MeshVertex& v : gles::CreatureMesh(s.art, gles::CreatureFace::awake, details).body.vertices) {
+                low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
+                high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
+            }
+            CreatureBounds box = BoundsOf(s.art);
+            float slack = 0.12f * s.art.size;
+            for (int axis = 0; axis < 3; ++axis) {
+                auto at = [axis](engine::Vec3 v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+                EXPECT_GE(at(low), at(box.min) - 0.01f) << "axis " << axis;
+                EXPECT_LE(at(high), at(box.max) + 0.01f) << "axis " << axis;
+                EXPECT_LT(at(low), at(box.min) + slack) << "axis " << axis;
+                EXPECT_GT(at(high), at(box.max) - slack) << "axis " << axis;
+            }
+        }
+}
+
 TEST(CreatureArt, ASleepingCreatureClosesItsEyes) {
     const SpeciesArt& art = Species("spark").art;
-    gles::MeshData awake = gles::CreatureMesh(art, gles::CreatureFace::awake);
-    gles::MeshData asleep = gles::CreatureMesh(art, gles::CreatureFace::asleep);
+    gles::MeshData awake = gles::CreatureMesh(art, gles::CreatureFace::awake).body;
+    gles::MeshData asleep = gles::CreatureMesh(art, gles::CreatureFace::asleep).body;
     auto white = [](const gles::MeshData& m) {
         return std::count_if(m.vertices.begin(), m.vertices.end(), [](const gles::MeshVertex& v) {
             return v.color.r == 1 && v.color.g == 1 && v.color.b == 1;

@@ -1,5 +1,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include <cmath>
@@ -150,6 +152,31 @@ TEST_F(Screenshots, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
     EXPECT_NE(outcome.out.find(shot), std::string::npos) << outcome.out;
 }
 
+// --size opens the window at that size, and the game fills it: a taller phone gets a taller canvas
+// with the spawn button still at its bottom and the coins at its top.
+TEST_F(Screenshots, TheWindowTakesTheSizeAskedForAndTheCanvasGrowsToIt) {
+    struct Case {
+        int width, height, canvasWidth, canvasHeight;
+    } cases[] = {{540, 1170, 1080, 2340}, {800, 600, 2560, 1920}};
+    for (const Case& c : cases) {
+        std::string shot = (dir_ / "sized.png").string();
+        BinaryOutcome outcome = RunWindowed(
+            "SDL_VIDEODRIVER=offscreen", "--size " + std::to_string(c.width) + " " + std::to_string(c.height) +
+                                             " --script " + Write("sized.txt", "wait 1\ndump\n") + " --screenshot " + shot);
+        ASSERT_EQ(outcome.status, 0) << outcome.out;
+        Png png = ReadPng(shot);
+        EXPECT_EQ(png.width, c.width);
+        EXPECT_EQ(png.height, c.height);
+        nlohmann::json dump = nlohmann::json::parse(outcome.out.substr(0, outcome.out.find('\n')));
+        EXPECT_EQ(dump["canvas"], nlohmann::json::array({c.canvasWidth, c.canvasHeight}));
+        const nlohmann::json& spawn = dump["rects"]["spawnButton"];
+        const nlohmann::json& coins = dump["rects"]["coinPanel"];
+        EXPECT_LT(spawn[1].get<int>(), 400) << spawn;
+        EXPECT_GT(coins[1].get<int>() + coins[3].get<int>(), c.canvasHeight - 400) << coins;
+        EXPECT_LE(coins[1].get<int>() + coins[3].get<int>(), c.canvasHeight) << coins;
+    }
+}
+
 TEST_F(Screenshots, WithoutADisplayTheGamePlaysHeadlessAfterANote) {
     BinaryOutcome outcome = RunWindowed("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "dump\n");
     ASSERT_EQ(outcome.status, 0) << outcome.out;
@@ -163,18 +190,23 @@ TEST_F(Screenshots, WithoutADisplayTheGamePlaysHeadlessAfterANote) {
 TEST_F(Screenshots, ABattleShowsItsBannerBarsAndTheGaugesZones) {
     Png shot = Shoot("battle", "battle spark evolution\nwait 0.6\n");
     ASSERT_EQ(shot.width, kWidth);
+    // Within a few pixels of the point: the red and yellow zones carry stripes and dots.
     auto near = [&shot](float canvasX, float canvasY, int r, int g, int b) {
-        const unsigned char* p =
-            shot.at(static_cast<int>(canvasX * kToWindow), kHeight - 1 - static_cast<int>(canvasY * kToWindow));
-        return std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40;
+        int cx = static_cast<int>(canvasX * kToWindow), cy = kHeight - 1 - static_cast<int>(canvasY * kToWindow);
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const unsigned char* p = shot.at(cx + dx, cy + dy);
+                if (std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40) return true;
+            }
+        return false;
     };
     EXPECT_TRUE(near(540 - 200, 1920 - 400, 0x4D, 0x7C, 0xFE)) << "the player's turn banner";
-    EXPECT_TRUE(near(280 + 20, 1920 - 190 - 60, 0x7C, 0xE0, 0x8A)) << "the player's full health bar";
-    EXPECT_TRUE(near(1080 - 280 - 120, 1920 - 190 - 60, 0xE6, 0x39, 0x46)) << "the rival's full health bar";
+    EXPECT_TRUE(near(280 + 20, 1920 - 190 - 60, 0x3C, 0xCB, 0x6B)) << "the player's full health bar";
+    EXPECT_TRUE(near(1080 - 280 - 120, 1920 - 190 - 60, 0xFF, 0x5A, 0x5F)) << "the rival's full health bar";
     // The zones lie side by side under the handle; on one side or the other, each shows.
-    for (auto [offset, r, g, b, zone] : {std::tuple{100, 0x7C, 0xE0, 0x8A, "green"},
+    for (auto [offset, r, g, b, zone] : {std::tuple{100, 0x3C, 0xCB, 0x6B, "green"},
                                          {215, 0xFF, 0xD2, 0x3F, "yellow"},
-                                         {380, 0xE6, 0x39, 0x46, "red"}})
+                                         {380, 0xB3, 0x26, 0x2E, "red"}})
         EXPECT_TRUE(near(540 - offset, 270, r, g, b) || near(540 + offset, 270, r, g, b)) << zone;
 }
 
@@ -211,12 +243,14 @@ TEST_F(Screenshots, AHeldMonsterIsDrawnOverTheMonsterItIsHeldOver) {
     session::Session session(options, inputs, out);
     session.RunScript();
     const Tile& under = *KelmManager::live->tileManager->tiles.at(2);
+    // The tiles, and their monsters, are as large as the board's layout makes them.
+    const float back = 0.4f * under.transform().lossyScale().z;
     engine::Vec3 body =
-        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0.5f, 0.55f});
+        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 1.0f, back});
     engine::Vec2 centre{body.x * kToWindow, (engine::Input::kReferenceScreenSize.y - body.y) * kToWindow};
     // Held over the back of the adult's tile, it stands behind the adult's body.
     engine::Vec3 behind =
-        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0, 0.55f});
+        engine::Camera::main()->WorldToScreenPoint(under.monsterParent->position() + engine::Vec3{0, 0, back});
     std::string hold = "holdxy " + std::to_string(behind.x) + " " + std::to_string(behind.y) + "\n";
 
     std::string shot = (dir_ / "held.png").string();

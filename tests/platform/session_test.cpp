@@ -4,24 +4,29 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/store/sqlite_backend.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
 #include "platform/session/headless_run.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/edited_content.h"
 #include "tests/support/run_game.h"
 
 namespace lapmon::testing {
@@ -245,6 +250,38 @@ TEST(Session, EveryInterfaceNameIsUniqueAcrossTheScreen) {
     for (const auto& [name, count] : counts) EXPECT_EQ(count, 1) << name;
 }
 
+// Each settings switch says its state three ways a player sees at a glance, whatever the colours:
+// the knob's end, the word, and the track's colour.
+TEST(Session, ASettingsSwitchShowsOnAndOffByItsKnobItsWordAndItsTrack) {
+    TempFolder folder;
+    SessionRun run(folder.File("save.db"));
+    engine::World& world = run.session().engine().world();
+    for (std::string name : {"sound", "vibration"}) {
+        run.Play("tap settingsButton\nwait 0.5\n");
+        auto look = [&] {
+            run.Play("dump\n");
+            nlohmann::json d = run.LastDump();
+            return std::tuple{world.Find(name + "Knob")->GetComponent<engine::RectTransform>()->anchoredPosition().x,
+                              d["visible"][name + "OnText"].get<bool>(), d["visible"][name + "OffText"].get<bool>(),
+                              world.Find(name + "Switch")->GetComponent<engine::Image>()->color(),
+                              d["switches"][name].get<bool>()};
+        };
+        auto [onKnob, onWord, offWordWhileOn, onTrack, on] = look();
+        ASSERT_TRUE(on) << name << " starts on";
+        EXPECT_GT(onKnob, 0) << name;
+        EXPECT_TRUE(onWord) << name;
+        EXPECT_FALSE(offWordWhileOn) << name;
+        run.Play("tap b" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1) + "\n");
+        auto [offKnob, onWordWhileOff, offWord, offTrack, stillOn] = look();
+        EXPECT_FALSE(stillOn) << name;
+        EXPECT_LT(offKnob, 0) << name;
+        EXPECT_FALSE(onWordWhileOff) << name;
+        EXPECT_TRUE(offWord) << name;
+        EXPECT_NE(onTrack, offTrack) << name;
+        run.Play("tap bClose\nwait 0.5\n");
+    }
+}
+
 TEST(Session, ATileNumberBeyondEveryLayoutNamesNothing) {
     GameRun run = RunGame("tap tile:99999999999\n");
     EXPECT_EQ(run.status, 2);
@@ -346,6 +383,89 @@ TEST(Session, AnAnalyticsFileThatCannotBeOpenedIsOneLineNamingItEscaped) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("a\\nb\\x9b/analytics.jsonl"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("playing without analytics"), std::string::npos) << warnings[0];
+}
+
+// A finger reaches only what is on the screen and on top: a widget parked off the canvas or under
+// another that takes presses is not visible, and a script that names it stops there.
+TEST(Session, AWidgetOffTheScreenOrCoveredIsNotVisibleAndCannotBeTapped) {
+    struct Case {
+        const char *scene, *script, *widget, *refusal;
+    } cases[] = {
+        {"battle", "tap fireBtn\nwait 1\n", "fireBtn", "script line 5: tap: 'fireBtn' is off screen at this line"},
+        {"starter1", "tap collectionBookButton\nwait 1\n", "spawnButton",
+         "script line 5: tap: 'spawnButton' is covered by 'collectionPage' at this line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        GameRun run = RunGame("dump\n" + std::string(c.script) + "dump\ntap " + c.widget + "\n",
+                              {"--memory", "--scene", c.scene});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(c.refusal), std::string::npos) << run.errors;
+        ASSERT_EQ(run.dumps.size(), 2u);
+        EXPECT_EQ(run.dumps[0]["visible"][c.widget], true);
+        EXPECT_EQ(run.dumps[1]["visible"][c.widget], false);
+    }
+}
+
+// A link planted where the game writes never leads its writes elsewhere; a link the user names as
+// the save is followed once, and said.
+TEST(Session, TheSaveAndTheAnalyticsFollowNoPlantedLink) {
+    TempFolder folder;
+    const std::string elsewhere = folder.File("elsewhere.txt");
+    std::ofstream(elsewhere) << "mine\n";
+    std::filesystem::create_directory(folder.File("data"));
+    std::filesystem::create_symlink(elsewhere, folder.File("data/analytics.jsonl"));
+    std::vector<std::string> planted =
+        WarningsOf([&] { session::OpenFileStorage(ParseOptions({"--save", folder.File("data/save.db")})); });
+    ASSERT_EQ(planted.size(), 1u);
+    EXPECT_NE(planted[0].find("playing without analytics"), std::string::npos) << planted[0];
+    std::ifstream kept(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine\n");
+
+    std::filesystem::create_symlink(folder.File("data/save.db"), folder.File("link.db"));
+    std::vector<std::string> followed = WarningsOf([&] {
+        session::Storage storage = session::OpenFileStorage(ParseOptions({"--save", folder.File("link.db")}));
+        storage.store->SetInt("coin", 5);
+    });
+    EXPECT_NE(followed.at(0).find("link.db' is a link; the save is its target '" + folder.File("data/save.db")),
+              std::string::npos)
+        << followed.at(0);
+    EXPECT_EQ(engine::OpenStoreFile(folder.File("data/save.db"))->GetInt("coin"), 5);
+
+    std::filesystem::create_symlink(folder.File("nowhere/save.db"), folder.File("dangling.db"));
+    EXPECT_THROW(session::OpenFileStorage(ParseOptions({"--save", folder.File("dangling.db")})), engine::StoreError);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
+}
+
+// Renames the widget `name` wherever it stands in a layout.
+void RenameWidget(nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) node["name"] = name + "Gone";
+    if (node.is_structured())
+        for (auto& child : node) RenameWidget(child, name);
+}
+
+// Whatever scene a run starts in, a layout that lacks a widget the code needs is refused before
+// the first frame, in one line naming the file and the widget.
+TEST(Session, ALayoutWithoutAWidgetTheGameNeedsIsRefusedAtTheStart) {
+    const std::pair<const char*, const char*> cases[] = {{"game_scene.json", "spawnButton"},
+                                                         {"services.json", "customInput"},
+                                                         {"standalone_battle.json", "fireBtn"},
+                                                         {"picker_scene.json", "pickBtn"},
+                                                         {"launch_scene.json", "loadingText"}};
+    for (const auto& [file, widget] : cases) {
+        SCOPED_TRACE(widget);
+        TempFolder folder;
+        const std::string content = EditedContentFile(folder, std::string("layouts/") + file,
+                                                      [&](nlohmann::json& layout) { RenameWidget(layout, widget); });
+        setenv("LAPMON_CONTENT", content.c_str(), 1);
+        GameRun run = RunGame("dump\n", {"--memory", "--scene", "launch"});
+        unsetenv("LAPMON_CONTENT");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.dumps.empty());
+        EXPECT_NE(run.errors.find(std::string(file) + ": widgets: \"" + widget + "\""), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
 }
 
 TEST(Session, FramesWrittenWithAnExponentRunThatMany) {

@@ -2,11 +2,11 @@
 // window with a mouse.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {statSync} from 'node:fs';
 import path from 'node:path';
-import {brotliCompressSync, gzipSync} from 'node:zlib';
 import {decodePng, dump, nextFrames, openGame, phone, pointOf, shotsFolder, siteFolder, start, tiles, touchDrag, until, waitForStart} from './harness.js';
 
+// The colour the bars around the game had when the page kept the game at 9:16.
 const kLetterbox = [13, 15, 26];
 const near = (pixel, colour) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 3);
 
@@ -39,33 +39,37 @@ async function savedBoard(count) {
 
 test('on a phone the page loads, fills the screen and draws the board', async (t) => {
   const context = await env.browser.newContext(phone);
-  const fetched = {};
+  const encodings = {};
   context.on('response', async (response) => {
     const name = path.basename(new URL(response.url()).pathname);
-    if (/^lapmon\.(js|wasm|data)$/.test(name)) fetched[name] = (await response.body()).length;
+    if (/^lapmon\.[0-9a-f]{12}\.(js|wasm|data)$/.test(name)) encodings[name] = (await response.allHeaders())['content-encoding'];
   });
   const page = await openGame(context, env.url('?memory&scene=starter1'));
   const {firstFrameMs, messages} = await page.evaluate(() => window.lapmon.page);
   assert.deepEqual(messages, [], 'nothing stopped the game');
   assert.ok(firstFrameMs > 0);
+  assert.ok(await page.isHidden('#loading'), 'the progress bar has gone');
   await nextFrames(page, 30);
   const shot = decodePng(await page.screenshot({path: path.join(shotsFolder, 'phone-390x844.png'), scale: 'css'}));
   assert.deepEqual([shot.width, shot.height], [390, 844], 'the canvas is the whole screen');
 
   const tile = await pointOf(page, 'tile:0', true);
   const spawn = await pointOf(page, 'spawnButton');
-  assert.ok(near(shot.at(195, 2), kLetterbox), 'the bar above the game is the letterbox');
-  assert.ok(!near(shot.at(195, 422), kLetterbox), 'the game spans the width in portrait');
+  assert.ok(!near(shot.at(195, 2), kLetterbox), 'a tall phone gets the game up to its top edge');
+  assert.ok(!near(shot.at(195, 841), kLetterbox), 'and down to its bottom edge');
   const meadow = shot.at(8, Math.round(tile.y));
   assert.notDeepEqual(shot.at(Math.round(tile.x), Math.round(tile.y)), meadow, 'the tiles stand out from the meadow');
   assert.notDeepEqual(shot.at(Math.round(spawn.x), Math.round(spawn.y)), meadow, 'the spawn button is drawn');
   assert.deepEqual(page.problems, []);
 
-  const sizes = Object.keys(fetched).sort().map((name) => {
-    const bytes = readFileSync(path.join(siteFolder, name));
-    assert.equal(fetched[name], bytes.length, `${name} arrives whole`);
-    return `${name} ${bytes.length} (gzip ${gzipSync(bytes, {level: 9}).length}, brotli ${brotliCompressSync(bytes).length})`;
+  assert.equal(Object.keys(encodings).length, 3, 'the script, the program and the content');
+  let whole = 0;
+  const sizes = Object.keys(encodings).sort().map((name) => {
+    assert.equal(encodings[name], 'br', `${name} comes compressed`);
+    whole += statSync(path.join(siteFolder, name)).size;
+    return `${name} ${statSync(path.join(siteFolder, name)).size} (brotli ${statSync(path.join(siteFolder, `${name}.br`)).size})`;
   });
+  assert.equal(await page.evaluate(() => window.lapmon.page.arrived), whole, 'all of them arrive, whole');
   t.diagnostic(`first frame ${Math.round(firstFrameMs)} ms after the page started; download: ${sizes.join(', ')}`);
   await context.close();
 });
@@ -104,25 +108,53 @@ test('a reload keeps the board and the coins', async () => {
   await context.close();
 });
 
-test('a second tab on the same save is refused while the first plays on', async () => {
-  const context = await env.browser.newContext(phone);
-  const first = await openGame(context, env.url('?scene=starter1'));
-  const second = await openGame(context, env.url('?scene=starter1'));
-  const refused = await second.evaluate(() => window.lapmon.page);
-  assert.equal(refused.firstFrameMs, null, 'the second tab never starts');
-  assert.match(refused.messages.join('\n'), /^lapmon: the save 'lapmon' is in use by another tab of lapmon$/);
-  await second.screenshot({path: path.join(shotsFolder, 'phone-second-tab.png')});
-  const before = (await dump(first)).frame;
-  await nextFrames(first, 10);
-  assert.ok((await dump(first)).frame > before, 'the first tab still plays');
-  await buyMonsters(first, 1);
+// What the save's database holds under a key, read apart from the game.
+const storedValue = (page, key) =>
+  page.evaluate(
+    (k) =>
+      new Promise((resolve) => {
+        const request = indexedDB.open('lapmon');
+        request.onsuccess = () => {
+          const get = request.result.transaction('prefs').objectStore('prefs').get(k);
+          get.onsuccess = () => resolve(get.result);
+          request.result.close();
+        };
+      }),
+    key
+  );
 
-  await first.close();
-  await second.reload();
-  await waitForStart(second);
-  assert.equal(tiles(await dump(second)).length, 1, 'once the first tab has gone, a reload opens its save');
-  await context.close();
-});
+for (const [how, withoutLocks] of [
+  ['through a Web Lock', false],
+  ['without Web Locks, through IndexedDB', true],
+]) {
+  test(`a second tab takes the save over and the first says so, ${how}, with every write kept`, async () => {
+    const context = await env.browser.newContext(phone);
+    if (withoutLocks) await context.addInitScript(() => delete Navigator.prototype.locks);
+    const first = await openGame(context, env.url('?scene=starter1'));
+    // Bought without waiting for the database: the handover itself must keep the writes.
+    const bought = await buyMonsters(first, 2);
+    const second = await openGame(context, env.url('?scene=starter1'));
+    assert.deepEqual(await second.evaluate(() => window.lapmon.page.messages), []);
+    assert.ok(await first.isVisible('text=Playing in another tab'));
+    assert.ok(await first.isVisible('text=Play here'));
+    const last = await dump(first);
+    await nextFrames(first, 10);
+    assert.equal((await dump(first)).frame, last.frame, 'the first tab plays no more');
+    const taken = await dump(second);
+    assert.deepEqual(taken.tiles, last.tiles);
+    assert.deepEqual(tiles(taken).length, tiles(bought).length);
+    assert.equal(taken.coin, last.coin);
+    assert.deepEqual(await storedValue(second, 'coin'), {kind: 0, value: last.coin});
+    await buyMonsters(second, 1);
+    await first.screenshot({path: path.join(shotsFolder, 'phone-another-tab.png')});
+
+    await first.click('text=Play here');
+    await waitForStart(first);
+    assert.ok(await second.isVisible('text=Playing in another tab'), 'the tab played here now says so');
+    assert.equal(tiles(await dump(first)).length, tiles(bought).length + 1, 'with what the second tab bought');
+    await context.close();
+  });
+}
 
 test('writes the database refuses are kept and go through once it takes them again', async () => {
   const {context, page} = await savedBoard(1);
@@ -186,19 +218,17 @@ test('a whole number too wide for the game reads as the widest it holds', async 
 
 test("the gauge's value reaches the console as a detail, never as an error", async () => {
   const context = await env.browser.newContext(phone);
-  const page = await openGame(context, env.url('?memory&seed=3'));
+  // A launch owes the player the opening battle, which the game scene then starts.
+  const page = await openGame(context, env.url('?seed=3'));
+  await nextFrames(page, 10);
+  await page.evaluate(() => window.lapmon.settled());
   const logged = [];
   page.on('console', (message) => logged.push([message.type(), message.text()]));
-  const tap = async (name) => {
-    const at = await pointOf(page, name);
-    await page.touchscreen.tap(at.x, at.y);
-  };
-  await until(page, (state) => state.visible?.startButton, 'the dice to roll');
-  await tap('startButton');
-  await until(page, (state) => state.visible?.pickBtn, 'a starter on show', 1200);
-  await tap('pickBtn');
+  await page.goto(env.url('?scene=starter1'));
+  await waitForStart(page);
   await until(page, (state) => state.battle?.gaugeSwinging && state.visible.hitBtn, 'the opening battle', 1200);
-  await tap('hitBtn');
+  const at = await pointOf(page, 'hitBtn');
+  await page.touchscreen.tap(at.x, at.y);
   await until(page, (state) => state.battle.lastHit !== null, 'the hit');
   assert.deepEqual(
     logged.filter(([, text]) => text.endsWith('%')).map(([type, text]) => [type, /^\d+\.\d\d%$/.test(text)]),
@@ -241,13 +271,13 @@ test('a request to quit says that a browser game cannot, and the game plays on',
   await context.close();
 });
 
-test('in a wide window the game is letterboxed and the mouse plays it', async () => {
+test('a wide window is filled by the game and the mouse plays it', async () => {
   const context = await env.browser.newContext({viewport: {width: 1280, height: 720}});
   const page = await openGame(context, env.url('?memory&scene=starter1'));
   await nextFrames(page, 10);
   const shot = decodePng(await page.screenshot({path: path.join(shotsFolder, 'wide-1280x720.png')}));
-  assert.ok(near(shot.at(100, 360), kLetterbox), 'bars at the sides');
-  assert.ok(!near(shot.at(640, 360), kLetterbox), 'the game in the middle');
+  assert.ok(!near(shot.at(4, 360), kLetterbox), 'no bar at the left');
+  assert.ok(!near(shot.at(1275, 360), kLetterbox), 'no bar at the right');
   const button = await pointOf(page, 'spawnButton');
   await page.mouse.click(button.x, button.y);
   await until(page, (state) => tiles(state).length === 1, 'a monster bought with a click');

@@ -1,6 +1,7 @@
 // What the browser tests share: the page served from the build, headless Chromium from the PATH
 // driven by playwright-core, a phone's viewport with touch, and real touch events.
-import {accessSync, constants, mkdirSync} from 'node:fs';
+import {accessSync, constants, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {inflateSync} from 'node:zlib';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -32,17 +33,27 @@ function chromiumOnPath() {
 // The server and the browser for one test file.
 export async function start() {
   const server = await serveSite(siteFolder, 0);
-  const browser = await chromium.launch({
+  const launch = {
     executablePath: chromiumOnPath(),
     // Without a GPU, WebGL2 runs on Chromium's software renderer.
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'],
-  });
+  };
+  const browser = await chromium.launch(launch);
+  const profiles = [];
   mkdirSync(shotsFolder, {recursive: true});
   return {
     browser,
+    server,
+    // A browser of its own with a profile, as a player's is: some checks are not made in private windows.
+    async profileContext(options) {
+      const profile = mkdtempSync(path.join(tmpdir(), 'lapmon-profile-'));
+      profiles.push(profile);
+      return chromium.launchPersistentContext(profile, {...launch, ...options});
+    },
     url: (query = '') => `http://127.0.0.1:${server.address().port}/${query}`,
     async stop() {
       await browser.close();
+      for (const profile of profiles) rmSync(profile, {recursive: true, force: true});
       await new Promise((resolve) => server.close(resolve));
     },
   };
@@ -50,7 +61,10 @@ export async function start() {
 
 // Opens the game and waits for its first frame, or for the line that stopped it.
 export async function openGame(context, url) {
-  const page = await context.newPage();
+  return goToGame(await context.newPage(), url);
+}
+
+export async function goToGame(page, url) {
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.problems = problems;

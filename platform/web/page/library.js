@@ -19,8 +19,9 @@ mergeInto(LibraryManager.library, {
   },
 
   lapmon_save_open: function (name, app) {
-    Module.lapmonSave = new LapmonSave(UTF8ToString(name));
-    Module.lapmonSave.open().then(() => Module._lapmon_save_opened(app));
+    const save = (Module.lapmonSave = new LapmonSave(UTF8ToString(name)));
+    // A tab that another took the save from while it opened never starts.
+    save.open().then(() => (save.stopped ? save.db && save.db.close() : Module._lapmon_save_opened(app)));
   },
   lapmon_save_open_failure__deps: ['$lapmonReason'],
   lapmon_save_open_failure: function () {

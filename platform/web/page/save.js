@@ -1,10 +1,138 @@
-// The game's save in the browser: one IndexedDB database, held by one page at a time through a
-// Web Lock, read whole before the game starts and then written one transaction a commit.
+// The game's save in the browser: one IndexedDB database, held by one tab at a time (see
+// LapmonSaveHolder), read whole before the game starts and then written one transaction a commit.
 // Transactions go one at a time and in order; commits that arrive while one is in flight join
 // the next, so that the database always holds the state after some whole frame.
-// How long a page waits for the lock: a reload gets it once the page before has gone.
-const lapmonSaveLockWaitMs = 2000;
 const lapmonSaveRetryMs = 1000;
+// How long a tab waits for the one before it to let go before it takes the save regardless.
+const lapmonHandoverWaitMs = 3000;
+// Without Web Locks the holder says every few seconds that it still plays; a record older than
+// this is left by a tab that has gone.
+const lapmonHolderBeatMs = 2000;
+const lapmonHolderStaleMs = 10000;
+
+// The tab that holds a save among the page's tabs. The newest tab takes it over: it asks the one
+// that holds it (over a BroadcastChannel) to stop, write what it has and let go, and then holds it
+// itself. The hold is a Web Lock, or on addresses that have none (plain http away from this
+// machine) a record in an IndexedDB database of its own, taken in one transaction.
+class LapmonSaveHolder {
+  // `stop` ends this tab's play and resolves once its writes are in the database.
+  constructor(name, stop) {
+    this.name = name;
+    this.stop = stop;
+    this.id = `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+    this.release = null;
+    this.onGone = null;
+    this.channel = new BroadcastChannel(`lapmon-save:${name}`);
+    this.channel.onmessage = (event) => {
+      if (event.data.want && event.data.want !== this.id) this.handOver();
+      if (event.data.gone && this.onGone) this.onGone();
+    };
+  }
+
+  async handOver() {
+    if (!this.release) return;
+    await this.stop();
+    this.letGo();
+  }
+
+  // Another tab took the save without waiting: this one stops at once.
+  lost() {
+    this.release = null;
+    this.stop();
+  }
+
+  // Resolves once this tab holds the save.
+  async take() {
+    if (navigator.locks) await this.takeLock();
+    else await this.takeRecord();
+  }
+
+  letGo() {
+    if (!this.release) return;
+    this.release();
+    this.release = null;
+    this.channel.postMessage({gone: this.id});
+  }
+
+  // The holder is asked first; one that never answers (a page the browser froze) loses it to a steal.
+  async takeLock() {
+    const lockName = `lapmon-save:${this.name}`;
+    const hold = (lock) =>
+      lock &&
+      new Promise((resolve) => {
+        this.release = resolve;
+      });
+    const holding = (options) =>
+      new Promise((resolve, reject) => {
+        navigator.locks
+          .request(lockName, options, (lock) => {
+            resolve(Boolean(lock));
+            return hold(lock);
+          })
+          .catch((error) => (this.release ? this.lost() : reject(error)));
+      });
+    if (await holding({ifAvailable: true})) return;
+    this.channel.postMessage({want: this.id});
+    const giveUp = new AbortController();
+    const timer = setTimeout(() => giveUp.abort(), lapmonHandoverWaitMs);
+    try {
+      await holding({signal: giveUp.signal});
+      clearTimeout(timer);
+    } catch (timedOut) {
+      console.warn(`lapmon: the other tab did not let the save go; taking it`);
+      await holding({steal: true});
+    }
+  }
+
+  async takeRecord() {
+    if (!globalThis.indexedDB) throw new Error('this browser keeps no data for the page (no IndexedDB)');
+    this.records = await new Promise((resolve, reject) => {
+      const request = indexedDB.open(`${this.name}-holder`, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('holder');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    if (!(await this.writeRecord((held) => !held || Date.now() - held.beat > lapmonHolderStaleMs))) {
+      const gone = new Promise((resolve) => {
+        this.onGone = resolve;
+        setTimeout(resolve, lapmonHandoverWaitMs);
+      });
+      this.channel.postMessage({want: this.id});
+      await gone;
+      this.onGone = null;
+      await this.writeRecord(() => true);
+    }
+    this.release = () => {
+      clearInterval(this.beat);
+      this.writeRecord((held) => held && held.id === this.id, true);
+    };
+    // A record another tab wrote over this one's means that tab took the save.
+    this.beat = setInterval(async () => {
+      if (this.release && !(await this.writeRecord((held) => held && held.id === this.id))) {
+        clearInterval(this.beat);
+        this.lost();
+      }
+    }, lapmonHolderBeatMs);
+    addEventListener('pagehide', () => this.release && this.release());
+  }
+
+  // Writes (or with `remove`, deletes) this tab's record when `mayWrite(the record held now)`.
+  writeRecord(mayWrite, remove = false) {
+    return new Promise((resolve, reject) => {
+      const transaction = this.records.transaction('holder', 'readwrite');
+      const store = transaction.objectStore('holder');
+      let wrote = false;
+      store.get('holder').onsuccess = (event) => {
+        if (!mayWrite(event.target.result)) return;
+        wrote = true;
+        if (remove) store.delete('holder');
+        else store.put({id: this.id, beat: Date.now()}, 'holder');
+      };
+      transaction.oncomplete = () => resolve(wrote);
+      transaction.onabort = () => reject(transaction.error);
+    });
+  }
+}
 
 class LapmonSave {
   constructor(name) {
@@ -22,11 +150,9 @@ class LapmonSave {
 
   // Resolves once the save is open and read, or has failed to open (see openFailure).
   async open() {
-    if (!(await this.holdLock())) {
-      this.openFailure = `the save '${this.name}' is in use by another tab of lapmon`;
-      return;
-    }
     try {
+      this.holder = new LapmonSaveHolder(this.name, () => this.stop());
+      await this.holder.take();
       if (!globalThis.indexedDB) throw new Error('this browser keeps no data for the page (no IndexedDB)');
       this.db = await new Promise((resolve, reject) => {
         const request = indexedDB.open(this.name, 1);
@@ -45,23 +171,17 @@ class LapmonSave {
     }
   }
 
-  // Held until the page goes; without the Locks API (an insecure address) a second tab goes unnoticed.
-  holdLock() {
-    if (!navigator.locks) {
-      console.warn('lapmon: this address gives no Web Locks, so a second tab on the save is not refused');
-      return Promise.resolve(true);
+  // Another tab takes the save: the game stops after its last whole frame, whose writes all reach
+  // the database before the save is closed and let go.
+  async stop() {
+    if (!this.stopped) {
+      this.stopped = true;
+      if (Module._lapmon_stop) Module._lapmon_stop();
+      Module.lapmonAudio.suspend();
+      Module.lapmonPage.elsewhere();
     }
-    return new Promise((resolve) => {
-      const giveUp = new AbortController();
-      const timer = setTimeout(() => giveUp.abort(), lapmonSaveLockWaitMs);
-      navigator.locks
-        .request(`lapmon-save:${this.name}`, {signal: giveUp.signal}, () => {
-          clearTimeout(timer);
-          resolve(true);
-          return new Promise(() => {});
-        })
-        .catch(() => resolve(false));
-    });
+    await this.settled();
+    if (this.db) this.db.close();
   }
 
   readAll() {

@@ -1,8 +1,11 @@
 // Plays the screens a player meets in each language and reads every label on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/core/texts.h"
 #include "game/launch/starter_intro_manager.h"
@@ -41,11 +44,33 @@ protected:
         allowed_.insert({"Lapmon", "x"});  // the game's name, and the speed-up's "x3"
         const Texts& texts = data_.texts;
         std::set<std::string> inLanguage;
-        for (const auto& [key, text] : texts.Resources(GetParam())->texts)
+        for (const auto& [key, text] : texts.Resources(GetParam())->texts) {
             for (const std::string& word : Words(text)) inLanguage.insert(word);
+            patterns_.push_back(Pattern(text));
+        }
         for (const auto& [key, text] : texts.Resources("EN")->texts)
             for (const std::string& word : Words(text))
                 if (!inLanguage.count(word)) english_.insert(word);
+    }
+
+    // A catalogue text with any values in its places.
+    static std::regex Pattern(const std::string& text) {
+        std::string pattern;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}') {
+                pattern += ".*";
+                i += 2;
+            } else {
+                if (std::string("\\^$.|?*+()[]{}").find(text[i]) != std::string::npos) pattern += '\\';
+                pattern += text[i];
+            }
+        }
+        return std::regex(pattern);
+    }
+    bool FromCatalogue(const engine::Text& label) const {
+        if (Texts::Current().Resources("EN")->texts.count(label.textKey())) return true;
+        return std::any_of(patterns_.begin(), patterns_.end(),
+                           [&](const std::regex& p) { return std::regex_match(label.text(), p); });
     }
 
     // Every label, shown or not: a word must come from the catalogue (a label with a key) or be a
@@ -57,7 +82,7 @@ protected:
             const std::string where = moment + ": " + label->gameObject().name() + " \"" + label->text() + "\"";
             for (const std::string& word : Words(label->text())) {
                 if (allowed_.count(word)) continue;
-                EXPECT_TRUE(texts.Resources("EN")->texts.count(label->textKey())) << where << " is not from the catalogue";
+                EXPECT_TRUE(FromCatalogue(*label)) << where << " is not from the catalogue";
                 if (std::string(GetParam()) != "EN") {
                     EXPECT_FALSE(english_.count(word)) << where << " is English";
                 }
@@ -67,6 +92,7 @@ protected:
     }
 
     std::set<std::string> allowed_, english_;
+    std::vector<std::regex> patterns_;
     int labelsRead_ = 0;
 };
 

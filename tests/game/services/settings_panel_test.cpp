@@ -160,12 +160,13 @@ TEST(DebugWindow, AWrongPasswordTurnsRedTypingTurnsBlackTheRightOneUnlocksForGoo
 TEST(DebugWindow, EveryOpeningClosesTheValueAndSampleWindows) {
     GameRun run =
         RunGame(Unlock() + "tap bChooseAB\ntap bAbCancel\ntap toolChangeTimescale\ndump\ntap bCloseDebug\n" +
-                "tap bVersion\nframes 13\ntap bVersion\ndump\ntap bChooseAB\ntap bCloseDebug\ntap bVersion\n" +
-                "frames 13\ntap bVersion\ndump\n");
+                "tap bVersion\ndump\ntap bChooseAB\ntap bCloseDebug\ntap bVersion\ndump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(run.dumps[0]["debugWindow"]["valueWindowOpen"]);
     EXPECT_EQ(run.dumps[0]["texts"]["customInputText"], "1") << "the tool shows the current time scale";
+    // Once unlocked, one tap on the version text opens the window again.
     for (const json& dump : {run.dumps[1], run.dumps[2]}) {
+        EXPECT_TRUE(dump["debugWindow"]["open"]);
         EXPECT_FALSE(dump["debugWindow"]["valueWindowOpen"]);
         EXPECT_FALSE(dump["debugWindow"]["sampleWindowOpen"]);
     }

@@ -5,8 +5,8 @@
 
 namespace lapmon::frontend {
 
-// The largest rectangle of the reference's aspect centred in the drawable, in whole pixels.
-gles::Viewport Letterbox(engine::Vec2 drawable, engine::Vec2 reference);
+// The game fills the drawable, whatever its shape: the canvas grows to it.
+gles::Viewport WholeDrawable(engine::Vec2 drawable);
 
 // A window point (window units from the top-left, y down, as SDL reports it) in the engine's
 // screen: `screen` pixels over the game's viewport, from its bottom-left, y up. The drawable may

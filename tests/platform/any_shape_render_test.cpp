@@ -11,7 +11,7 @@
 
 #include "engine/ui/canvas.h"
 #include "platform/desktop/game_window.h"
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 #include "platform/gles/render_target.h"
 #include "platform/gles/renderer.h"
 #include "platform/session/session.h"
@@ -21,11 +21,9 @@ namespace {
 
 using Pixels = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kLetterbox[3] = {13, 15, 26};
-
 // The renderer over a board with monsters on it, whose curved outlines the renderer smooths, in an
 // invisible window's context.
-class LetterboxedRender : public ::testing::Test {
+class AnyShapeRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -48,14 +46,18 @@ protected:
         inputs_.reset();
     }
 
-    // One frame drawn into a target of `width` x `height` in `format`.
+    // One frame of a screen of that shape drawn into a target of `width` x `height` in `format`,
+    // cleared to magenta first.
     static Pixels Draw(int width, int height, GLenum format) {
         gles::RenderTarget target(width, height, format);
         EXPECT_TRUE(target.complete()) << width << "x" << height;
         target.Bind();
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         engine::Vec2 drawable{static_cast<float>(width), static_cast<float>(height)};
-        renderer_->Render(session_->engine().world(), drawable,
-                          frontend::Letterbox(drawable, engine::Canvas::kReferenceResolution));
+        session_->SetScreenShape(drawable);
+        session_->Frame(1.0f / 60, {});
+        renderer_->Render(session_->engine().world(), frontend::WholeDrawable(drawable));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << width << "x" << height;
         return target.Pixels();
     }
@@ -70,10 +72,9 @@ protected:
     static inline std::unique_ptr<gles::Renderer> renderer_;
 };
 
-// A wide or tall target, with alpha as a window has or without as a browser's page canvas, shows
-// between its bars the picture a target of the game's own size shows, smoothing and all. Only
-// outlines may round to other pixels at another offset.
-TEST_F(LetterboxedRender, BetweenTheBarsIsThePictureOfTheGamesOwnSize) {
+// A wide or tall target, with alpha as a window has or without as a browser's page canvas, is
+// the game's from edge to edge: no bars, and the board drawn.
+TEST_F(AnyShapeRender, AnyShapeIsDrawnFromEdgeToEdge) {
     struct Case {
         const char* name;
         int width, height;
@@ -82,36 +83,21 @@ TEST_F(LetterboxedRender, BetweenTheBarsIsThePictureOfTheGamesOwnSize) {
         {"wide with alpha", 1280, 720, GL_RGBA8},
         {"wide without alpha", 1280, 720, GL_RGB8},
         {"tall without alpha", 405, 900, GL_RGB8},
+        {"the reference's shape", 540, 960, GL_RGBA8},
     };
-    constexpr int kClearStep = 48;  // a change of colour no rounding of an outline makes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gles::Viewport game = frontend::Letterbox({static_cast<float>(c.width), static_cast<float>(c.height)},
-                                                  engine::Canvas::kReferenceResolution);
-        ASSERT_TRUE(game.x > 0 || game.y > 0);
-        Pixels alone = Draw(game.width, game.height, GL_RGBA8);
+        Pixels drawn = Draw(c.width, c.height, c.format);
         std::set<std::uint32_t> colours;
-        for (std::size_t i = 0; i < alone.size(); i += 4)
-            colours.insert(static_cast<std::uint32_t>(alone[i] << 16 | alone[i + 1] << 8 | alone[i + 2]));
-        ASSERT_GT(colours.size(), 200u) << "the board was not drawn";
-
-        Pixels boxed = Draw(c.width, c.height, c.format);
-        int barsOff = 0, changed = 0;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const std::uint8_t* p = &boxed[(static_cast<std::size_t>(y) * c.width + x) * 4];
-                int gx = x - game.x, gy = y - game.y;
-                if (gx < 0 || gy < 0 || gx >= game.width || gy >= game.height) {
-                    barsOff += p[0] != kLetterbox[0] || p[1] != kLetterbox[1] || p[2] != kLetterbox[2];
-                    continue;
-                }
-                const std::uint8_t* q = &alone[(static_cast<std::size_t>(gy) * game.width + gx) * 4];
-                changed += std::abs(p[0] - q[0]) > kClearStep || std::abs(p[1] - q[1]) > kClearStep ||
-                           std::abs(p[2] - q[2]) > kClearStep;
-            }
-        EXPECT_EQ(barsOff, 0) << "bar pixels not in the letterbox colour";
-        EXPECT_LT(changed, game.width * game.height / 500) << "game pixels unlike the unboxed picture";
+        int undrawn = 0;
+        for (std::size_t i = 0; i < drawn.size(); i += 4) {
+            colours.insert(static_cast<std::uint32_t>(drawn[i] << 16 | drawn[i + 1] << 8 | drawn[i + 2]));
+            undrawn += drawn[i] == 255 && drawn[i + 1] == 0 && drawn[i + 2] == 255;
+        }
+        EXPECT_GT(colours.size(), 200u) << "the board was not drawn";
+        EXPECT_EQ(undrawn, 0) << "pixels left as they were before the frame";
     }
+    session_->SetScreenShape({1080, 1920});
 }
 
 }  // namespace

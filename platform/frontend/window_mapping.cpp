@@ -1,15 +1,12 @@
-#include "platform/frontend/letterbox.h"
+#include "platform/frontend/window_mapping.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace lapmon::frontend {
 
-gles::Viewport Letterbox(engine::Vec2 drawable, engine::Vec2 reference) {
-    float scale = std::min(drawable.x / reference.x, drawable.y / reference.y);
-    int width = std::max(1, static_cast<int>(std::lround(reference.x * scale)));
-    int height = std::max(1, static_cast<int>(std::lround(reference.y * scale)));
-    return {(static_cast<int>(drawable.x) - width) / 2, (static_cast<int>(drawable.y) - height) / 2, width, height};
+gles::Viewport WholeDrawable(engine::Vec2 drawable) {
+    return {0, 0, std::max(1, static_cast<int>(drawable.x)), std::max(1, static_cast<int>(drawable.y))};
 }
 
 engine::Vec2 WindowToScreen(engine::Vec2 point, engine::Vec2 windowSize, engine::Vec2 drawable,

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "game/board/board_host.h"
+#include "game/core/content.h"
+
+namespace engine {
+class FeedbackLayer;
+class Image;
+class RectTransform;
+class RollingNumber;
+class Transform;
+}  // namespace engine
+
+namespace lapmon {
+
+class KelmManager;
+
+// How the game answers what happens, on the engine's feedback layer, beside the sequences that
+// decide it and without touching what they keep or when: coins that fly between the counter, the
+// buy button, the track and the reward card; amounts that rise over the runner or the fighter;
+// bursts and flashes at a merge; the counter, which rolls to the balance as the coins land; and a
+// badge over every runner while the speed-up runs. Each answer has its sound.
+class GameFeedback : public engine::ComponentOf<GameFeedback> {
+public:
+    // How a battle's hit went, as the gauge's bands tell it.
+    enum class Band { green, yellow, red };
+
+    engine::Ref<KelmManager> manager;
+    engine::Ref<engine::FeedbackLayer> layer;
+    engine::Ref<engine::RollingNumber> counter;
+    engine::Ref<engine::Image> coinIcon;  // where the counter's coins fly from and land
+    engine::Ref<engine::RectTransform> spawnButton;
+    engine::Ref<engine::Transform> shaken;  // what a hit shakes: the camera
+    FeedbackTuning tuning;
+    float speedUpScale = 1;  // the factor the speed-up badge says
+
+    void Start() override;
+    void Update() override;
+    void AddToDump(nlohmann::json& state) const override;
+
+    void Purchase(engine::Transform* bought);
+    void Board(const BoardMoment& moment);
+    // The after-match card pays `amount`; doubled, twice the coins fly.
+    void Reward(int amount, bool doubled, engine::Vec2 from);
+    // Health is counted in hundredths of a bar.
+    void Damage(float share, Band band, engine::Vec3 fighter);
+    void Heal(float share, engine::Vec3 fighter);
+    void Verdict(Band band, engine::Vec3 fighter);
+    // The battle's result card has come up.
+    void Result(bool victory, engine::Transform& card);
+    void Rematch();
+    // Confetti over the line's completed card.
+    void LineComplete(engine::Vec2 cardTop, float cardWidth);
+    // The new line's purse is said under the counter as the counter rolls to it.
+    void NewPurse(int coins);
+
+
+private:
+    engine::Vec2 CounterPoint() const;
+    std::optional<engine::Vec2> OnCanvas(engine::Vec3 world) const;
+    // Coins fly to the counter carrying `amount` between them; the counter holds it back until
+    // they land.
+    void FlyToCounter(engine::Vec2 from, int amount, int coins, float minSeconds, float maxSeconds);
+    void Payout(const BoardMoment& moment);
+    void Merge(const BoardMoment& moment);
+    void FloatNumber(const std::string& kind, const std::string& text, engine::Vec2 at, Rgb colour, float pop = 1);
+    void SayUnderCounter(const std::string& text);
+    void Sound(const char* clip) const;
+    void ShowRunnerBadges();
+
+    int owed_ = 0;  // coins paid whose flights have not landed yet
+    std::vector<engine::Ref<engine::GameObject>> badges_;
+};
+
+}  // namespace lapmon
