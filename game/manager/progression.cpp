@@ -60,7 +60,8 @@ void KelmManager::CheckBattleStats() {
     if (MData::Load(kword::fightOnStart) == 1 && MData::Load(kword::hasFought) == 0)
         return StartBattle(MonsterName::inferizard, false);
     Monster* lineMonster = CatalogueEntry(line);
-    if (lineMonster && nextEvoMap[line] < 0) StartBattle(lineMonster->monsterName, false);
+    if (lineMonster && nextEvoMap[line] < 0) return StartBattle(lineMonster->monsterName, false);
+    if (MData::Load(kword::afterMatchOwed) == 1) SetShown(screens.afterMatchUI, true);
 }
 
 void KelmManager::BattleAdjust() {

@@ -37,6 +37,9 @@ class Battle : public testing::BoardScene {
 protected:
     void Begin(const std::string& species, const std::string& kind = "evolution",
                const std::string& scene = "starter1") {
+        // The store carries over between battles of one test; the reward of the one before is
+        // not owed again in front of this one.
+        prefs().SetInt("afterMatchOwed", 0);
         Load(scene);
         numbers().rivalDelayMin = numbers().rivalDelayMax = kRivalDelay;
         Play("battle " + species + " " + kind + "\nwait 0.2\n");
