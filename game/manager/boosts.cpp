@@ -9,6 +9,7 @@
 #include "game/board/run_area.h"
 #include "game/board/tile_manager.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ab_testing_manager.h"
 #include "game/services/ads_manager.h"
@@ -168,7 +169,7 @@ void KelmManager::ExtraTileHandler() {
 void KelmManager::ShowExtraTileOffer() {
     int price = ExtraTilePrice();
     if (auto* label = boosts.coinForTileText.get()) {
-        label->SetText(std::to_string(price));
+        Texts::ShowNumber(label, price);
         if (engine::Transform* buyButton = label->transform().parent())
             buyButton->gameObject().SetActive(coin >= price);
     }

@@ -12,10 +12,9 @@
 #include "engine/ui/rolling_number.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
-#include "game/services/i18n_manager.h"
-#include "game/services/qn_manager.h"
 
 namespace lapmon {
 namespace {
@@ -77,29 +76,6 @@ void GameFeedback::Update() {
     ShowRunnerBadges();
 }
 
-std::string GameFeedback::Text(const std::string& key, const std::string& english,
-                               const std::vector<std::string>& args) {
-    QnManager* services = QnManager::instance.get();
-    const I18nManager* i18n = services ? services->i18nManager.get() : nullptr;
-    const std::string* found = i18n ? i18n->Text(key) : nullptr;
-    std::string text = found ? *found : english;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string mark = "{" + std::to_string(i) + "}";
-        if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), args[i]);
-    }
-    return text;
-}
-
-// Thin groups of three, as every configured language reads them.
-std::string GameFeedback::Amount(long long value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += "\u202F";
-        grouped += digits[i];
-    }
-    return value < 0 ? "-" + grouped : grouped;
-}
 
 engine::Vec2 GameFeedback::CounterPoint() const {
     const engine::Image* icon = coinIcon.get();
@@ -184,7 +160,7 @@ void GameFeedback::Payout(const BoardMoment& moment) {
     std::optional<engine::Vec2> at = OnCanvas(moment.at + engine::Vec3{0, kRunnerHead, 0});
     if (!at || moment.amount <= 0) return;
     const char* kind = moment.kind == BoardMoment::Kind::doorPayout ? "door" : "payout";
-    FloatNumber(kind, "+" + Amount(moment.amount), *at, tuning.coin);
+    FloatNumber(kind, "+" + Texts::Current().Number(moment.amount), *at, tuning.coin);
     int digits = static_cast<int>(std::to_string(moment.amount).size());
     int coins = std::clamp(tuning.payoutCoinsMin + digits - 1, tuning.payoutCoinsMin, tuning.payoutCoinsMax);
     FlyToCounter(*at, moment.amount, coins, tuning.payoutFlyMinSeconds, tuning.payoutFlyMaxSeconds);
@@ -206,7 +182,7 @@ void GameFeedback::Merge(const BoardMoment& moment) {
 
 void GameFeedback::Reward(int amount, bool doubled, engine::Vec2 from) {
     if (amount <= 0) return;
-    FloatNumber("reward", "+" + Amount(amount), from, tuning.coin);
+    FloatNumber("reward", "+" + Texts::Current().Number(amount), from, tuning.coin);
     int coins = tuning.rewardCoins * (doubled ? 2 : 1);
     FlyToCounter(from, amount, coins, tuning.rewardFlySeconds * 0.6f, tuning.rewardFlySeconds);
     Sound("payout");
@@ -233,9 +209,9 @@ void GameFeedback::Heal(float share, engine::Vec3 fighter) {
 void GameFeedback::Verdict(Band band, engine::Vec3 fighter) {
     std::optional<engine::Vec2> at = OnCanvas(fighter + engine::Vec3{0, kFighterHead, 0});
     if (!at) return;
-    std::string word = band == Band::green    ? Text("feedback.great", "Great!")
-                       : band == Band::yellow ? Text("feedback.good", "Good")
-                                              : Text("feedback.ouch", "Ouch");
+    std::string word = band == Band::green    ? Texts::Current().Get("feedback.great")
+                       : band == Band::yellow ? Texts::Current().Get("feedback.good")
+                                              : Texts::Current().Get("feedback.ouch");
     FloatNumber("verdict", word, *at + engine::Vec2{0, kVerdictAbove}, BandColour(band, tuning), 1.3f);
     Sound(band == Band::red ? "ouch" : "great");
 }
@@ -250,7 +226,7 @@ void GameFeedback::Rematch() {
     engine::FeedbackLayer* l = layer.get();
     if (!l) return;
     engine::Rect canvas = l->GetComponent<engine::RectTransform>()->WorldRect();
-    FloatNumber("rematch", Text("battle.rematch", "Rematch!"), canvas.center(), tuning.warn, tuning.mergePop);
+    FloatNumber("rematch", Texts::Current().Get("battle.rematch"), canvas.center(), tuning.warn, tuning.mergePop);
     Sound("great");
 }
 
@@ -270,7 +246,7 @@ void GameFeedback::LineComplete(engine::Vec2 cardTop, float cardWidth) {
 }
 
 void GameFeedback::NewPurse(int coins) {
-    SayUnderCounter(Text("purse.newLine", "Your purse for the new line: {0}", {Amount(coins)}));
+    SayUnderCounter(Texts::Current().Format("purse.newLine", {Texts::Current().Number(coins)}));
     if (engine::RollingNumber* shown = counter.get()) shown->RollTo(coins - owed_, tuning.purseRollSeconds);
     Sound("payout");
 }

@@ -120,18 +120,17 @@ void BuildTutorial(World& world, const TutorialTuning& tuning, KelmManager& mana
     for (int i = 0; i < kStepTexts; ++i)
         tutorial->stepTexts.emplace_back(ui.Object("tutorialText" + std::to_string(i)));
     for (int i = 0; i < kHands; ++i) {
-        GameObject* hand = ui.Object("tutorialHand" + std::to_string(i));
-        hand->GetComponent<engine::Image>()->SetRaycastTarget(false);
-        tutorial->hands.emplace_back(hand);
+        tutorial->hands.emplace_back(ui.Object("tutorialHand" + std::to_string(i)));
     }
-    // The layer guides; every press goes through it to the game beneath.
+    // Only the overlay takes presses: the texts and the openings let them through to the game.
     GameObject* layer = ui.Object("tutorialUI");
-    layer->AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
+    std::vector<engine::Graphic*> guides;
+    layer->GetComponentsInChildren(guides, true);
+    for (engine::Graphic* guide : guides) guide->SetRaycastTarget(false);
     tutorial->tutorialUI = layer;
     GameObject* overlay = ui.Object("blackOut");
     auto* cutout = overlay->AddComponent<CutoutMask>();
     cutout->SetColor(kOverlayColour);
-    cutout->SetRaycastTarget(false);
     cutout->openingRadius = kOpeningRadius;
     tutorial->blackOut = overlay->GetComponent<engine::RectTransform>();
     tutorial->spawnBtn = ui.Get<engine::RectTransform>("spawnButton");

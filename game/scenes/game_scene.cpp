@@ -165,6 +165,9 @@ TopBarView WireTopBar(const WidgetIndex& ui, const InterfaceColours& colours) {
 CollectionBookView WireCollectionBook(const WidgetIndex& ui) {
     CollectionBookView v;
     v.slotsParent = &ui.Object("slotsParent")->transform();
+    // Each slot's frame lights only when the line reaches it.
+    for (engine::Transform* slot : v.slotsParent->children())
+        if (auto* frame = slot->gameObject().GetComponent<engine::Image>()) frame->SetEnabled(false);
     v.collectionBook = &ui.Object("collectionBook")->transform();
     v.newMonsterNotification = ui.Object("newMonsterNotification");
     v.collectionCount = ui.Object("collectionCount")->GetComponent<engine::Text>();

@@ -140,6 +140,35 @@ TEST_F(Tutorial, AThirdSpawnPressEndsItAtOnceWhileTheRunnerIsFollowedAndShowsIts
     EXPECT_FALSE(Section()["finishLine"]);
 }
 
+// Mid-tutorial the overlay takes the presses outside its opening: the book and the speed-up do not
+// answer, at the first step or while the runner is followed. The spawn button's press gets through
+// and ends it; the book then opens.
+TEST_F(Tutorial, TheOverlayTakesEveryPressOutsideItsOpeningButTheSpawnButtons) {
+    // A finger on the widget's centre, whatever lies over it.
+    auto press = [this](const char* name) {
+        engine::Vec2 at = world().Find(name)->GetComponent<engine::RectTransform>()->WorldRect().center();
+        Play("tapxy " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n");
+    };
+    StartTutorial();
+    press("collectionBookButton");
+    Play("wait 0.7\n");
+    EXPECT_FALSE(Dump()["active"]["collectionBook"]) << "at the first purchase";
+    PlayToFollowing();
+    ASSERT_TRUE(Dump()["buttons"]["speedUpButton"]) << "a runner makes the speed-up live";
+    press("speedUpButton");
+    Play("frames 2\n");
+    press("collectionBookButton");
+    Play("wait 0.7\n");
+    EXPECT_EQ(Dump()["timeScale"], 1);
+    EXPECT_FALSE(Dump()["active"]["collectionBook"]);
+    EXPECT_EQ(Step(), 12);
+    press("spawnButton");
+    EXPECT_EQ(StoredTutorial(), 1);
+    press("collectionBookButton");
+    Play("wait 0.7\n");
+    EXPECT_TRUE(Dump()["active"]["collectionBook"]);
+}
+
 // The opening moves with the runner and onto the recall card; the darkened overlay around it
 // stays over the whole screen all the while.
 TEST_F(Tutorial, TheOverlayCoversTheScreenWhileTheOpeningFollowsTheRunner) {
