@@ -133,7 +133,7 @@ void GameFeedback::Purchase(int price, engine::Transform* bought) {
     engine::FeedbackLayer* l = layer.get();
     if (l && spawnButton) {
         // Said beside the counter the coins leave, clear of the buttons that slide in below.
-        FloatNumber("purchase", "-" + Amount(price), CounterPoint() + engine::Vec2{kBesideCounter, -kBesideCounter / 6},
+        FloatNumber("purchase", "-" + Texts::Current().Number(price), CounterPoint() + engine::Vec2{kBesideCounter, -kBesideCounter / 6},
                     tuning.bad);
         engine::FeedbackLayer::FlyStyle style{"coin", Paint(tuning.coin), tuning.coinSize, tuning.purchaseFlySeconds,
                                               tuning.purchaseFlySeconds};

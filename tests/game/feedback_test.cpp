@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/battle/after_match.h"
+#include "game/core/texts.h"
 #include "game/manager/game_feedback.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/edited_content.h"
@@ -48,7 +49,7 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
          [this] {
              int price = manager().coinPerSpawn;
              Play("tap spawnButton\n");
-             return "-" + GameFeedback::Amount(price);
+             return "-" + Texts::Current().Number(price);
          }},
         {"merge", "merge",
          [this] {
@@ -65,7 +66,7 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              Play("drag tile:0 track\n");
              int before = manager().coin;
              for (int frame = 0; frame < 60 * 30 && manager().coin == before; ++frame) Frames(1);
-             return "+" + GameFeedback::Amount(manager().coin - before);
+             return "+" + Texts::Current().Number(manager().coin - before);
          }},
         {"door payout", "door",
          [this] {
@@ -74,7 +75,7 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              Play("drag tile:0 track\nwait 1\n");
              int before = manager().coin;
              monster(0)->LevelUP(false);  // what a door's gate does as a runner passes
-             return "+" + GameFeedback::Amount(manager().coin - before);
+             return "+" + Texts::Current().Number(manager().coin - before);
          }},
         {"after-match", "reward",
          [this] {
@@ -84,7 +85,7 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              Play("wait 2.1\n");
              int before = manager().coin;
              Play("tap noThxB\n");
-             return "+" + GameFeedback::Amount(manager().coin - before);
+             return "+" + Texts::Current().Number(manager().coin - before);
          }},
         {"damage", "damage",
          [this] {
@@ -141,7 +142,7 @@ TEST_F(Feedback, APayoutKeepsItsFullAmountWhileTheCounterShortensTheBalance) {
     ASSERT_GT(paid, 1000);
     Play("frames 2\n");
     json d = Dump();
-    EXPECT_EQ(Item(d, "payout")["text"], "+" + GameFeedback::Amount(paid));
+    EXPECT_EQ(Item(d, "payout")["text"], "+" + Texts::Current().Number(paid));
     EXPECT_GE(d["flyingCoins"], 3);
     EXPECT_EQ(d["counter"], before) << "the coins have not landed yet";
     Play("wait 1\n");
@@ -362,7 +363,7 @@ TEST_F(Feedback, ACompletedLineIsToldBeforeTheNextIntroductionAndItsPurseAfter) 
     for (int i = 0; i < 60 * 30 && Dump()["intro"]["shown"]; ++i) Play("holdxy 540 300\nframes 3\nrelease\nframes 3\n");
     d = Dump();
     ASSERT_FALSE(d["intro"]["shown"]);
-    EXPECT_EQ(Item(d, "purse")["text"], "Your purse for the new line: " + GameFeedback::Amount(d["coin"]));
+    EXPECT_EQ(Item(d, "purse")["text"], "Your purse for the new line: " + Texts::Current().Number(d["coin"]));
     Play("wait 1.1\n");
     EXPECT_EQ(Dump()["counter"], Dump()["coin"]);
 }
