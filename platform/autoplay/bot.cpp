@@ -76,6 +76,7 @@ bool EndShown(const State& state) { return state.Shows("waitForUpdatesUI"); }
 bool PickerShown(const State& state) { return state.fields().value("scene", "") == "picker"; }
 bool EvolutionShown(const State& state) { return state.Section("evolution").value("shown", false); }
 bool IntroShown(const State& state) { return state.Section("intro").value("shown", false); }
+bool LineCompleteShown(const State& state) { return state.Section("lineComplete").value("shown", false); }
 bool AfterMatchShown(const State& state) { return state.Section("afterMatch").value("shown", false); }
 bool BoardShown(const State& state) { return state.fields().contains("tiles"); }
 bool RainOfferShown(const State& state) {
@@ -100,6 +101,7 @@ const std::vector<Bot::Screen>& Bot::Screens() {
         {"settings", SettingsShown, &Bot::PlaySettings},
         {"end", EndShown, &Bot::PlayEnd},
         {"picker", PickerShown, &Bot::PlayPicker},
+        {"lineComplete", LineCompleteShown, &Bot::PlayLineComplete},
         {"intro", IntroShown, &Bot::PlayIntro},
         {"afterMatch", AfterMatchShown, &Bot::PlayAfterMatch},
         {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
@@ -205,6 +207,12 @@ Move Bot::PlayTutorial(const State& state) {
     } else if (state.Shows("tutorialText6")) {
         return Tap("tutorialText6");
     }
+    return Wait(kTurnFrames);
+}
+
+// The card of a completed line goes on a tap.
+Move Bot::PlayLineComplete(const State& state) {
+    if (state.Pressable("lineCompleteUI")) return Tap("lineCompleteUI");
     return Wait(kTurnFrames);
 }
 
