@@ -215,12 +215,6 @@ Move Bot::PlayTutorial(const State& state) {
     return Wait(kTurnFrames);
 }
 
-// The card of a completed line goes on a tap.
-Move Bot::PlayLineComplete(const State& state) {
-    if (state.Pressable("lineCompleteUI")) return Tap("lineCompleteUI");
-    return Wait(kTurnFrames);
-}
-
 // A page is turned once its hint to tap shows.
 Move Bot::PlayIntro(const State& state) {
     if (state.Text("infoText").find(kIntroTapHint) != std::string::npos) return Tap("starterUI");
