@@ -7,7 +7,8 @@
 
 namespace engine {
 
-enum class MeshKind { Box, Sphere, Cylinder, Plane, Capsule, Creature };
+// A rounded box is a unit box whose four upright edges are rounded off by a quarter of its sides.
+enum class MeshKind { Box, Sphere, Cylinder, Plane, Capsule, RoundedBox, Creature };
 
 // A procedural mesh. A creature mesh is built by the renderer from the art parameters stored
 // under `creatureArt` (a species' key), with the first `creatureDetails` of the details that

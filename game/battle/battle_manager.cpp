@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
 #include "engine/tween/tweens.h"
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
@@ -69,12 +70,23 @@ const char* HitName(HitVal hit) {
     }
 }
 
+// The box the fighter's model covers on the canvas, [x, y, w, h] from the bottom-left.
+nlohmann::json ScreenBox(const BattleMonster& monster) {
+    const engine::Renderer* body = monster.monsterRenderer.get();
+    const engine::Camera* camera = engine::Camera::main();
+    if (!body || !camera) return nullptr;
+    engine::ScreenExtent e =
+        camera->ScreenExtentOf(body->transform().LocalToWorld(), monster.bounds.min, monster.bounds.max);
+    return {e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y};
+}
+
 nlohmann::json SideDump(const BattleMonster* monster, int level, const engine::Slider* bar) {
     if (!monster) return nullptr;
     return {{"species", ToString(monster->species)},
             {"name", monster->monsterName},
             {"level", level},
-            {"health", bar ? bar->value() : 0.0f}};
+            {"health", bar ? bar->value() : 0.0f},
+            {"screen", ScreenBox(*monster)}};
 }
 
 }  // namespace
@@ -316,7 +328,10 @@ void BattleManager::EndOn(const engine::Ref<engine::Transform>& lookPoint, const
     Show(playersTurnUI, false);
     Show(rivalsTurnUI, false);
     KelmManager* manager = Manager();
-    if (manager && lookPoint && winner) manager->CameraFocusToVictor(lookPoint->position(), winner->transform());
+    // The close-up turns to a point between the two, nearer the winner, so that both stay whole.
+    engine::Transform* focus = (winner == playerMonster.get() ? playerFocus : rivalFocus).get();
+    if (manager && lookPoint && winner)
+        manager->CameraFocusToVictor(lookPoint->position(), focus ? *focus : winner->transform());
     if (engine::Transform* confetti = confettiFX.get(); confetti && winnersPoint) {
         engine::Vec3 at = winnersPoint->position();
         confetti->SetPosition({at.x, confetti->position().y, at.z});

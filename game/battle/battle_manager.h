@@ -36,6 +36,7 @@ public:
     engine::Ref<engine::Transform> needlePivot;
     engine::Ref<engine::Transform> confettiFX;
     engine::Ref<engine::Transform> playerLookPoint, rivalLookPoint;
+    engine::Ref<engine::Transform> playerFocus, rivalFocus;  // what each side's close-up looks at
     engine::Ref<engine::Transform> gaugeBar;
     std::vector<engine::Ref<BattleMonster>> playerMonsterObjects;  // by catalogue index
     std::vector<engine::Ref<BattleMonster>> rivalMonsters;         // by catalogue index

@@ -8,6 +8,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "game/core/content.h"
 #include "game/core/game_types.h"
 
 namespace lapmon {
@@ -29,6 +30,7 @@ public:
     engine::Ref<lapmon::Attack> highAttack;
     engine::Material shinyMat;
     engine::Ref<engine::Renderer> monsterRenderer;
+    CreatureBounds bounds;  // of the body's model, in its own units
     std::string lowAttackStr;
     std::string highAttackStr;
     engine::Ref<engine::Transform> otherOne;

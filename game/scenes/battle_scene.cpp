@@ -28,13 +28,17 @@ using engine::World;
 constexpr float kBodyMiddle = 0.9f;
 constexpr float kFloorHeight = 0.1f;
 constexpr Vec3 kFloorSize{7.4f, kFloorHeight, 3.4f};
-constexpr Vec3 kPlayerPoint = kBattleArenaCentre + Vec3{-1.6f, kFloorHeight + kBodyMiddle, -0.8f};
-constexpr Vec3 kRivalPoint = kBattleArenaCentre + Vec3{1.6f, kFloorHeight + kBodyMiddle, 0.6f};
+constexpr Vec3 kPlayerPoint = kBattleArenaCentre + Vec3{-1.25f, kFloorHeight + kBodyMiddle, -0.8f};
+constexpr Vec3 kRivalPoint = kBattleArenaCentre + Vec3{1.25f, kFloorHeight + kBodyMiddle, 0.6f};
 // Creatures face their -z. Each faces the other, turned a little towards the camera.
 constexpr float kPlayerYaw = -60;
 constexpr float kRivalYaw = 60;
-// Close-ups: in front of the winner, a little above it; the confetti bursts up from the ground.
-constexpr Vec3 kLookOffset{0, 1.5f, -11};
+// Close-ups look at a point this far from the winner towards the loser, from in front and a
+// little above, near enough for the winner to fill the picture and far enough that both fighters
+// stay whole at 9:16 with a tenth of the width to spare on each side; the confetti bursts up from
+// the ground.
+constexpr float kFocusTowardsLoser = 1.3f;
+constexpr Vec3 kLookOffset{0, 1.8f, -33};
 constexpr float kConfettiHeight = 0.3f;
 // Creature meshes are about one unit tall.
 constexpr float kBattleMonsterScale = 1.6f;
@@ -102,6 +106,7 @@ BattleMonster* BuildBattleMonster(World& world, Transform& root, const Content& 
     monster->lowAttackStr = side.lowAttackStr;
     monster->highAttackStr = side.highAttackStr;
     monster->monsterSprite = "monster/" + looks.name + "/full";
+    monster->bounds = BoundsOf(looks.art);
 
     GameObject* body = world.CreateObject(name + "Body", &object->transform());
     body->transform().SetLocalPosition({0, -kBodyMiddle, 0});
@@ -184,8 +189,13 @@ void BuildBattleScene(World& world, const GameData& data, const SceneCatalogue& 
     GameObject* rival = Point(world, "rivalPoint", kRivalPoint, kRivalYaw);
     battle->playerPoint = &player->transform();
     battle->rivalPoint = &rival->transform();
-    battle->playerLookPoint = &Point(world, "playerLookPoint", kPlayerPoint + kLookOffset)->transform();
-    battle->rivalLookPoint = &Point(world, "rivalLookPoint", kRivalPoint + kLookOffset)->transform();
+    const Vec3 playerToRival = (kRivalPoint - kPlayerPoint).Normalized();
+    const Vec3 playerFocus = kPlayerPoint + playerToRival * kFocusTowardsLoser;
+    const Vec3 rivalFocus = kRivalPoint - playerToRival * kFocusTowardsLoser;
+    battle->playerFocus = &Point(world, "playerFocus", playerFocus)->transform();
+    battle->rivalFocus = &Point(world, "rivalFocus", rivalFocus)->transform();
+    battle->playerLookPoint = &Point(world, "playerLookPoint", playerFocus + kLookOffset)->transform();
+    battle->rivalLookPoint = &Point(world, "rivalLookPoint", rivalFocus + kLookOffset)->transform();
     BuildFloor(world);
     GameObject* confetti = Point(world, "confettiFX", kBattleArenaCentre + Vec3{0, kConfettiHeight, 0});
     auto* slips = AddParticles(*confetti, engine::ParticleKind::Confetti, {1, 0.85f, 0.3f, 1});

@@ -47,7 +47,6 @@ using engine::World;
 constexpr float kTileSize = 1.4f;
 constexpr float kTileDepth = 1.05f;
 constexpr float kTileHeight = 0.2f;
-constexpr float kTileCorner = 0.22f;
 constexpr float kTileGapShare = 0.1f;  // of a tile, between two tiles
 // Seen through the board camera, 88 % of the screen's width at 9:16; the board's middle keeps the
 // front row above the buttons under it.
@@ -118,22 +117,12 @@ engine::ParticleSystem* Effect(World& world, const std::string& name, Transform&
     return particles;
 }
 
-// A rounded rectangle of boxes and corner posts, `size` across, its top at `size.y`.
-void RoundedSlab(World& world, const std::string& name, Transform& parent, Vec3 centre, Vec3 size, float corner,
+// A slab with rounded corners, `size` across, standing on `centre`.
+void RoundedSlab(World& world, const std::string& name, Transform& parent, Vec3 centre, Vec3 size,
                  engine::Color colour) {
-    GameObject* slab = Child(world, name, parent, centre);
-    for (Vec3 part : {Vec3{size.x - 2 * corner, size.y, size.z}, Vec3{size.x, size.y, size.z - 2 * corner}}) {
-        GameObject* box = Child(world, name + "Box", slab->transform(), {0, size.y / 2, 0});
-        box->transform().SetLocalScale(part);
-        AddMesh(*box, engine::MeshKind::Box, colour);
-    }
-    for (float sx : {-1.0f, 1.0f})
-        for (float sz : {-1.0f, 1.0f}) {
-            Vec3 at{sx * (size.x / 2 - corner), size.y / 2, sz * (size.z / 2 - corner)};
-            GameObject* post = Child(world, name + "Corner", slab->transform(), at);
-            post->transform().SetLocalScale({2 * corner, size.y / 2, 2 * corner});
-            AddMesh(*post, engine::MeshKind::Cylinder, colour);
-        }
+    GameObject* slab = Child(world, name, parent, centre + Vec3{0, size.y / 2, 0});
+    slab->transform().SetLocalScale(size);
+    AddMesh(*slab, engine::MeshKind::RoundedBox, colour);
 }
 
 // The lane: a sand loop between a raised outer kerb and a raised inner island, a white start line
@@ -141,29 +130,28 @@ void RoundedSlab(World& world, const std::string& name, Transform& parent, Vec3 
 void BuildLane(World& world, Transform& track) {
     const engine::Color kerb = Rgba(0.79f, 0.54f, 0.33f), lane = Rgba(0.91f, 0.70f, 0.48f);
     const engine::Color grass = Rgba(0.48f, 0.79f, 0.44f);
-    float outerCorner = kTrackSize.z / 2;
-    RoundedSlab(world, "trackSurface", track, {}, {kTrackSize.x, kTrackSize.y + 0.06f, kTrackSize.z}, outerCorner,
-                kerb);
+    RoundedSlab(world, "trackSurface", track, {}, {kTrackSize.x, kTrackSize.y + 0.06f, kTrackSize.z}, kerb);
     RoundedSlab(world, "trackLane", track, {},
-                {kTrackSize.x - 2 * kLaneEdge, kTrackSize.y + 0.07f, kTrackSize.z - 2 * kLaneEdge},
-                outerCorner - kLaneEdge, lane);
+                {kTrackSize.x - 2 * kLaneEdge, kTrackSize.y + 0.07f, kTrackSize.z - 2 * kLaneEdge}, lane);
     float island = kLaneEdge + kLaneWidth;
     Vec3 islandSize{kTrackSize.x - 2 * island, kTrackSize.y + 0.14f, kTrackSize.z - 2 * island};
-    RoundedSlab(world, "trackIsland", track, {}, islandSize, islandSize.z / 2, kerb);
+    RoundedSlab(world, "trackIsland", track, {}, islandSize, kerb);
     RoundedSlab(world, "trackInfield", track, {},
-                {islandSize.x - 2 * kLaneEdge, islandSize.y + 0.01f, islandSize.z - 2 * kLaneEdge},
-                islandSize.z / 2 - kLaneEdge, grass);
-    // Across the near straight, where the lap starts and ends.
+                {islandSize.x - 2 * kLaneEdge, islandSize.y + 0.01f, islandSize.z - 2 * kLaneEdge}, grass);
+    // Across the near straight, where the lap starts and ends: a white band, dark checks on it.
     constexpr int kChecks = 6;
-    float checkSize = kLaneWidth / kChecks;
-    for (int row = 0; row < 2; ++row)
-        for (int i = 0; i < kChecks; ++i) {
-            float z = -kTrackSize.z / 2 + kLaneEdge + checkSize * (static_cast<float>(i) + 0.5f);
-            GameObject* check =
-                Child(world, "startLine", track, {checkSize * (static_cast<float>(row) - 0.5f), kTrackSize.y + 0.07f, z});
-            check->transform().SetLocalScale({checkSize, 0.02f, checkSize});
-            AddMesh(*check, engine::MeshKind::Box, (row + i) % 2 ? Rgba(1, 1, 1) : Rgba(0.17f, 0.18f, 0.26f));
-        }
+    const float checkSize = kLaneWidth / kChecks, lineY = kTrackSize.y + 0.07f;
+    const float nearEdge = -kTrackSize.z / 2 + kLaneEdge;
+    GameObject* line = Child(world, "startLine", track, {0, lineY, nearEdge + kLaneWidth / 2});
+    line->transform().SetLocalScale({2 * checkSize, 0.02f, kLaneWidth});
+    AddMesh(*line, engine::MeshKind::Box, Rgba(1, 1, 1));
+    for (int i = 0; i < kChecks; ++i) {
+        float side = i % 2 ? 0.5f : -0.5f;
+        GameObject* check = Child(world, "startLineCheck", track,
+                                  {side * checkSize, lineY + 0.005f, nearEdge + checkSize * (static_cast<float>(i) + 0.5f)});
+        check->transform().SetLocalScale({checkSize, 0.02f, checkSize});
+        AddMesh(*check, engine::MeshKind::Box, Rgba(0.17f, 0.18f, 0.26f));
+    }
 }
 
 RunArea* BuildTrack(World& world, const RunTuning& tuning, KelmManager& host) {
@@ -288,11 +276,11 @@ Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host, const
     tile->tileID = id;
     // A soft shadow falls towards the player, under a rounded platform with a lighter top.
     RoundedSlab(world, "tileShadow" + n, object->transform(), {0, 0.005f, -0.08f},
-                {kTileSize + 0.12f, 0.01f, kTileDepth + 0.12f}, kTileCorner + 0.06f, Rgba(0.02f, 0.12f, 0.03f, 0.22f));
+                {kTileSize + 0.12f, 0.01f, kTileDepth + 0.12f}, Rgba(0.02f, 0.12f, 0.03f, 0.22f));
     RoundedSlab(world, "tileSlab" + n, object->transform(), {}, {kTileSize, kTileHeight - 0.04f, kTileDepth},
-                kTileCorner, Rgba(0.37f, 0.62f, 0.33f));
+                Rgba(0.37f, 0.62f, 0.33f));
     RoundedSlab(world, "tileTop" + n, object->transform(), {}, {kTileSize - 0.1f, kTileHeight, kTileDepth - 0.1f},
-                kTileCorner - 0.05f, Rgba(0.62f, 0.84f, 0.5f));
+                Rgba(0.62f, 0.84f, 0.5f));
     tile->monsterParent = &Child(world, "monsterParent" + n, object->transform(), {0, kTileHeight, 0})->transform();
     tile->monsterMergePart = BuildMergePart(world, *tile, n);
     tile->monsterReturnPart = BuildCard(world, *tile, n, styles);
@@ -608,7 +596,7 @@ constexpr Vec2 kUnlockButtonSize{300, 110};
 GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates,
                               const engine::StyleSheet& styles) {
     float inwards = door.localPosition().x > 0 ? -1.0f : 1.0f;
-    GameObject* button = Child(world, name, door, {inwards * 0.75f, 0.45f, 0});
+    GameObject* button = Child(world, name, door, {inwards * 0.75f, 0.8f, 0});
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
     button->AddComponent<engine::BoxCollider>()->size = {kUnlockButtonSize.x * kPixelsToUnits,
                                                          kUnlockButtonSize.y * kPixelsToUnits, 0.4f};

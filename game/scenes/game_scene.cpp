@@ -221,7 +221,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
 
     // The board is seen from far away through a narrow lens, which flattens it like a board game.
     engine::GameObject* areaCamPoint = Viewpoint(world, "areaCamPoint", {0, 95, -95}, {45, 0, 0});
-    engine::GameObject* battleCamPoint = Viewpoint(world, "battleCamPoint", kBattleArenaCentre + engine::Vec3{0, 12, -33}, {20, 0, 0});
+    engine::GameObject* battleCamPoint = Viewpoint(world, "battleCamPoint", kBattleArenaCentre + engine::Vec3{0, 14, -33}, {20, 0, 0});
     engine::GameObject* rig = world.CreateObject("kameraObject");
     rig->transform().SetPosition(areaCamPoint->transform().position());
     rig->transform().SetRotation(areaCamPoint->transform().rotation());

@@ -154,6 +154,35 @@ MeshData BoxMesh() {
     return mesh;
 }
 
+MeshData RoundedBoxMesh(int cornerSegments) {
+    MeshData mesh;
+    constexpr float kRadius = 0.25f;
+    std::vector<Vec3> rim, outward;
+    const Vec3 corners[4] = {{0.25f, 0, 0.25f}, {-0.25f, 0, 0.25f}, {-0.25f, 0, -0.25f}, {0.25f, 0, -0.25f}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= cornerSegments; ++i) {
+            float angle = (static_cast<float>(c) + static_cast<float>(i) / static_cast<float>(cornerSegments)) *
+                          engine::kPi / 2;
+            Vec3 n{std::cos(angle), 0, std::sin(angle)};
+            rim.push_back(corners[c] + n * kRadius);
+            outward.push_back(n);
+        }
+    std::uint32_t top = AddVertex(mesh, {0, 0.5f, 0}, {0, 1, 0});
+    std::vector<std::uint32_t> topRing, upper, lower;
+    for (size_t i = 0; i < rim.size(); ++i) {
+        topRing.push_back(AddVertex(mesh, rim[i] + Vec3{0, 0.5f, 0}, {0, 1, 0}));
+        upper.push_back(AddVertex(mesh, rim[i] + Vec3{0, 0.5f, 0}, outward[i]));
+        lower.push_back(AddVertex(mesh, rim[i] - Vec3{0, 0.5f, 0}, outward[i]));
+    }
+    for (size_t i = 0; i < rim.size(); ++i) {
+        size_t j = (i + 1) % rim.size();
+        mesh.indices.insert(mesh.indices.end(), {top, topRing[i], topRing[j]});
+        AddQuad(mesh, upper[i], upper[j], lower[j], lower[i]);
+    }
+    OrientAway(mesh, {});
+    return mesh;
+}
+
 MeshData PlaneMesh() {
     MeshData mesh;
     std::uint32_t a = AddVertex(mesh, {-5, 0, -5}, {0, 1, 0});
@@ -172,6 +201,7 @@ MeshData StockMesh(engine::MeshKind kind) {
         case engine::MeshKind::Cylinder: return CylinderMesh(24);
         case engine::MeshKind::Plane: return PlaneMesh();
         case engine::MeshKind::Capsule: return CapsuleMesh(16, 24);
+        case engine::MeshKind::RoundedBox: return RoundedBoxMesh(5);
         case engine::MeshKind::Creature: break;
     }
     return SphereMesh(16, 24);

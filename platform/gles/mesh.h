@@ -31,6 +31,8 @@ MeshData CylinderMesh(int segments);
 MeshData CapsuleMesh(int rings, int segments);
 MeshData BoxMesh();
 MeshData PlaneMesh();
+// A unit box with its upright edges rounded by a quarter of its sides; no bottom face.
+MeshData RoundedBoxMesh(int cornerSegments);
 // Base of radius 0.5 at y = 0, apex at y = 1.
 MeshData ConeMesh(int segments);
 // The stock mesh of a kind; a creature has none of its own here.

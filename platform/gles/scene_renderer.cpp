@@ -295,7 +295,8 @@ ClipExtent SceneRenderer::CurvedExtent(int order) const {
     for (const std::vector<Item>* items : {&opaque_, &clear_})
         for (const Item& item : *items) {
             engine::MeshKind kind = item.renderer->mesh();
-            if (item.order == order && kind != engine::MeshKind::Box && kind != engine::MeshKind::Plane)
+            if (item.order == order && kind != engine::MeshKind::Box && kind != engine::MeshKind::Plane &&
+                kind != engine::MeshKind::RoundedBox)
                 extent.AddBox(viewProjection_ * item.model, item.mesh->boundsMin(), item.mesh->boundsMax());
         }
     return extent;

@@ -114,6 +114,38 @@ TEST_F(Battle, BothFightersOfEverySpeciesStandFullyInViewOfTheBattleCamera) {
     }
 }
 
+// Through the close-up on the winner, won or lost, both fighters' boxes in the dump stay on the
+// canvas, whatever the species' size.
+TEST_F(Battle, BothFightersStayWholeInTheCloseUpOnTheWinner) {
+    for (const char* species : {"spark", "inferno", "inferizard"})
+        for (bool toWin : {true, false}) {
+            SCOPED_TRACE(std::string(species) + (toWin ? " won" : " lost"));
+            Begin(species);
+            ASSERT_TRUE(PlayOut(toWin)["ended"]);
+            int looked = 0;
+            for (int step = 0; step < 12 && !BackOnBoard(); ++step) {
+                Wait(0.25f);
+                // The close-up itself: the rig at the winner's look point, before it heads home.
+                const engine::Transform& look = *(State()["winner"] == "player" ? battle().playerLookPoint
+                                                                                : battle().rivalLookPoint);
+                if ((manager().kameraObject->position() - look.position()).Length() > 0.05f) continue;
+                ++looked;
+                json b = State();
+                for (const char* side : {"player", "rival"}) {
+                    if (b[side].is_null()) continue;
+                    const json& box = b[side]["screen"];
+                    ASSERT_EQ(box.size(), 4u) << side;
+                    float x = box[0], y = box[1], w = box[2], h = box[3];
+                    EXPECT_GE(x, 0) << side << " at step " << step;
+                    EXPECT_GE(y, 0) << side << " at step " << step;
+                    EXPECT_LE(x + w, engine::Input::kReferenceScreenSize.x) << side << " at step " << step;
+                    EXPECT_LE(y + h, engine::Input::kReferenceScreenSize.y) << side << " at step " << step;
+                }
+            }
+            EXPECT_GT(looked, 2) << "the close-up ended before it was looked at";
+        }
+}
+
 TEST_F(Battle, TheGaugesZonesDecideTheHit) {
     struct Case {
         float angle;

@@ -94,6 +94,32 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
 // Every interface object of a full board has its own entry in the dump, the head widgets of
 // each monster and of each species' template too, and a merged monster's widgets are named after
 // its tile at once.
+// Over a line's levels on a 4-tile board: the model grows with every level of a stage, a stage's
+// first level stands larger than the stage before at its top, and even the smallest stands at
+// least 220 canvas pixels tall.
+TEST_F(BoardLook, AMonsterGrowsWithEveryLevelAndEachStageStartsAboveTheLastOneEnds) {
+    struct Stage {
+        MonsterName species;
+        int first, last;
+    };
+    const Stage line[] = {{MonsterName::spark, 1, 10}, {MonsterName::inferno, 11, 20}, {MonsterName::inferizard, 21, 30}};
+    float previous = 0;
+    for (const Stage& stage : line)
+        for (int level = stage.first; level <= stage.last; ++level) {
+            SCOPED_TRACE(std::string(ToString(stage.species)) + " at level " + std::to_string(level));
+            prefs().DeleteAll();
+            Record(0, stage.species, level);
+            Load();
+            Play("wait 0.5\n");
+            const nlohmann::json monster = Dump()["tiles"][0]["monster"];
+            ASSERT_FALSE(monster.is_null());
+            float scale = monster["scale"].get<float>();
+            EXPECT_GT(scale, previous);
+            previous = scale;
+            EXPECT_GE(monster["screen"][3].get<float>(), 220.0f);
+        }
+}
+
 TEST_F(BoardLook, EveryInterfaceObjectOfAFullBoardHasItsOwnNameInTheDump) {
     prefs().SetInt("tileCount", tuning().board.maxTiles - tuning().board.baseTiles);
     for (int id = 0; id < tuning().board.maxTiles; ++id) Record(id, MonsterName::spark, 2);
