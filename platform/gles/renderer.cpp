@@ -20,7 +20,6 @@ constexpr int kSceneMargin = 4;
 
 Renderer::Renderer(const Content& content, const std::string& fontPath)
     : font_(fontPath),
-      sprites_(content),
       canvas_(batch_, sprites_, font_),
       scene_(content, batch_),
       portraits_(scene_),

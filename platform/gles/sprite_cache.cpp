@@ -28,7 +28,7 @@ GLuint SpriteCache::Get(const std::string& name) {
     if (unknown_.count(name)) return 0;
     if (painter_)
         if (std::optional<GLuint> painted = painter_(name)) return textures_[name] = *painted;
-    std::optional<Picture> picture = DrawPicture(name, content_);
+    std::optional<Picture> picture = DrawPicture(name);
     if (!picture) {
         engine::Log::Warning("renderer: no picture is named '" + name + "'; its image shows its colour alone");
         unknown_.insert(name);

@@ -18,7 +18,7 @@ GLuint UploadPicture(const Picture& picture);
 // The textures of the named pictures, each drawn the first time it is asked for.
 class SpriteCache {
 public:
-    explicit SpriteCache(const Content& content) : content_(content) {}
+    SpriteCache() = default;
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -29,7 +29,6 @@ public:
     void SetPainter(std::function<std::optional<GLuint>(const std::string&)> painter) { painter_ = std::move(painter); }
 
 private:
-    const Content& content_;
     std::map<std::string, GLuint> textures_;
     std::set<std::string> unknown_;
     std::function<std::optional<GLuint>(const std::string&)> painter_;

@@ -64,6 +64,24 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
 
     for (const char* other : {"coin", "monster/nobody/full", "monster/spark/side", "monster/spark"})
         EXPECT_FALSE(portraits.Paint(other)) << other;
+
+    // The stages of a line: each its own shape, all in the line's body colour.
+    std::vector<std::vector<std::uint8_t>> stages;
+    for (const char* species : {"wolpupy", "wolph", "werewolph"}) {
+        std::optional<GLuint> stage = portraits.Paint(std::string("monster/") + species + "/full");
+        ASSERT_TRUE(stage) << species;
+        stages.push_back(TexturePixels(*stage, size));
+        glDeleteTextures(1, &*stage);
+        size_t opaque = 0, bluish = 0;
+        for (size_t i = 0; i < stages.back().size(); i += 4)
+            if (stages.back()[i + 3] > 200) {
+                ++opaque;
+                bluish += stages.back()[i + 2] > stages.back()[i] + 20;
+            }
+        EXPECT_GT(bluish, opaque / 3) << species;
+    }
+    EXPECT_NE(stages[0], stages[1]);
+    EXPECT_NE(stages[1], stages[2]);
 }
 
 }  // namespace
