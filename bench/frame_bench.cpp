@@ -3,13 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_board.h"
 #include "engine/runtime/engine.h"
-#include "engine/services/audio_out.h"
-#include "engine/services/haptics.h"
 #include "game/board/monster.h"
 #include "game/board/run_area.h"
-#include "game/scenes/game_data.h"
-#include "game/scenes/scenes.h"
 
 namespace {
 
@@ -49,45 +46,9 @@ void BM_FrameIdleObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameIdleObjects);
 
-// The real game scene with all 8 tiles open and a monster on each, as a saved game finds them at
-// start-up, past its start-up animations: under its opening battle, or `inPlay` past it and the
-// tutorial.
-class FullBoard {
-public:
-    explicit FullBoard(bool inPlay = false)
-        : audioScope_(audio_), hapticsScope_(haptics_), engine_(engine::Prefs::InMemory()) {
-        engine::Prefs& prefs = engine_.prefs();
-        prefs.SetInt("tileCount", 4);
-        if (inPlay) {
-            prefs.SetInt("hasFought", 1);
-            prefs.SetInt("tutorial", 1);
-        }
-        for (int tile = 0; tile < 8; ++tile) {
-            prefs.SetInt("monster" + std::to_string(tile), 0);
-            prefs.SetInt("monsterlevel" + std::to_string(tile), 1 + tile % 3);
-            prefs.SetInt("shiny" + std::to_string(tile), 0);
-        }
-        lapmon::RegisterScenes(world(), data_);
-        world().LoadSceneNow(*world().SceneIndex("starter1"));
-        Frames(120);
-    }
-    engine::World& world() { return engine_.world(); }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine_.Step(1.0f / 60);
-    }
-
-private:
-    engine::AudioOutRecorder audio_;
-    engine::AudioOut::Scope audioScope_;
-    engine::HapticsRecorder haptics_;
-    engine::Haptics::Scope hapticsScope_;
-    const lapmon::GameData data_ = lapmon::LoadGameData(lapmon::DefaultContentFolder());
-    engine::Engine engine_;
-};
-
 // One headless frame of the full board.
 void BM_FrameFullBoard(benchmark::State& state) {
-    FullBoard board;
+    bench::FullBoard board;
     for (auto _ : state) board.Frames(1);
     state.counters["objects"] = static_cast<double>(board.world().objects().size());
     state.counters["monsters"] = static_cast<double>(board.world().FindObjectsOfType<lapmon::Monster>().size());
@@ -97,7 +58,7 @@ BENCHMARK(BM_FrameFullBoard);
 // One frame of the full board with N of its monsters running laps that never tire them: a frame
 // should grow with the runners, not with their square.
 void BM_FrameRunners(benchmark::State& state) {
-    FullBoard board(true);
+    bench::FullBoard board(true);
     auto* track = board.world().FindFirstObjectOfType<lapmon::RunArea>();
     track->UpdateMaxRunnerCount(8);
     std::vector<lapmon::Monster*> monsters = board.world().FindObjectsOfType<lapmon::Monster>();

@@ -53,10 +53,10 @@ class RawStore {
 public:
     RawStore(const std::string& path, bool fullSync) {
         sqlite3_open(path.c_str(), &db_);
-        std::string setup =
-            std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = ") + (fullSync ? "FULL" : "NORMAL") +
-            "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
-            "WITHOUT ROWID;";
+        std::string setup = std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = ") +
+                            (fullSync ? "FULL" : "NORMAL") +
+                            "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+                            "WITHOUT ROWID;";
         ok_ = sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         begin_ = Prepare("BEGIN IMMEDIATE");
         commit_ = Prepare("COMMIT");
@@ -91,8 +91,7 @@ private:
     }
     sqlite3_stmt* Prepare(const char* sql) {
         sqlite3_stmt* statement = nullptr;
-        ok_ = ok_ &&
-              sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK;
+        ok_ = ok_ && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK;
         return statement;
     }
 

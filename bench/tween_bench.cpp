@@ -18,9 +18,8 @@ void BM_TweenAdvance(benchmark::State& state) {
         engine::DOMove(mover, {1, 2, 3}, 1e9f);
     }
     for (auto _ : state) tweens.Advance(1.0f / 60, 1.0f / 60);
-    state.counters["per_tween"] =
-        benchmark::Counter(static_cast<double>(count),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_tween"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["active"] = static_cast<double>(tweens.ActiveCount());
     engine::TweenManager::SetCurrent(nullptr);
 }

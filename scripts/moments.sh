@@ -23,7 +23,9 @@ play() {
     read -r -a args <"$WORK/$i.args"
     [ -s "$WORK/$i.prefs" ] && args+=(--prefs "$WORK/$i.prefs")
     rm -f "$dir/$i.png" "$dir/$i.err"
-    SDL_VIDEODRIVER=offscreen "$LAPMON_BIN" --memory --seed 3 --size "$w" "$h" "${args[@]}" \
+    local content=()
+    [ -d "$WORK/$i.content" ] && content=(LAPMON_CONTENT="$WORK/$i.content")
+    env "${content[@]}" SDL_VIDEODRIVER=offscreen "$LAPMON_BIN" --memory --seed 3 --size "$w" "$h" "${args[@]}" \
         --script "$WORK/$i.script" --screenshot "$dir/$i.png" >/dev/null 2>"$dir/$i.log" ||
         { tail -n 1 "$dir/$i.log" >"$dir/$i.err"; rm -f "$dir/$i.png"; }
 }

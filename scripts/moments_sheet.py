@@ -6,6 +6,7 @@
 """
 import json
 import os
+import shutil
 import sys
 
 from PIL import Image, ImageDraw, ImageFont
@@ -19,7 +20,8 @@ FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 def parse(path):
     """The moments of the list: a "== NAME" line opens one; "args:" and "prefs:" lines give its
-    command-line options and stored values; every other line is a line of its script."""
+    command-line options and stored values, a "tuning:" line values that replace those of
+    content/tuning.json (an object per section); every other line is a line of its script."""
     moments = []
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -27,11 +29,16 @@ def parse(path):
             if not line or line.startswith("#"):
                 continue
             if line.startswith("== "):
-                moments.append({"name": line[3:].strip(), "args": "", "prefs": "", "script": []})
+                moments.append({"name": line[3:].strip(), "args": "", "prefs": "", "tuning": None, "script": []})
             elif not moments:
                 sys.exit(f"{path}:{number}: a moment starts with '== NAME'")
             elif line.startswith("args:"):
                 moments[-1]["args"] = line[5:].strip()
+            elif line.startswith("tuning:"):
+                try:
+                    moments[-1]["tuning"] = json.loads(line[7:])
+                except ValueError as e:
+                    sys.exit(f"{path}:{number}: tuning is not JSON ({e})")
             elif line.startswith("prefs:"):
                 prefs = line[6:].strip()
                 try:
@@ -48,9 +55,23 @@ def parse(path):
     return moments
 
 
+def edited_content(moment, folder):
+    """A copy of content/ with the moment's tuning values in place."""
+    shutil.copytree("content", folder)
+    tuning_path = os.path.join(folder, "tuning.json")
+    with open(tuning_path, encoding="utf-8") as f:
+        tuning = json.load(f)
+    for section, values in moment["tuning"].items():
+        tuning.setdefault(section, {}).update(values)
+    with open(tuning_path, "w", encoding="utf-8") as f:
+        json.dump(tuning, f, indent=2)
+
+
 def split(path, work):
     for i, moment in enumerate(parse(path)):
         stem = os.path.join(work, f"{i:02d}")
+        if moment["tuning"]:
+            edited_content(moment, stem + ".content")
         for suffix, text in (("name", moment["name"]), ("args", moment["args"]), ("prefs", moment["prefs"]),
                              ("script", "\n".join(moment["script"]) + "\n")):
             with open(f"{stem}.{suffix}", "w", encoding="utf-8") as f:

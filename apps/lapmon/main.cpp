@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/lapmon/window_module.h"
 #include "platform/autoplay/autoplay.h"
-#include "platform/desktop/desktop_app.h"
 #include "platform/session/headless_run.h"
 #include "platform/session/message.h"
 #include "platform/session/options.h"
@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
     }
     if (options.autoplay) return lapmon::autoplay::Run(options, std::cout, std::cerr);
     if (options.headless) return lapmon::session::RunHeadless(options, std::cin, std::cout, std::cerr);
-    return lapmon::desktop::Run(options, std::cin, std::cout, std::cerr);
+    return lapmon::RunWindowed(options, std::cin, std::cout, std::cerr);
 }

@@ -68,6 +68,8 @@ public:
     // components that do, so a plain transform or widget costs nothing per frame.
     virtual bool HasOwnStart() const { return true; }
     virtual bool HasOwnUpdate() const { return true; }
+    // Whether the class adds a section of its own to the dump; the world lists those that do.
+    virtual bool HasOwnDump() const { return true; }
 
 private:
     friend class GameObject;
@@ -93,6 +95,9 @@ public:
     // A class that declares no step of its own names the empty one of Component.
     bool HasOwnStart() const override { return !std::is_same_v<decltype(&Derived::Start), void (Component::*)()>; }
     bool HasOwnUpdate() const override { return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>; }
+    bool HasOwnDump() const override {
+        return !std::is_same_v<decltype(&Derived::AddToDump), void (Component::*)(nlohmann::json&) const>;
+    }
 };
 
 template <class T>

@@ -1,12 +1,41 @@
 #include "engine/core/random.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace engine {
 
-std::mt19937_64& Random::Generator() {
+namespace {
+
+uint64_t draws = 0;
+
+std::mt19937_64& Uncounted() {
     static std::mt19937_64 generator{0x1a9b0d5eULL};
     return generator;
+}
+
+}  // namespace
+
+std::mt19937_64& Random::Generator() {
+    ++draws;
+    return Uncounted();
+}
+
+uint64_t Random::Draws() { return draws; }
+
+std::string Random::State() {
+    std::ostringstream out;
+    out << Uncounted();
+    return out.str();
+}
+
+bool Random::Restore(const std::string& state) {
+    std::istringstream in(state);
+    std::mt19937_64 restored;
+    in >> restored;
+    if (in.fail()) return false;
+    Uncounted() = restored;
+    return true;
 }
 
 void Random::Seed(uint64_t seed) { Generator().seed(seed); }

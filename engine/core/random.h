@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -15,6 +16,11 @@ public:
     static float Range(float minInclusive, float maxInclusive);
     static float Value() { return Range(0.0f, 1.0f); }
     static std::mt19937_64& Generator();
+    // How many draws have been made since the start: two runs that drew differently part here.
+    static uint64_t Draws();
+    // The generator's whole state as text, and back: a run restored so draws the same numbers.
+    static std::string State();
+    static bool Restore(const std::string& state);
 };
 
 }  // namespace engine

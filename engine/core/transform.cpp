@@ -12,6 +12,7 @@ Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(loca
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(Quat world) {
+    Changed();
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
 }
 
@@ -48,6 +49,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto& siblings = parent_->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
+    Changed();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {

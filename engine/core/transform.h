@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,17 +23,32 @@ public:
           localScale_(other.localScale_) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        Changed();
+        localPosition_ = p;
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        Changed();
+        localRotation_ = q.Normalized();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        Changed();
+        localRotation_ = Quat::Euler(e);
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        Changed();
+        localScale_ = s;
+    }
 
     Vec3 position() const;
     // Inline: a tween's frame step on a root object is one store.
-    void SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
+    void SetPosition(Vec3 world) {
+        Changed();
+        localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    }
     Quat rotation() const;
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
@@ -59,9 +76,17 @@ public:
     // A direct child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
+    // Rises whenever this transform or one above it moves, turns, scales or changes parent, so
+    // that what is worked out from the world placement can be kept until then.
+    uint64_t placementStamp() const { return parent_ ? std::max(stamp_, parent_->placementStamp()) : stamp_; }
 
 private:
     friend class World;
+    // Every change takes a number above all earlier ones, so the largest along the chain rises
+    // whichever link changed; a new transform (a copy too) starts with its own.
+    void Changed() { stamp_ = ++changes_; }
+    static inline uint64_t changes_ = 0;
+    uint64_t stamp_ = ++changes_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

@@ -132,6 +132,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 void World::Track(Component& component) {
     components_.push_back(&component);
     if (component.HasOwnUpdate()) updating_.push_back(&component);
+    if (component.HasOwnDump()) dumping_.push_back(&component);
     if (component.HasOwnStart() || component.HasOwnUpdate()) {
         awaitingStart_.push_back(&component);
         component.startQueued_ = true;
@@ -352,6 +353,7 @@ void World::RemoveDestroyed() {
     auto gone = [](Component* c) { return c->gameObject().destroyed_; };
     std::erase_if(components_, gone);
     std::erase_if(updating_, gone);
+    std::erase_if(dumping_, gone);
     for (TypeListEntry& list : typeLists_) std::erase_if(list.members, gone);
     awaitingStart_.erase(std::remove_if(awaitingStart_.begin(), awaitingStart_.end(), gone), awaitingStart_.end());
     std::erase_if(awaitingAwake_, [this](GameObject* o) {

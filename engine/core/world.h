@@ -76,6 +76,8 @@ public:
                         [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // The components that add a section to the dump, in creation order; none of them destroyed.
+    const std::vector<Component*>& dumpingComponents() const { return dumping_; }
     std::vector<GameObject*> RootObjects() const;
 
     // Scene builders run inside a build scope: Awake waits until the whole scene exists, so that
@@ -171,6 +173,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;           // creation order
     std::vector<Component*> updating_;             // those with an Update, creation order
+    std::vector<Component*> dumping_;              // those with a dump section, creation order
     mutable std::deque<TypeListEntry> typeLists_;  // a deque: growing it keeps handed-out lists in place
     std::vector<Component*> awaitingStart_;
     bool destroyPending_ = false;

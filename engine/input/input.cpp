@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +37,14 @@ void Input::SetScreenSize(Vec2 size) {
         return;
     }
     screenSize_ = size;
+}
+
+void Input::SetSafeInsets(ScreenInsets insets) {
+    auto clean = [](float inset) { return std::isfinite(inset) ? std::max(inset, 0.0f) : 0.0f; };
+    insets = {clean(insets.left), clean(insets.bottom), clean(insets.right), clean(insets.top)};
+    // A phone's insets never meet; insets that would leave nothing are ignored.
+    if (insets.left + insets.right >= screenSize_.x - 1 || insets.bottom + insets.top >= screenSize_.y - 1) insets = {};
+    safeInsets_ = insets;
 }
 
 }  // namespace engine

@@ -16,6 +16,13 @@ struct RawInput {
     int erasedCharacters = 0;   // backspace presses since the last frame, before the typed text
 };
 
+// How far in from each edge of the screen the phone keeps its own things (a notch, rounded
+// corners, a home bar), in screen pixels.
+struct ScreenInsets {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    friend bool operator==(ScreenInsets, ScreenInsets) = default;
+};
+
 // The frame's pointer and key state, derived from one RawInput per frame. A press and release
 // that both fall between two samples are not seen; the platform samples often enough for touch.
 class Input {
@@ -40,6 +47,9 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     // Both sides must be positive; anything else is refused with a logged error.
     void SetScreenSize(Vec2 size);
+    ScreenInsets safeInsets() const { return safeInsets_; }
+    // Negative or non-finite insets count as 0; together they leave at least a pixel each way.
+    void SetSafeInsets(ScreenInsets insets);
 
 private:
     Vec2 pointerPosition_;
@@ -49,6 +59,7 @@ private:
     std::string typed_;
     int erased_ = 0;
     Vec2 screenSize_ = kReferenceScreenSize;
+    ScreenInsets safeInsets_;
 };
 
 }  // namespace engine

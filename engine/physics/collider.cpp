@@ -11,21 +11,32 @@ bool Collider::participates() const {
     return enabled() && !gameObject().destroyed() && gameObject().activeInHierarchy();
 }
 
-Shape BoxCollider::WorldShape() const {
+const Shape& Collider::WorldShape() const {
+    uint64_t stamp = transform().placementStamp();
+    Numbers numbers = OwnNumbers();
+    if (!known_ || stamp != stamp_ || numbers != numbers_) {
+        shape_ = ComputeShape();
+        stamp_ = stamp;
+        numbers_ = numbers;
+        known_ = true;
+    }
+    return shape_;
+}
+
+Shape BoxCollider::ComputeShape() const {
     const Transform& t = transform();
     Quat rotation = t.rotation();
     Vec3 half = Vec3::Scale(Abs(t.lossyScale()), Abs(size)) * 0.5f;
-    return BoxShape{t.TransformPoint(center),
-                    {rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, rotation * Vec3{0, 0, 1}},
-                    half};
+    return BoxShape{
+        t.TransformPoint(center), {rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, rotation * Vec3{0, 0, 1}}, half};
 }
 
-Shape SphereCollider::WorldShape() const {
+Shape SphereCollider::ComputeShape() const {
     Vec3 scale = Abs(transform().lossyScale());
     float largest = std::max({scale.x, scale.y, scale.z});
     return SphereShape{transform().TransformPoint(center), std::fabs(radius) * largest};
 }
 
-Shape PlaneCollider::WorldShape() const { return PlaneShape{transform().position(), transform().up()}; }
+Shape PlaneCollider::ComputeShape() const { return PlaneShape{transform().position(), transform().up()}; }
 
 }  // namespace engine

@@ -34,8 +34,7 @@ bool LayerInMask(int layer, int layerMask) {
 }
 
 Physics& Physics::Current() {
-    if (!currentPhysics)
-        throw std::logic_error("no current Physics: the frame loop or the test must set one");
+    if (!currentPhysics) throw std::logic_error("no current Physics: the frame loop or the test must set one");
     return *currentPhysics;
 }
 
@@ -43,16 +42,14 @@ bool Physics::HasCurrent() { return currentPhysics != nullptr; }
 
 void Physics::SetCurrent(Physics* physics) { currentPhysics = physics; }
 
-bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
-                      bool hitTriggers) const {
+bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) const {
     hit = {};
     Ray unit{ray.origin, ray.direction.Normalized()};
     if (unit.direction == Vec3{} || !(maxDistance >= 0)) return false;
     for (Collider* c : ParticipatingColliders()) {
         if ((c->isTrigger && !hitTriggers) || !LayerInMask(c->gameObject().layer(), layerMask)) continue;
         auto entry = IntersectRay(c->WorldShape(), unit);
-        if (!entry || entry->distance > maxDistance || (hit.collider && entry->distance >= hit.distance))
-            continue;
+        if (!entry || entry->distance > maxDistance || (hit.collider && entry->distance >= hit.distance)) continue;
         hit = {unit.origin + unit.direction * entry->distance, entry->normal, entry->distance, c};
     }
     return hit.collider != nullptr;
@@ -79,9 +76,13 @@ void Physics::FixedStep() {
     // Settled before any callback runs: callbacks may destroy or disable colliders.
     std::vector<Contact> touching = FindTriggerContacts(colliders);
     std::vector<TriggerCall> calls;
-    for (const Contact& contact : touching)
-        calls.push_back(WasTouching(contact) ? TriggerCall::Stay : TriggerCall::Enter);
-    contacts_ = touching;
+    std::unordered_set<PairKey, PairHash> now;
+    for (const Contact& contact : touching) {
+        PairKey key = KeyOf(*contact.a.get(), *contact.b.get());
+        calls.push_back(touching_.count(key) ? TriggerCall::Stay : TriggerCall::Enter);
+        now.insert(key);
+    }
+    touching_ = std::move(now);
     for (size_t i = 0; i < touching.size(); ++i) {
         Notify(touching[i].a, touching[i].b, calls[i]);
         Notify(touching[i].b, touching[i].a, calls[i]);
@@ -103,12 +104,10 @@ std::vector<Physics::Contact> Physics::FindTriggerContacts(const std::vector<Col
     return touching;
 }
 
-bool Physics::WasTouching(const Contact& contact) const {
-    for (const Contact& old : contacts_)
-        if ((old.a == contact.a.get() && old.b == contact.b.get()) ||
-            (old.a == contact.b.get() && old.b == contact.a.get()))
-            return true;
-    return false;
+Physics::PairKey Physics::KeyOf(const Collider& a, const Collider& b) {
+    auto whole = [](ObjectRegistry::Id id) { return static_cast<uint64_t>(id.index) << 32 | id.generation; };
+    uint64_t x = whole(a.id()), y = whole(b.id());
+    return x < y ? PairKey{x, y} : PairKey{y, x};
 }
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -44,8 +48,7 @@ public:
     // The nearest hit within maxDistance (which may be infinite) among colliders on the mask's
     // layers. `hit` is overwritten either way. A ray that starts inside a collider does not hit
     // that collider.
-    bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
-                 bool hitTriggers = false) const;
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers = false) const;
 
     // Runs as many fixed steps as the scaled time allows: rigid bodies move, then trigger
     // contacts are delivered. The remainder carries over to the next call.
@@ -55,12 +58,19 @@ private:
     struct Contact {
         Ref<Collider> a, b;
     };
+    // A pair of colliders by their handles' slots and generations, the lower first: a collider
+    // gone and a new one in its memory never make the same pair.
+    using PairKey = std::pair<uint64_t, uint64_t>;
+    struct PairHash {
+        size_t operator()(const PairKey& key) const { return std::hash<uint64_t>()(key.first * 31 + key.second); }
+    };
+    static PairKey KeyOf(const Collider& a, const Collider& b);
 
     void FixedStep();
     std::vector<Contact> FindTriggerContacts(const std::vector<Collider*>& colliders) const;
-    bool WasTouching(const Contact& contact) const;
 
-    std::vector<Contact> contacts_;
+    // The pairs that touched in the last fixed step.
+    std::unordered_set<PairKey, PairHash> touching_;
     double accumulator_ = 0;
 };
 

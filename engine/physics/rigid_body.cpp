@@ -55,9 +55,7 @@ struct RigidBody::MassFrame {
     float inverseMass;
     Vec3 inverseInertia;  // about the body's own axes
 
-    Vec3 InverseInertiaTimes(Vec3 v) const {
-        return rotation * Vec3::Scale(inverseInertia, rotation.Inverse() * v);
-    }
+    Vec3 InverseInertiaTimes(Vec3 v) const { return rotation * Vec3::Scale(inverseInertia, rotation.Inverse() * v); }
 };
 
 // Where the body touches an obstacle.
@@ -69,23 +67,20 @@ struct BodyContact {
 
 namespace {
 
-void AddContacts(const BoxShape& body, const PlaneShape& plane, float tolerance,
-                 std::vector<BodyContact>& out) {
+void AddContacts(const BoxShape& body, const PlaneShape& plane, float tolerance, std::vector<BodyContact>& out) {
     for (Vec3 corner : Corners(body)) {
         float depth = -HeightAbove(plane, corner);
         if (depth >= -tolerance) out.push_back({corner, plane.normal, depth});
     }
 }
 
-void AddContacts(const SphereShape& body, const PlaneShape& plane, float tolerance,
-                 std::vector<BodyContact>& out) {
+void AddContacts(const SphereShape& body, const PlaneShape& plane, float tolerance, std::vector<BodyContact>& out) {
     float depth = body.radius - HeightAbove(plane, body.center);
     if (depth >= -tolerance) out.push_back({body.center - plane.normal * body.radius, plane.normal, depth});
 }
 
 // Corners of the body inside the obstacle, pushed out through the obstacle's nearest face.
-void AddContacts(const BoxShape& body, const BoxShape& obstacle, float tolerance,
-                 std::vector<BodyContact>& out) {
+void AddContacts(const BoxShape& body, const BoxShape& obstacle, float tolerance, std::vector<BodyContact>& out) {
     for (Vec3 corner : Corners(body))
         if (InsideBox(obstacle, corner, tolerance)) {
             FaceDepth face = NearestFace(obstacle, corner);
@@ -93,8 +88,7 @@ void AddContacts(const BoxShape& body, const BoxShape& obstacle, float tolerance
         }
 }
 
-void AddContacts(const SphereShape& body, const BoxShape& obstacle, float tolerance,
-                 std::vector<BodyContact>& out) {
+void AddContacts(const SphereShape& body, const BoxShape& obstacle, float tolerance, std::vector<BodyContact>& out) {
     Vec3 gap = body.center - ClosestPointInBox(obstacle, body.center);
     float distance = gap.Length();
     if (distance > 1e-6f) {
@@ -107,8 +101,7 @@ void AddContacts(const SphereShape& body, const BoxShape& obstacle, float tolera
     out.push_back({body.center - face.normal * body.radius, face.normal, face.depth + body.radius});
 }
 
-std::vector<BodyContact> FindContacts(const Shape& body, const std::vector<Shape>& obstacles,
-                                      float tolerance) {
+std::vector<BodyContact> FindContacts(const Shape& body, const std::vector<Shape>& obstacles, float tolerance) {
     std::vector<BodyContact> contacts;
     for (const Shape& obstacle : obstacles)
         std::visit(
@@ -164,8 +157,7 @@ RigidBody::MassFrame RigidBody::MassFrameOf(const Collider* own) const {
             frame.center = box->center;
             Vec3 s = box->halfExtents * 2.0f;
             float k = mass_ / 12.0f;
-            frame.inverseInertia = {Inverse(k * (s.y * s.y + s.z * s.z)),
-                                    Inverse(k * (s.x * s.x + s.z * s.z)),
+            frame.inverseInertia = {Inverse(k * (s.y * s.y + s.z * s.z)), Inverse(k * (s.x * s.x + s.z * s.z)),
                                     Inverse(k * (s.x * s.x + s.y * s.y))};
             return frame;
         }
@@ -271,8 +263,8 @@ void RigidBody::SolveContacts(const MassFrame& frame, const std::vector<BodyCont
             for (int t = 0; t < 2; ++t) {
                 Vec3 tangent = row.tangents[t];
                 float vt = Vec3::Dot(PointVelocity(row.offset), tangent);
-                float impulse = std::clamp(row.tangentImpulse[t] - vt * effectiveMass(row.offset, tangent),
-                                           -limit, limit);
+                float impulse =
+                    std::clamp(row.tangentImpulse[t] - vt * effectiveMass(row.offset, tangent), -limit, limit);
                 ApplyImpulse(frame, tangent * (impulse - row.tangentImpulse[t]), row.offset);
                 row.tangentImpulse[t] = impulse;
             }
@@ -306,8 +298,7 @@ void RigidBody::PushOut(const Collider& own, const std::vector<Shape>& obstacles
         for (const BodyContact& c : contacts)
             if (!deepest || c.depth > deepest->depth) deepest = &c;
         if (deepest && deepest->depth > kPenetrationSlop)
-            transform().SetPosition(transform().position() +
-                                    deepest->normal * (deepest->depth - kPenetrationSlop));
+            transform().SetPosition(transform().position() + deepest->normal * (deepest->depth - kPenetrationSlop));
     }
 }
 

@@ -23,9 +23,7 @@ Vec3 ClosestPointInBox(const BoxShape& box, Vec3 p) {
     return closest;
 }
 
-float HeightAbove(const PlaneShape& plane, Vec3 point) {
-    return Vec3::Dot(plane.normal, point - plane.point);
-}
+float HeightAbove(const PlaneShape& plane, Vec3 point) { return Vec3::Dot(plane.normal, point - plane.point); }
 
 namespace {
 
@@ -89,8 +87,7 @@ bool Touch(const SphereShape& s, const PlaneShape& plane) { return HeightAbove(p
 
 // Two half spaces are disjoint only when they face away from each other with a gap between.
 bool Touch(const PlaneShape& a, const PlaneShape& b) {
-    bool opposite =
-        Vec3::Cross(a.normal, b.normal).Length() < kParallelEpsilon && Vec3::Dot(a.normal, b.normal) < 0;
+    bool opposite = Vec3::Cross(a.normal, b.normal).Length() < kParallelEpsilon && Vec3::Dot(a.normal, b.normal) < 0;
     return !opposite || HeightAbove(a, b.point) <= 0;
 }
 

@@ -81,6 +81,8 @@ void SimulatedAdNetwork::Advance(float realDeltaSeconds) {
 }
 
 void SimulatedAdNetwork::SetNextOutcome(Outcome outcome) {
+    static constexpr const char* kOutcomeTexts[] = {"reward", "close", "fail"};
+    if (controlObserver_) controlObserver_(std::string("outcome ") + kOutcomeTexts[static_cast<int>(outcome)]);
     if (!card_) {
         nextOutcome_ = outcome;
         return;
@@ -94,6 +96,7 @@ void SimulatedAdNetwork::SetNextOutcome(Outcome outcome) {
 }
 
 void SimulatedAdNetwork::Close() {
+    if (controlObserver_) controlObserver_("close");
     if (card_) EndCard(false);
 }
 

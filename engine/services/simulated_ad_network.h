@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -49,6 +50,8 @@ public:
     void SetNextOutcome(Outcome outcome);
     // The card's close control.
     void Close();
+    // Told of every decision from outside ("outcome reward", "close"), so a run can be recorded.
+    void ObserveControls(std::function<void(const std::string&)> observer) { controlObserver_ = std::move(observer); }
 
     bool IsShowing() const { return card_.has_value(); }
     float SecondsLeft() const { return card_ ? card_->secondsLeft : 0; }
@@ -77,6 +80,7 @@ private:
 
     Mode mode_;
     AdSdkConfiguration configuration_;
+    std::function<void(const std::string&)> controlObserver_;
     std::map<std::string, float> loading_;  // seconds until each unit's load ends
     std::set<std::string> ready_;
     std::optional<Card> card_;

@@ -1,5 +1,7 @@
 #include "engine/store/prefs.h"
 
+#include <type_traits>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -9,6 +11,7 @@ namespace {
 // Holds what was committed, so that discarding pending writes works as it does on a file.
 class MemoryBackend final : public Prefs::Backend {
 public:
+    explicit MemoryBackend(Prefs::Map committed = {}) : committed_(std::move(committed)) {}
     Prefs::Map LoadAll() override { return committed_; }
     void Apply(const std::vector<Prefs::Op>& ops) override {
         for (const auto& op : ops) {
@@ -28,7 +31,9 @@ Prefs* currentPrefs = nullptr;
 
 }  // namespace
 
-std::unique_ptr<Prefs> Prefs::InMemory() { return std::make_unique<Prefs>(std::make_unique<MemoryBackend>()); }
+std::unique_ptr<Prefs> Prefs::InMemory(Map held) {
+    return std::make_unique<Prefs>(std::make_unique<MemoryBackend>(std::move(held)));
+}
 
 Prefs& Prefs::Current() {
     if (!currentPrefs) throw std::logic_error("no store is set as the current one");
@@ -66,6 +71,7 @@ void Prefs::Set(std::string_view key, Value value) {
     if (it == values_.end()) it = values_.emplace(std::string(key), Value()).first;
     it->second = value;
     pending_.push_back({Op::Kind::Set, it->first, std::move(value)});
+    Digest(pending_.back());
 }
 
 void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
@@ -78,6 +84,7 @@ void Prefs::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     pending_.push_back({Op::Kind::Delete, it->first, {}});
+    Digest(pending_.back());
     values_.erase(it);
 }
 
@@ -86,6 +93,28 @@ void Prefs::DeleteAll() {
     // Nothing queued before matters once everything goes.
     pending_.clear();
     pending_.push_back({Op::Kind::DeleteAll, {}, {}});
+    Digest(pending_.back());
+}
+
+// FNV-1a over the operation's kind, key and value.
+void Prefs::Digest(const Op& op) {
+    auto mix = [this](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) writesDigest_ = (writesDigest_ ^ bytes[i]) * 0x100000001b3ULL;
+    };
+    if (writesDigest_ == 0) writesDigest_ = 0xcbf29ce484222325ULL;
+    mix(&op.kind, sizeof op.kind);
+    mix(op.key.data(), op.key.size());
+    std::visit(
+        [&](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                mix(v.data(), v.size());
+            else
+                mix(&v, sizeof v);
+        },
+        op.value);
+    size_t index = op.value.index();
+    mix(&index, sizeof index);
 }
 
 void Prefs::Commit() {

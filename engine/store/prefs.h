@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,7 +43,8 @@ public:
     };
 
     // The back ends for files live beside their media (see sqlite_backend.h).
-    static std::unique_ptr<Prefs> InMemory();
+    // A store in memory that starts holding `held`, as a medium would.
+    static std::unique_ptr<Prefs> InMemory(Map held = {});
 
     // The store that game code talks to; throws std::logic_error when none is set.
     static Prefs& Current();
@@ -70,6 +72,10 @@ public:
     // pending for the next commit and is logged once, not again until a commit succeeds.
     void Commit();
     bool HasPendingWrites() const { return !pending_.empty(); }
+    // A digest of every write made since the start or its restart, whatever the medium did with
+    // it: two runs that wrote differently part here.
+    uint64_t writesDigest() const { return writesDigest_; }
+    void RestartWritesDigest() { writesDigest_ = 0; }
     // Why the last commit failed; empty when it succeeded.
     const std::string& commitError() const { return commitError_; }
     // Forgets the writes since the last commit; reads see the committed state again.
@@ -87,6 +93,8 @@ private:
     Map values_;
     std::vector<Op> pending_;
     std::string commitError_;
+    uint64_t writesDigest_ = 0;
+    void Digest(const Op& op);
 };
 
 }  // namespace engine

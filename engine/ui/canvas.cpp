@@ -29,6 +29,14 @@ Vec2 Canvas::SizeInUse() { return GrownTo(kReferenceResolution, Screen()); }
 
 Vec2 Canvas::size() const { return GrownTo(referenceResolution_, Screen()); }
 
+std::array<float, 4> Canvas::SafeArea() const {
+    Vec2 canvas = size();
+    ScreenInsets in = Input::HasCurrent() ? Input::Current().safeInsets() : ScreenInsets{};
+    float toCanvas = canvas.x / Screen().x;
+    return {in.left * toCanvas, in.bottom * toCanvas, canvas.x - (in.left + in.right) * toCanvas,
+            canvas.y - (in.bottom + in.top) * toCanvas};
+}
+
 float Canvas::ScaleFactor(Vec2 screenSize) const {
     return screenSize.x / GrownTo(referenceResolution_, screenSize).x;
 }

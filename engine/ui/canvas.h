@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -35,6 +37,9 @@ public:
     static Vec2 SizeInUse();
     // This canvas grown to Input's screen.
     Vec2 size() const;
+    // The part of this canvas inside the screen's safe insets, as {x, y, width, height}: where a
+    // screen-space canvas lays out its widgets.
+    std::array<float, 4> SafeArea() const;
 
     // Screen pixels per canvas pixel, the same along both axes.
     float ScaleFactor(Vec2 screenSize) const;

@@ -13,6 +13,12 @@ Vec2 Times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
 Rect CanvasArea(Vec2 size) { return {0, 0, size.x, size.y}; }
 
+// A screen-space canvas's widgets keep inside the phone's safe area.
+Rect SafeArea(const Canvas& canvas) {
+    std::array<float, 4> area = canvas.SafeArea();
+    return {area[0], area[1], area[2], area[3]};
+}
+
 Rect RectAroundPivot(Vec2 size, Vec2 pivot) { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
 
 // Zero for a quad without area; the sign tells the winding.
@@ -53,15 +59,14 @@ RectTransform::Space RectTransform::CanvasSpace() const {
     const Canvas& canvas = *GetComponent<Canvas>();
     if (canvas.renderMode() == CanvasRenderMode::WorldSpace)
         return {Mat4{}, RectAroundPivot(sizeDelta_, pivot_)};
-    return {Mat4{}, CanvasArea(canvas.size())};
+    return {Mat4{}, SafeArea(canvas)};
 }
 
 RectTransform::Space RectTransform::ParentSpace() const {
     if (Transform* parent = transform().parent()) {
         const GameObject& above = parent->gameObject();
         if (auto* parentRect = above.GetComponent<RectTransform>()) return parentRect->ComputeSpace();
-        if (auto* canvas = above.GetComponent<Canvas>())
-            return {Mat4{}, CanvasArea(canvas->size())};
+        if (auto* canvas = above.GetComponent<Canvas>()) return {Mat4{}, SafeArea(*canvas)};
     }
     return {Mat4{}, CanvasArea(Canvas::SizeInUse())};
 }

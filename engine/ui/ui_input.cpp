@@ -43,8 +43,13 @@ bool UiInput::HandlePointer(bool pressedThisFrame, bool held, bool releasedThisF
 Graphic* UiInput::TopmostOver(const GameObject* widget, Vec2 canvasPoint) {
     Graphic* topmost = nullptr;
     bool passed = widget == nullptr;
-    for (const Canvas* canvas : ScreenCanvasesInDrawOrder())
-        CollectTopmost(canvas->gameObject(), canvasPoint, widget, passed, topmost);
+    for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) {
+        const GameObject& root = canvas->gameObject();
+        if (&root == widget)
+            passed = true;
+        else if (root.activeInHierarchy() && CanvasGroup::AllowsRaycasts(root))
+            CollectTopmost(root, canvasPoint, widget, passed, topmost);
+    }
     return topmost;
 }
 
@@ -83,20 +88,24 @@ Selectable* UiInput::ControlOf(const Graphic* graphic) {
 
 // Walks in drawing order, so the last graphic hit is the one on top; only what comes after the
 // widget's own subtree (`passed`) counts. A group that lets presses through does so for its whole
-// subtree.
+// subtree. `object` is active and lets presses through; so, for a child, only its own flag and
+// group are left to ask.
 void UiInput::CollectTopmost(const GameObject& object, Vec2 canvasPoint, const GameObject* widget, bool& passed,
                              Graphic*& topmost) {
-    if (&object == widget) {
-        passed = true;
-        return;
+    if (passed)
+        for (const auto& component : object.components())
+            if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->TakesPress(canvasPoint))
+                topmost = graphic;
+    for (const Transform* child : object.transform().children()) {
+        const GameObject& next = child->gameObject();
+        if (&next == widget) {
+            passed = true;
+            continue;
+        }
+        const auto* group = next.GetComponent<CanvasGroup>();
+        if (next.activeSelf() && !(group && group->enabled() && !group->blocksRaycasts()))
+            CollectTopmost(next, canvasPoint, widget, passed, topmost);
     }
-    if (!object.activeInHierarchy() || !CanvasGroup::AllowsRaycasts(object)) return;
-    std::vector<Graphic*> graphics;
-    object.GetComponents(graphics);
-    for (Graphic* graphic : graphics)
-        if (passed && graphic->TakesPress(canvasPoint)) topmost = graphic;
-    for (const Transform* child : object.transform().children())
-        CollectTopmost(child->gameObject(), canvasPoint, widget, passed, topmost);
 }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
@@ -28,6 +30,10 @@ constexpr const char* kShakeId = "refusalShake";
 // Tiles this much further back make another row; the display then lies on the front edge.
 constexpr float kRowGap = 0.5f;
 constexpr float kOverHead = 0.3f;
+// Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
+// each other; a runner then carries its badge just above the other one: a tile monster's, or a
+// runner's of a lower tile.
+constexpr float kBadgeApartX = 112, kBadgeApartY = 76;
 // Badge colours from the first level of a stage to the one before its top, and the top's.
 const engine::Color kBadgeLow{0.35f, 0.62f, 0.4f, 1}, kBadgeHigh{0.55f, 0.35f, 0.85f, 1};
 const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
@@ -60,10 +66,18 @@ void MonsterLook::NameAfter(const Tile& tile) {
     NameWidgets("tile" + std::to_string(namedTile_));
 }
 
-// Over the head on the back row; on the front edge of the tile where a tile stands behind.
+// Over the head on the back row; on the front edge of the tile where a tile stands behind. A
+// runner's lies before its feet, low, clear of the panels above the track.
 void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Canvas* canvas = hud.get();
     if (!canvas) return;
+    const Monster& m = *monster;
+    if (m.monsterState == MonsterState::onArea) {
+        // A runner turns with its lap; its badge keeps to the world's axes, as the camera sees them.
+        canvas->transform().SetPosition(m.transform().position() + FrontEdge(tile) +
+                                        engine::Vec3{0, RunnerBadgeLift(tile), 0});
+        return;
+    }
     engine::Vec3 at = tile.transform().position();
     if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
         placedAt_ = at;
@@ -71,11 +85,49 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
         for (const Tile* other : world().FindObjectsOfType<Tile>())
             if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
     }
-    const Monster& m = *monster;
     float scale = m.LookScale(true);
-    float tileScale = tile.transform().lossyScale().z;
-    canvas->transform().SetLocalPosition(inFront_ ? engine::Vec3{0, 0.03f, -frontEdge * tileScale}
+    canvas->transform().SetLocalPosition(inFront_ ? FrontEdge(tile)
                                                   : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
+}
+
+engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
+    return {0, 0.03f, -frontEdge * tile.transform().lossyScale().z};
+}
+
+namespace {
+
+// Where another monster's badge stands on the screen: a tile monster's where it is, a runner's of
+// a lower tile where it starts from; none for runners of higher tiles, which make way themselves.
+std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monster& other, int ownTile,
+                                       engine::Vec3 frontEdge) {
+    const Tile* tile = other.myTile.get();
+    const auto* look = other.GetComponent<MonsterLook>();
+    if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
+    if (other.monsterState != MonsterState::onArea)
+        return camera.WorldToScreenPoint(look->hud->transform().position());
+    if (tile->tileID >= ownTile) return std::nullopt;
+    return camera.WorldToScreenPoint(other.transform().position() + frontEdge);
+}
+
+}  // namespace
+
+float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return 0;
+    const Monster* self = monster.get();
+    engine::Vec3 edge = FrontEdge(tile);
+    engine::Vec3 base = self->transform().position() + edge;
+    engine::Vec3 at = camera->WorldToScreenPoint(base);
+    float rise = 0;  // canvas pixels
+    for (const Monster* other : world().FindObjectsOfType<Monster>()) {
+        if (other == self) continue;
+        std::optional<engine::Vec3> there = OtherBadge(*camera, *other, tile.tileID, edge);
+        if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - at.y) < kBadgeApartY)
+            rise = std::max(rise, there->y + kBadgeApartY - at.y);
+    }
+    if (rise == 0) return 0;
+    float pixelsPerUnit = camera->WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
+    return pixelsPerUnit > 0 ? rise / pixelsPerUnit : 0;
 }
 
 // Lifted a little larger and drawn over the board; the shadow stays on the ground.
@@ -91,13 +143,17 @@ void MonsterLook::SetLifted(bool lifted) {
 }
 
 // Another monster is being dragged that this one would merge with.
+// Asks the world's list of monsters, cheapest test first: no search of the scene, and only a
+// dragged one is looked at further.
 bool MonsterLook::MatchesDragged() const {
     const Monster& m = *monster;
     if (m.monsterState != MonsterState::onTile) return false;
-    for (const Monster* other : world().FindObjectsOfType<Monster>())
-        if (other != &m && other->monsterState == MonsterState::onMove && other->monsterName == m.monsterName &&
-            other->levelno == m.levelno)
+    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
+        const auto* other = static_cast<const Monster*>(c);
+        if (other->monsterState == MonsterState::onMove && other != &m && other->monsterName == m.monsterName &&
+            other->levelno == m.levelno && !other->gameObject().destroyed() && other->gameObject().activeInHierarchy())
             return true;
+    }
     return false;
 }
 

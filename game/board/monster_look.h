@@ -50,6 +50,8 @@ private:
     bool MatchesDragged() const;
     void ShowBadge();
     void PlaceHeadDisplay(const Tile& tile);
+    engine::Vec3 FrontEdge(const Tile& tile) const;
+    float RunnerBadgeLift(const Tile& tile) const;
 
     bool lifted_ = false;
     bool glowing_ = false;

@@ -596,7 +596,7 @@ constexpr Vec2 kUnlockButtonSize{300, 110};
 GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates,
                               const engine::StyleSheet& styles) {
     float inwards = door.localPosition().x > 0 ? -1.0f : 1.0f;
-    GameObject* button = Child(world, name, door, {inwards * 0.75f, 0.45f, 0});
+    GameObject* button = Child(world, name, door, {inwards * 0.75f, 0.8f, 0});
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
     button->AddComponent<engine::BoxCollider>()->size = {kUnlockButtonSize.x * kPixelsToUnits,
                                                          kUnlockButtonSize.y * kPixelsToUnits, 0.4f};

@@ -199,9 +199,10 @@ GameObject* BuildSunshine(World& world) {
     glow->SetRaycastTarget(false);
     GameObject* sun = Child(world, "sunDisc", sunshine->transform());
     auto* place = sun->AddComponent<engine::RectTransform>();
-    place->SetAnchors({0, 1}, {0, 1});
-    place->SetSizeDelta({300, 300});
-    place->SetAnchoredPosition({170, -470});
+    // In the sky's gap left of the gear button, between the counters above and the track below.
+    place->SetAnchors({1, 1}, {1, 1});
+    place->SetSizeDelta({170, 170});
+    place->SetAnchoredPosition({-330, -450});
     auto* picture = sun->AddComponent<engine::Image>();
     picture->SetSprite("sun");
     picture->SetColor({1, 1, 1, 1});

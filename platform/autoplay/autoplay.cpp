@@ -16,6 +16,8 @@
 #include "platform/autoplay/invariant_checker.h"
 #include "platform/autoplay/progress_log.h"
 #include "platform/autoplay/random_input.h"
+#include "platform/autoplay/seen_state.h"
+#include "platform/autoplay/widget_finder.h"
 #include "platform/session/dump.h"
 #include "platform/session/message.h"
 #include "platform/session/session.h"
@@ -60,6 +62,7 @@ public:
           limitSeconds_(limitSeconds),
           soak_(options.soak),
           stopWhenStuck_(!options.hours),
+          widgets_(session.engine().world()),
           bot_(seed),
           randomInput_(seed ^ 0x9e3779b97f4a7c15ULL),
           log_(err, isatty(STDERR_FILENO) == 1, limitSeconds_),
@@ -69,7 +72,7 @@ public:
     void Play() {
         session_.driver().Frame();
         for (;;) {
-            nlohmann::json state = session::DumpJson(session_.engine());
+            SeenState state(session_.engine(), widgets_);
             report_.Observe(state);
             log_.Bar(report_.simulatedSeconds(), report_.lineProgress(), BalanceReport::kLines);
             if (report_.simulatedSeconds() >= limitSeconds_ || session_.quitRequested()) return;
@@ -115,6 +118,7 @@ private:
     bool soak_;
     // Given hours are played whole; without them a run ends once nothing moves on.
     bool stopWhenStuck_;
+    WidgetFinder widgets_;
     Bot bot_;
     RandomInput randomInput_;
     ProgressLog log_;

@@ -14,15 +14,9 @@ constexpr int kStages = 3;
 
 int StageOf(const std::string& species) { return std::max(0, SpeciesIndex(species)) % kStages; }
 
-std::string SpawnSpecies(const nlohmann::json& state) {
-    const auto& starter = state.value("starterMonster", nlohmann::json());
+std::string SpawnSpecies(const SeenState& state) {
+    const auto& starter = state.fields().value("starterMonster", nlohmann::json());
     return starter.is_string() ? starter.get<std::string>() : "";
-}
-
-int StoreInt(const nlohmann::json& state, const std::string& key) {
-    const auto& store = Section(state, "store");
-    auto found = store.find(key);
-    return found != store.end() && found->is_number_integer() ? found->get<int>() : 0;
 }
 
 }  // namespace
@@ -46,23 +40,23 @@ void BalanceReport::Moved(const Move& move, const State& before) {
         move.kind == Move::Kind::Drag && move.target.rfind("tile:", 0) == 0 && move.onto.rfind("tile:", 0) == 0;
     if (!betweenTiles) return;
     int onto = std::stoi(move.onto.substr(5));
-    for (const Piece& piece : Pieces(before))
+    for (const Piece& piece : before.Pieces())
         if (piece.tile == onto) pendingMerge_ = PendingMerge{onto, piece.species, piece.level};
 }
 
 void BalanceReport::Observe(const State& state) {
-    now_ = state.value("realtime", 0.0);
-    frames_ = state.value("frame", 0L);
+    now_ = state.fields().value("realtime", 0.0);
+    frames_ = state.fields().value("frame", 0L);
     if (!started_) {
         started_ = true;
-        coin_ = startCoin_ = state.value("coin", 0);
-        inGame_ = state.contains("tiles");
-        tier_ = StoreInt(state, "coinPerSpawnTier");
-        advertsShown_ = Section(state, "ads").value("shown", 0);
+        coin_ = startCoin_ = state.fields().value("coin", 0);
+        inGame_ = state.fields().contains("tiles");
+        tier_ = state.StoreInt("coinPerSpawnTier");
+        advertsShown_ = state.Section("ads").value("shown", 0);
         current_.first = SpawnSpecies(state);
         current_.started = lastStageAt_ = now_;
     }
-    if (!priceAtStart_ && state.contains("tiles")) priceAtStart_ = state.value("coinPerSpawn", 0);
+    if (!priceAtStart_ && state.fields().contains("tiles")) priceAtStart_ = state.fields().value("coinPerSpawn", 0);
     CountPurchases(state);
     CheckMerge(state);
     NoteSpecies(state);
@@ -71,16 +65,16 @@ void BalanceReport::Observe(const State& state) {
     CheckLines(state);
     CountCoins(state);
     Sample(state);
-    reachedEnd_ = Shows(state, "waitForUpdatesUI");
-    price_ = state.value("coinPerSpawn", 0);
+    reachedEnd_ = state.Shows("waitForUpdatesUI");
+    price_ = state.fields().value("coinPerSpawn", 0);
 }
 
 void BalanceReport::CountPurchases(const State& state) {
-    int tier = StoreInt(state, "coinPerSpawnTier");
+    int tier = state.StoreInt("coinPerSpawnTier");
     if (tier > tier_) {
         purchases_ += tier - tier_;
         Event("bought " + SpawnSpecies(state) + " for " + std::to_string(price_) + " (coins " +
-                  std::to_string(state.value("coin", 0)) + ")",
+                  std::to_string(state.fields().value("coin", 0)) + ")",
               false);
     }
     tier_ = tier;
@@ -91,7 +85,7 @@ void BalanceReport::CheckMerge(const State& state) {
     if (!pendingMerge_) return;
     PendingMerge merge = *pendingMerge_;
     pendingMerge_.reset();
-    for (const Piece& piece : Pieces(state)) {
+    for (const Piece& piece : state.Pieces()) {
         if (piece.tile != merge.onto || (piece.species == merge.species && piece.level <= merge.level)) continue;
         ++merges_;
         if (piece.species == merge.species)
@@ -104,7 +98,7 @@ void BalanceReport::CheckMerge(const State& state) {
 }
 
 void BalanceReport::NoteSpecies(const State& state) {
-    for (const Piece& piece : Pieces(state)) {
+    for (const Piece& piece : state.Pieces()) {
         if (!seenSpecies_.insert(piece.species).second || StageOf(piece.species) == 0) continue;
         ++evolutions_;
         current_.evolutions.push_back({piece.species, now_, now_ - lastStageAt_});
@@ -115,20 +109,20 @@ void BalanceReport::NoteSpecies(const State& state) {
 }
 
 void BalanceReport::CheckBattle(const State& state) {
-    const auto& battle = Section(state, "battle");
+    const auto& battle = state.Section("battle");
     if (battle.empty()) return;
     bool ended = battle.value("ended", false);
     // A game that asks for a fight on start has one until it is first won.
-    bool startOwed = StoreInt(state, "fightOnStart") == 1 && StoreInt(state, "hasFought") == 0;
+    bool startOwed = state.StoreInt("fightOnStart") == 1 && state.StoreInt("hasFought") == 0;
     if (!ended && battleEnded_) startBattle_ = startOwed;
     if (ended && !battleEnded_) {
         bool won = battle.value("winner", nlohmann::json()) == "player";
         std::string kind = battle.value("quick", false) ? "quick" : startBattle_ ? "start" : "evolution";
         ++battles_[kind + (won ? "Won" : "Lost")];
         // A line ends through its adult's battle, unless the skip offer moved it on.
-        if (won && kind == "evolution" && StageOf(Section(battle, "player").value("species", "")) == kStages - 1)
+        if (won && kind == "evolution" && StageOf(Within(battle, "player").value("species", "")) == kStages - 1)
             current_.adultBeaten = true;
-        std::string rival = Section(battle, "rival").value("species", "");
+        std::string rival = Within(battle, "rival").value("species", "");
         Event(std::string(won ? "won" : "lost") + " a" + (kind == "evolution" ? "n " : " ") + kind + " battle" +
               (rival.empty() ? "" : " against " + rival));
     }
@@ -138,8 +132,8 @@ void BalanceReport::CheckBattle(const State& state) {
 // The line monster's catalogue index moves past a line's adult when that line is done; lines a
 // stored game had done before the run are not the run's.
 void BalanceReport::CheckLines(const State& state) {
-    if (!state.contains("evolutionLine")) return;
-    int done = std::clamp(state.value("evolutionLine", 0) / kStages, 0, kLines);
+    if (!state.fields().contains("evolutionLine")) return;
+    int done = std::clamp(state.fields().value("evolutionLine", 0) / kStages, 0, kLines);
     if (!linesBefore_) linesBefore_ = done;
     while (*linesBefore_ + linesCompleted() < done) CompleteLine();
     if (current_.first.empty()) current_.first = SpawnSpecies(state);
@@ -156,7 +150,7 @@ void BalanceReport::CompleteLine() {
 }
 
 void BalanceReport::CountAdverts(const State& state) {
-    int shown = Section(state, "ads").value("shown", advertsShown_);
+    int shown = state.Section("ads").value("shown", advertsShown_);
     if (shown > advertsShown_) {
         std::string purpose = advertPurpose_.empty() ? "other" : advertPurpose_;
         advertsByPurpose_[purpose] += shown - advertsShown_;
@@ -167,7 +161,7 @@ void BalanceReport::CountAdverts(const State& state) {
 }
 
 bool BalanceReport::DoorsOwned(const State& state) const {
-    for (const auto& [name, door] : Section(state, "doors").items())
+    for (const auto& [name, door] : state.Section("doors").items())
         if (door.value("owned", false) && door.value("gate", false)) return true;
     return false;
 }
@@ -177,11 +171,11 @@ bool BalanceReport::DoorsOwned(const State& state) const {
 // coins a game and each new line start with, in place of what was left); a rise the bot cannot
 // tie to any of them counts as other.
 void BalanceReport::CountCoins(const State& state) {
-    int coin = state.value("coin", 0);
+    int coin = state.fields().value("coin", 0);
     long delta = static_cast<long>(coin) - coin_;
     coin_ = coin;
     // A new line's purse is paid as its introduction closes.
-    bool inGame = state.contains("tiles"), intro = Section(state, "intro").value("shown", false);
+    bool inGame = state.fields().contains("tiles"), intro = state.Section("intro").value("shown", false);
     bool newPurse = (inGame && !inGame_) || ((intro || intro_) && delta != 0);
     inGame_ = inGame;
     intro_ = intro;
@@ -192,10 +186,10 @@ void BalanceReport::CountCoins(const State& state) {
     }
     int laps = 0, gates = 0;
     std::map<int, Runner> runners;
-    for (const auto& entry : Section(state, "runners").value("list", nlohmann::json::array()))
+    for (const auto& entry : state.Section("runners").value("list", nlohmann::json::array()))
         runners[entry["tile"].get<int>()] = {entry["exhaustRemaining"].get<int>(), entry["lapProgress"].get<float>()};
     std::map<int, int> homeExhaust;
-    for (const Piece& piece : Pieces(state)) homeExhaust[piece.tile] = piece.exhaustRemaining;
+    for (const Piece& piece : state.Pieces()) homeExhaust[piece.tile] = piece.exhaustRemaining;
     bool doors = DoorsOwned(state);
     for (const auto& [tile, before] : runners_) {
         auto now = runners.find(tile);
@@ -208,8 +202,8 @@ void BalanceReport::CountCoins(const State& state) {
         gates += payouts - lapPayouts;
     }
     runners_ = std::move(runners);
-    bool afterMatch = Shows(state, "afterMatchUI");
-    if (afterMatch && !afterMatch_) afterMatchEarned_ = Section(state, "afterMatch").value("earned", 0L);
+    bool afterMatch = state.Shows("afterMatchUI");
+    if (afterMatch && !afterMatch_) afterMatchEarned_ = state.Section("afterMatch").value("earned", 0L);
     if (delta < 0) spent_ -= delta;
     if (delta > 0) {
         if (afterMatch || afterMatch_) {
@@ -238,7 +232,7 @@ double BalanceReport::lineProgress() const {
 void BalanceReport::Sample(const State& state) {
     if (now_ < nextSample_) return;
     nextSample_ = now_ + kSampleSeconds;
-    samples_.push_back({now_, static_cast<double>(state.value("coin", 0)), lineProgress()});
+    samples_.push_back({now_, static_cast<double>(state.fields().value("coin", 0)), lineProgress()});
 }
 
 nlohmann::json BalanceReport::ToJson(double wallSeconds) const {

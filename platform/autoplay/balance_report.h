@@ -18,7 +18,7 @@ namespace lapmon::autoplay {
 // told to `onEvent` as it happens.
 class BalanceReport {
 public:
-    using State = nlohmann::json;
+    using State = SeenState;
     using EventSink = std::function<void(double simulatedSeconds, const std::string& what)>;
     static constexpr int kLines = 4;
     static constexpr double kSampleSeconds = 10;

@@ -8,7 +8,7 @@
 namespace lapmon::autoplay {
 namespace {
 
-using State = nlohmann::json;
+using State = SeenState;
 
 // A player glances at the board about twice a second while nothing calls for a move.
 constexpr int kIdleFrames = 30;
@@ -32,7 +32,7 @@ constexpr const char* kIntroTapHint = "tap to continue";
 // One run in this many takes the offer to skip the first line.
 constexpr int kSkipOneRunIn = 4;
 
-bool AdvertReady(const State& state) { return Section(state, "ads").value("ready", false); }
+bool AdvertReady(const State& state) { return state.Section("ads").value("ready", false); }
 
 Move Wait(int frames) { return {Move::Kind::Wait, "", "", frames, ""}; }
 Move Tap(std::string name, std::string advert = "") {
@@ -41,10 +41,10 @@ Move Tap(std::string name, std::string advert = "") {
 Move Drag(std::string from, std::string to) { return {Move::Kind::Drag, std::move(from), std::move(to), 1, ""}; }
 std::string TileName(int id) { return "tile:" + std::to_string(id); }
 
-const State& Tiles(const State& state) {
-    static const State none = State::array();
-    auto found = state.find("tiles");
-    return found != state.end() && found->is_array() ? *found : none;
+const nlohmann::json& Tiles(const State& state) {
+    static const nlohmann::json none = nlohmann::json::array();
+    auto found = state.fields().find("tiles");
+    return found != state.fields().end() && found->is_array() ? *found : none;
 }
 
 bool FreeTile(const State& state) {
@@ -53,45 +53,42 @@ bool FreeTile(const State& state) {
     return false;
 }
 
-int Runners(const State& state) { return Section(state, "runners").value("count", 0); }
-int RunnerLimit(const State& state) { return Section(state, "runners").value("max", 0); }
-int Coins(const State& state) { return state.value("coin", 0); }
-int SpawnPrice(const State& state) { return state.value("coinPerSpawn", 0); }
+int Runners(const State& state) { return state.Section("runners").value("count", 0); }
+int RunnerLimit(const State& state) { return state.Section("runners").value("max", 0); }
+int Coins(const State& state) { return state.fields().value("coin", 0); }
+int SpawnPrice(const State& state) { return state.fields().value("coinPerSpawn", 0); }
 
 int TextNumber(const State& state, const std::string& name) {
     try {
-        return std::stoi(Text(state, name));
+        return std::stoi(state.Text(name));
     } catch (const std::exception&) {
         return 0;
     }
 }
 
-bool AdvertOnScreen(const State& state) { return Section(state, "ads").value("visible", false); }
-bool BattleOn(const State& state) {
-    return Section(state, "battle").value("running", false) || Shows(state, "battleUI");
-}
-bool SleepyShown(const State& state) { return Shows(state, "sleepyUI"); }
-bool TileOfferShown(const State& state) { return Shows(state, "lackOfSpacePanel"); }
-bool ShinyOfferShown(const State& state) { return Section(state, "shinyOffer").value("open", false); }
-bool BookShown(const State& state) { return Shows(state, "collectionBook"); }
-bool EndShown(const State& state) { return Shows(state, "waitForUpdatesUI"); }
-bool PickerShown(const State& state) { return state.value("scene", "") == "picker"; }
-bool EvolutionShown(const State& state) { return Section(state, "evolution").value("shown", false); }
-bool IntroShown(const State& state) { return Section(state, "intro").value("shown", false); }
-bool AfterMatchShown(const State& state) { return Section(state, "afterMatch").value("shown", false); }
-bool BoardShown(const State& state) { return state.contains("tiles"); }
+bool AdvertOnScreen(const State& state) { return state.Section("ads").value("visible", false); }
+bool BattleOn(const State& state) { return state.Section("battle").value("running", false) || state.Shows("battleUI"); }
+bool SleepyShown(const State& state) { return state.Shows("sleepyUI"); }
+bool TileOfferShown(const State& state) { return state.Shows("lackOfSpacePanel"); }
+bool ShinyOfferShown(const State& state) { return state.Section("shinyOffer").value("open", false); }
+bool BookShown(const State& state) { return state.Shows("collectionBook"); }
+bool EndShown(const State& state) { return state.Shows("waitForUpdatesUI"); }
+bool PickerShown(const State& state) { return state.fields().value("scene", "") == "picker"; }
+bool EvolutionShown(const State& state) { return state.Section("evolution").value("shown", false); }
+bool IntroShown(const State& state) { return state.Section("intro").value("shown", false); }
+bool AfterMatchShown(const State& state) { return state.Section("afterMatch").value("shown", false); }
+bool BoardShown(const State& state) { return state.fields().contains("tiles"); }
 bool RainOfferShown(const State& state) {
-    const auto& offer = Section(state, "rainOffer");
+    const auto& offer = state.Section("rainOffer");
     return offer.value("visible", false) && !offer.value("sliding", false);
 }
 bool SkipOfferShown(const State& state) {
-    const auto& offer = Section(state, "skipOffer");
+    const auto& offer = state.Section("skipOffer");
     return offer.value("visible", false) && !offer.value("sliding", false);
 }
-bool TutorialShown(const State& state) { return Section(state, "tutorial").value("running", false); }
+bool TutorialShown(const State& state) { return state.Section("tutorial").value("running", false); }
 bool SettingsShown(const State& state) {
-    return Shows(state, "settingsPanel") || Section(state, "debugWindow").value("open", false) ||
-           Shows(state, "pwdPopup");
+    return state.Shows("settingsPanel") || state.Section("debugWindow").value("open", false) || state.Shows("pwdPopup");
 }
 
 }  // namespace
@@ -145,7 +142,7 @@ Move Bot::PlaySettings(const State& state) {
     if (!lastTap_.empty()) covered_.insert(lastTap_);
     lastTap_.clear();
     for (const char* close : {"bPwdCancel", "bCloseDebug", "bClose"})
-        if (Pressable(state, close)) return Tap(close);
+        if (state.Pressable(close)) return Tap(close);
     return Wait(kTurnFrames);
 }
 
@@ -153,9 +150,9 @@ bool Bot::TakeOffer() { return std::uniform_int_distribution<int>(0, 1)(random_)
 
 // Rolls, then takes the starter shown or, now and then, rolls once more for an advert.
 Move Bot::PlayPicker(const State& state) {
-    if (Pressable(state, "startButton")) return Tap("startButton");
-    if (!Pressable(state, "pickBtn")) return Wait(kTurnFrames);
-    if (takeOffer_ && !rerolled_ && AdvertReady(state) && Pressable(state, "reRollButton")) {
+    if (state.Pressable("startButton")) return Tap("startButton");
+    if (!state.Pressable("pickBtn")) return Wait(kTurnFrames);
+    if (takeOffer_ && !rerolled_ && AdvertReady(state) && state.Pressable("reRollButton")) {
         rerolled_ = true;
         return Tap("reRollButton", "reroll");
     }
@@ -164,48 +161,48 @@ Move Bot::PlayPicker(const State& state) {
 
 // The screen ends on the first tap once it asks for one.
 Move Bot::PlayEvolution(const State& state) {
-    if (Section(state, "evolution").value("text", "") == kTapToContinue) return Tap("evolutionUI");
+    if (state.Section("evolution").value("text", "") == kTapToContinue) return Tap("evolutionUI");
     return Wait(kTurnFrames);
 }
 
 // The doubled reward for an advert about every other time, the plain one otherwise.
 Move Bot::PlayAfterMatch(const State& state) {
-    const auto& afterMatch = Section(state, "afterMatch");
-    if (takeOffer_ && afterMatch.value("offersDouble", false) && AdvertReady(state) && Pressable(state, "get2x")) {
+    const auto& afterMatch = state.Section("afterMatch");
+    if (takeOffer_ && afterMatch.value("offersDouble", false) && AdvertReady(state) && state.Pressable("get2x")) {
         takeOffer_ = false;
         return Tap("get2x", "afterMatch");
     }
-    if (afterMatch.value("noThanksReady", false) && Pressable(state, "noThxB")) return Tap("noThxB");
+    if (afterMatch.value("noThanksReady", false) && state.Pressable("noThxB")) return Tap("noThxB");
     return Wait(kTurnFrames);
 }
 
 Move Bot::PlayRainOffer(const State& state) {
-    if (takeOffer_ && AdvertReady(state) && Pressable(state, "rainWatchBtn")) return Tap("rainWatchBtn", "rain");
-    if (Pressable(state, "rainCloseBtn")) return Tap("rainCloseBtn");
+    if (takeOffer_ && AdvertReady(state) && state.Pressable("rainWatchBtn")) return Tap("rainWatchBtn", "rain");
+    if (state.Pressable("rainCloseBtn")) return Tap("rainCloseBtn");
     return Wait(kTurnFrames);
 }
 
 // Skipping the first line is this run's choice, made once: most runs play every line.
 Move Bot::PlaySkipOffer(const State& state) {
-    if (takesSkip_ && AdvertReady(state) && Pressable(state, "skipWatchBtn")) return Tap("skipWatchBtn", "skip");
-    if (Pressable(state, "skipCloseBtn")) return Tap("skipCloseBtn");
+    if (takesSkip_ && AdvertReady(state) && state.Pressable("skipWatchBtn")) return Tap("skipWatchBtn", "skip");
+    if (state.Pressable("skipCloseBtn")) return Tap("skipCloseBtn");
     return Wait(kTurnFrames);
 }
 
 // Does what the step's text asks; between texts it watches.
 Move Bot::PlayTutorial(const State& state) {
     std::optional<int> runner;
-    if (State tile = Section(state, "tutorial").value("runnerTile", State()); tile.is_number_integer())
+    if (nlohmann::json tile = state.Section("tutorial").value("runnerTile", nlohmann::json()); tile.is_number_integer())
         runner = tile.get<int>();
-    if (Shows(state, "tutorialText0") || Shows(state, "tutorialText2")) {
-        if (Pressable(state, "spawnButton")) return Tap("spawnButton");
-    } else if (Shows(state, "tutorialText3")) {
+    if (state.Shows("tutorialText0") || state.Shows("tutorialText2")) {
+        if (state.Pressable("spawnButton")) return Tap("spawnButton");
+    } else if (state.Shows("tutorialText3")) {
         if (std::optional<Move> merge = Merge(state)) return *merge;
-    } else if (Shows(state, "tutorialText4") && runner) {
+    } else if (state.Shows("tutorialText4") && runner) {
         return Drag(TileName(*runner), "track");
-    } else if (Shows(state, "tutorialText5") && runner) {
-        if (Shows(state, "monsterCard" + std::to_string(*runner))) return Tap("monsterCard" + std::to_string(*runner));
-    } else if (Shows(state, "tutorialText6")) {
+    } else if (state.Shows("tutorialText5") && runner) {
+        if (state.Shows("monsterCard" + std::to_string(*runner))) return Tap("monsterCard" + std::to_string(*runner));
+    } else if (state.Shows("tutorialText6")) {
         return Tap("tutorialText6");
     }
     return Wait(kTurnFrames);
@@ -213,7 +210,7 @@ Move Bot::PlayTutorial(const State& state) {
 
 // A page is turned once its hint to tap shows.
 Move Bot::PlayIntro(const State& state) {
-    if (Text(state, "infoText").find(kIntroTapHint) != std::string::npos) return Tap("starterUI");
+    if (state.Text("infoText").find(kIntroTapHint) != std::string::npos) return Tap("starterUI");
     return Wait(kTurnFrames);
 }
 
@@ -226,11 +223,11 @@ Move Bot::PlayEnd(const State&) { return {Move::Kind::Stop, "", "", 0, ""}; }
 // the player taps once the needle is within the aim, picked anew for every hit. A monster whose
 // green attack was seen to heal it is aimed at the yellow zone instead, which hurts the rival.
 Move Bot::PlayBattle(const State& state) {
-    const auto& battle = Section(state, "battle");
-    std::string species = Section(battle, "player").value("species", "");
-    const auto& lastHit = Section(battle, "lastHit");
+    const auto& battle = state.Section("battle");
+    std::string species = Within(battle, "player").value("species", "");
+    const auto& lastHit = Within(battle, "lastHit");
     if (lastHit.value("by", "") == "player" && lastHit.value("kind", "") == "green heal") greenHeals_.insert(species);
-    if (battle.value("turn", "") != "player" || !battle.value("gaugeSwinging", false) || !Pressable(state, "hitBtn"))
+    if (battle.value("turn", "") != "player" || !battle.value("gaugeSwinging", false) || !state.Pressable("hitBtn"))
         return Wait(kTurnFrames);
     float angle = std::fabs(battle.value("gaugeAngle", 0.0f));
     if (greenHeals_.count(species)) return angle > kYellowAimFrom && angle < kYellowAimTo ? Tap("hitBtn") : Wait(1);
@@ -241,39 +238,38 @@ Move Bot::PlayBattle(const State& state) {
 }
 
 Move Bot::PlaySleepy(const State& state) {
-    if (SparesAnAdvert(state) && Pressable(state, "sleepyAdButton"))
-        return SpareAdvert(state, "sleepyAdButton", "wake");
-    if (Pressable(state, "sleepyCloseButton")) return Tap("sleepyCloseButton");
+    if (SparesAnAdvert(state) && state.Pressable("sleepyAdButton")) return SpareAdvert(state, "sleepyAdButton", "wake");
+    if (state.Pressable("sleepyCloseButton")) return Tap("sleepyCloseButton");
     return Wait(kIdleFrames);
 }
 
 // Coins first; an advert when the coins fall short; the refusal once it shows.
 Move Bot::PlayTileOffer(const State& state) {
-    if (Pressable(state, "tileByCoinButton")) return Tap("tileByCoinButton");
-    if (AdvertReady(state) && Pressable(state, "tileByAdButton")) return Tap("tileByAdButton", "extraTile");
-    if (Pressable(state, "noThanksToNewTile")) return Tap("noThanksToNewTile");
+    if (state.Pressable("tileByCoinButton")) return Tap("tileByCoinButton");
+    if (AdvertReady(state) && state.Pressable("tileByAdButton")) return Tap("tileByAdButton", "extraTile");
+    if (state.Pressable("noThanksToNewTile")) return Tap("noThanksToNewTile");
     return Wait(kIdleFrames);
 }
 
 Move Bot::PlayShinyOffer(const State& state) {
-    int price = Section(state, "shinyOffer").value("price", 0);
+    int price = state.Section("shinyOffer").value("price", 0);
     bool take = takeOffer_;
-    if (take && Coins(state) >= price + SpawnPrice(state) && Pressable(state, "buyShinyBtn")) return Tap("buyShinyBtn");
-    if (take && AdvertReady(state) && Pressable(state, "watchVideoBtn")) return Tap("watchVideoBtn", "shiny");
-    if (Pressable(state, "loseItBtn")) return Tap("loseItBtn");
+    if (take && Coins(state) >= price + SpawnPrice(state) && state.Pressable("buyShinyBtn")) return Tap("buyShinyBtn");
+    if (take && AdvertReady(state) && state.Pressable("watchVideoBtn")) return Tap("watchVideoBtn", "shiny");
+    if (state.Pressable("loseItBtn")) return Tap("loseItBtn");
     return Wait(kIdleFrames);
 }
 
 Move Bot::PlayBook(const State& state) {
-    if (Pressable(state, "collectionBookClose")) return Tap("collectionBookClose");
+    if (state.Pressable("collectionBookClose")) return Tap("collectionBookClose");
     return Wait(kIdleFrames);
 }
 
 Move Bot::PlayBoard(const State& state) {
     // The quick battle is offered only until the next purchase; a press it ignored is not repeated
     // at once.
-    double now = state.value("realtime", 0.0);
-    if (Pressable(state, "fightButton") && now - lastFightPress_ > kRepressSeconds) {
+    double now = state.fields().value("realtime", 0.0);
+    if (state.Pressable("fightButton") && now - lastFightPress_ > kRepressSeconds) {
         lastFightPress_ = now;
         return Tap("fightButton");
     }
@@ -285,8 +281,8 @@ Move Bot::PlayBoard(const State& state) {
 
 // The highest equal pair at home; the dragged one must be awake, the one it lands on need not be.
 std::optional<Move> Bot::Merge(const State& state) {
-    std::vector<Piece> pieces = Pieces(state);
-    double now = state.value("realtime", 0.0);
+    std::vector<Piece> pieces = state.Pieces();
+    double now = state.fields().value("realtime", 0.0);
     if (triedMerge_) {
         for (const Piece& piece : pieces)
             if (piece.tile == triedMerge_->from && piece.species == triedMerge_->species &&
@@ -318,13 +314,13 @@ bool Bot::Refused(const std::string& species, int level, double now) const {
 
 // A runner with an equal monster at home comes back to merge with it.
 std::optional<Move> Bot::CallBackForMerge(const State& state) {
-    std::vector<Piece> pieces = Pieces(state);
+    std::vector<Piece> pieces = state.Pieces();
     for (const Piece& runner : pieces) {
         if (!runner.Running()) continue;
         for (const Piece& home : pieces)
             if (home.Home() && home.SameAs(runner) &&
-                !Refused(home.species, home.level, state.value("realtime", 0.0)) &&
-                Shows(state, "monsterCard" + std::to_string(runner.tile)))
+                !Refused(home.species, home.level, state.fields().value("realtime", 0.0)) &&
+                state.Shows("monsterCard" + std::to_string(runner.tile)))
                 return Tap("monsterCard" + std::to_string(runner.tile));
     }
     return std::nullopt;
@@ -332,7 +328,7 @@ std::optional<Move> Bot::CallBackForMerge(const State& state) {
 
 // The strongest rested monster runs; on a full track it takes the place of a weaker runner.
 std::optional<Move> Bot::SendRunner(const State& state) {
-    std::vector<Piece> pieces = Pieces(state);
+    std::vector<Piece> pieces = state.Pieces();
     const Piece* best = nullptr;
     const Piece* weakestRunner = nullptr;
     for (const Piece& piece : pieces) {
@@ -342,33 +338,33 @@ std::optional<Move> Bot::SendRunner(const State& state) {
     if (!best) return std::nullopt;
     if (Runners(state) < RunnerLimit(state)) return Drag(TileName(best->tile), "track");
     std::string card = weakestRunner ? "monsterCard" + std::to_string(weakestRunner->tile) : "";
-    if (weakestRunner && best->level > weakestRunner->level + 1 && Shows(state, card)) return Tap(card);
+    if (weakestRunner && best->level > weakestRunner->level + 1 && state.Shows(card)) return Tap(card);
     return std::nullopt;
 }
 
 bool Bot::SparesAnAdvert(const State& state) const {
-    return AdvertReady(state) && state.value("realtime", 0.0) - lastSpareAdvert_ >= kSpareAdvertSeconds;
+    return AdvertReady(state) && state.fields().value("realtime", 0.0) - lastSpareAdvert_ >= kSpareAdvertSeconds;
 }
 
 Move Bot::SpareAdvert(const State& state, std::string button, std::string purpose) {
-    lastSpareAdvert_ = state.value("realtime", 0.0);
+    lastSpareAdvert_ = state.fields().value("realtime", 0.0);
     return Tap(std::move(button), std::move(purpose));
 }
 
 // A sleeper is woken by an advert when the track has room for it, now and then.
 std::optional<Move> Bot::Wake(const State& state) {
     if (!SparesAnAdvert(state) || Runners(state) >= RunnerLimit(state)) return std::nullopt;
-    for (const Piece& piece : Pieces(state))
+    for (const Piece& piece : state.Pieces())
         if (piece.Home() && piece.asleep) return Tap(TileName(piece.tile));
     return std::nullopt;
 }
 
 // A purchase on a free tile; on a full board the press asks for another tile.
 std::optional<Move> Bot::Buy(const State& state) {
-    if (!Pressable(state, "spawnButton") || Coins(state) < SpawnPrice(state)) return std::nullopt;
+    if (!state.Pressable("spawnButton") || Coins(state) < SpawnPrice(state)) return std::nullopt;
     bool boardFull = !FreeTile(state);
     int activeTiles = 0;
-    const State& tiles = Tiles(state);
+    const nlohmann::json& tiles = Tiles(state);
     for (const auto& tile : tiles) activeTiles += tile.value("active", false) ? 1 : 0;
     if (boardFull && activeTiles >= static_cast<int>(tiles.size())) return std::nullopt;
     return Tap("spawnButton");
@@ -376,14 +372,14 @@ std::optional<Move> Bot::Buy(const State& state) {
 
 // The speed-up while monsters run: with coins to spare, or by an advert.
 std::optional<Move> Bot::Boost(const State& state) {
-    if (Runners(state) == 0 || !Pressable(state, "speedUpButton") || state.value("timeScale", 1.0) > 1)
+    if (Runners(state) == 0 || !state.Pressable("speedUpButton") || state.fields().value("timeScale", 1.0) > 1)
         return std::nullopt;
-    if (Shows(state, "speedUpAdMark")) {
+    if (state.Shows("speedUpAdMark")) {
         if (SparesAnAdvert(state)) return SpareAdvert(state, "speedUpButton", "speedUp");
         return std::nullopt;
     }
     int price = TextNumber(state, "coinForSpeedUpText");
-    if (Shows(state, "coinForSpeedUpText") && Coins(state) >= price + kBoostReserveSpawns * SpawnPrice(state))
+    if (state.Shows("coinForSpeedUpText") && Coins(state) >= price + kBoostReserveSpawns * SpawnPrice(state))
         return Tap("speedUpButton");
     return std::nullopt;
 }
@@ -392,8 +388,8 @@ std::optional<Move> Bot::Boost(const State& state) {
 std::optional<Move> Bot::Door(const State& state) {
     if (!AdvertReady(state)) return std::nullopt;
     for (const auto& [door, button] : {std::pair{"door2", "d2b"}, std::pair{"door3", "d3b"}})
-        if (Section(Section(state, "doors"), door).value("offered", false) && !covered_.count(button) &&
-            Shows(state, std::string(button) + "Label"))
+        if (Within(state.Section("doors"), door).value("offered", false) && !covered_.count(button) &&
+            state.Shows(std::string(button) + "Label"))
             return Tap(button, "door");
     return std::nullopt;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/autoplay/seen_state.h"
 
 namespace lapmon::autoplay {
 
@@ -26,7 +27,7 @@ struct Move {
 // show. Each screen the dump reports has one handler; the first screen that shows decides.
 class Bot {
 public:
-    using State = nlohmann::json;
+    using State = SeenState;
 
     explicit Bot(unsigned long long seed);
     Move Next(const State& state);

@@ -1,31 +1,61 @@
 #include "platform/autoplay/seen_state.h"
 
 #include <map>
+#include <utility>
 
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/core/game_types.h"
+#include "platform/session/dump.h"
 
 namespace lapmon::autoplay {
 
-const nlohmann::json& Section(const nlohmann::json& state, const std::string& key) {
+SeenState::SeenState(engine::Engine& engine, WidgetFinder& widgets)
+    : fields_(session::DumpSections(engine)), widgets_(&widgets), store_(&engine.prefs()) {}
+
+SeenState::SeenState(nlohmann::json dump) : fields_(std::move(dump)) {}
+
+const nlohmann::json& Within(const nlohmann::json& section, const std::string& key) {
     static const nlohmann::json none = nlohmann::json::object();
-    auto found = state.find(key);
-    return found != state.end() && found->is_object() ? *found : none;
+    auto found = section.find(key);
+    return found != section.end() && found->is_object() ? *found : none;
 }
 
-std::string Text(const nlohmann::json& state, const std::string& name) {
-    const auto& texts = Section(state, "texts");
+const nlohmann::json& SeenState::Section(const std::string& key) const { return Within(fields_, key); }
+
+std::string SeenState::Text(const std::string& name) const {
+    if (widgets_) {
+        const engine::GameObject* object = widgets_->Find(name);
+        const engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text() : "";
+    }
+    const auto& texts = Section("texts");
     auto found = texts.find(name);
     return found != texts.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-bool Shows(const nlohmann::json& state, const std::string& name) {
-    auto visible = state.find("visible");
-    if (visible == state.end()) return false;
-    auto found = visible->find(name);
-    return found != visible->end() && found->get<bool>();
+bool SeenState::Shows(const std::string& name) const {
+    if (widgets_) {
+        const engine::GameObject* object = widgets_->Find(name);
+        return object && session::Visible(*object);
+    }
+    const auto& visible = Section("visible");
+    auto found = visible.find(name);
+    return found != visible.end() && found->get<bool>();
 }
 
-bool Pressable(const nlohmann::json& state, const std::string& name) {
+bool SeenState::Interactable(const std::string& name) const {
+    if (widgets_) {
+        const engine::GameObject* object = widgets_->Find(name);
+        const engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
+        return !button || button->IsInteractable();
+    }
+    const auto& buttons = Section("buttons");
+    auto found = buttons.find(name);
+    return found == buttons.end() || found->get<bool>();
+}
+
+bool SeenState::Pressable(const std::string& name) const {
     // Clear buttons draw nothing themselves.
     static const std::map<std::string, std::string> seenAs = {{"noThxB", "noThxText"},
                                                               {"loseItBtn", "loseItText"},
@@ -35,17 +65,13 @@ bool Pressable(const nlohmann::json& state, const std::string& name) {
                                                               {"rainCloseBtn", "rainCloseText"},
                                                               {"skipCloseBtn", "skipCloseText"}};
     auto shownBy = seenAs.find(name);
-    if (!Shows(state, shownBy != seenAs.end() ? shownBy->second : name)) return false;
-    auto buttons = state.find("buttons");
-    if (buttons == state.end()) return true;
-    auto found = buttons->find(name);
-    return found == buttons->end() || found->get<bool>();
+    return Shows(shownBy != seenAs.end() ? shownBy->second : name) && Interactable(name);
 }
 
-std::vector<Piece> Pieces(const nlohmann::json& state) {
+std::vector<Piece> SeenState::Pieces() const {
     std::vector<Piece> pieces;
-    auto tiles = state.find("tiles");
-    if (tiles == state.end() || !tiles->is_array()) return pieces;
+    auto tiles = fields_.find("tiles");
+    if (tiles == fields_.end() || !tiles->is_array()) return pieces;
     for (const auto& tile : *tiles) {
         const auto& monster = tile["monster"];
         if (!tile.value("active", false) || monster.is_null()) continue;
@@ -54,6 +80,13 @@ std::vector<Piece> Pieces(const nlohmann::json& state) {
                           monster["asleep"].get<bool>()});
     }
     return pieces;
+}
+
+int SeenState::StoreInt(const std::string& key) const {
+    if (store_) return store_->GetInt(key);
+    const auto& store = Section("store");
+    auto found = store.find(key);
+    return found != store.end() && found->is_number_integer() ? found->get<int>() : 0;
 }
 
 int SpeciesIndex(const std::string& species) {

@@ -113,7 +113,11 @@ int RunInWindow(GameWindow& window, const Options& options, const session::Sessi
     gles::Renderer renderer(inputs.data.content);
     // The screenshot shows the trails that the script's frames left.
     if (!options.screenshot.empty()) session.SetAfterFrame([&] { renderer.RememberTrails(session.engine().world()); });
-    if (!options.scriptFile.empty() || !options.screenshot.empty()) session.RunScript();
+    int replayed = 0;
+    if (inputs.replay)
+        replayed = session.RunReplay(options.until, err);
+    else if (!options.scriptFile.empty() || !options.screenshot.empty())
+        session.RunScript();
     if (!options.screenshot.empty()) {
         frontend::DrawFrame(renderer, session, window.drawableSize());
         engine::Vec2 drawable = window.drawableSize();
@@ -122,7 +126,17 @@ int RunInWindow(GameWindow& window, const Options& options, const session::Sessi
         Play(window, renderer, session, services);
     }
     if (options.dumpAtExit) out << session::DumpState(session.engine()) << '\n';
-    return session.Finish(err);
+    return std::max(replayed, session.Finish(err));
+}
+
+// A session played by hand records itself beside its save, so that a report of a fault can bring
+// the run that showed it.
+Options WithSessionRecording(Options options) {
+    bool byHand = options.scriptFile.empty() && options.screenshot.empty() && options.replayFile.empty();
+    if (byHand && options.recordPath.empty() && !options.memory)
+        options.recordPath =
+            session::NewSessionRecording(options.savePath.empty() ? DefaultSavePath() : options.savePath);
+    return options;
 }
 
 }  // namespace
@@ -143,10 +157,11 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     std::istringstream noScript;
     std::istream& script = options.scriptFile.empty() ? static_cast<std::istream&>(noScript) : in;
     return session::RunReportingInputErrors(err, [&] {
-        session::SessionInputs inputs = session::ReadSessionInputs(options, script);
+        const Options played = WithSessionRecording(options);
+        session::SessionInputs inputs = session::ReadSessionInputs(played, script);
         try {
-            GameWindow window(options.size);
-            return RunInWindow(window, options, inputs, out, err);
+            GameWindow window(inputs.replay ? std::optional<WindowSize>(inputs.screen) : played.size);
+            return RunInWindow(window, played, inputs, out, err);
         } catch (const WindowError& e) {
             session::ReportError(err, e);
         } catch (const gles::RenderError& e) {

@@ -113,16 +113,21 @@ Picture Close() {
     return Finish(raster);
 }
 
-// Two crossed swords.
+// Two crossed swords: blades with points, cross guards, grips and pommels.
 Picture Swords() {
     Raster raster(kIconSize);
     const Color white{1, 1, 1, 1};
     for (float side : {-1.0f, 1.0f}) {
-        Vec2 tip{0.5f + side * 0.36f, 0.88f}, hilt{0.5f - side * 0.26f, 0.24f};
-        raster.Paint(Capsule(tip, hilt, 0.05f, white));
-        Vec2 guard = hilt + (tip - hilt) * 0.12f;
-        raster.Paint(Capsule(guard + Vec2{-0.1f, -side * 0.1f}, guard + Vec2{0.1f, side * 0.1f}, 0.04f, white));
-        raster.Paint(Circle(hilt + (hilt - tip) * 0.12f, 0.06f, white));
+        Vec2 tip{0.5f + side * 0.34f, 0.86f}, guard{0.5f - side * 0.18f, 0.32f};
+        Vec2 along = (tip - guard) * (1 / std::hypot(tip.x - guard.x, tip.y - guard.y));
+        Vec2 across{-along.y, along.x};
+        Vec2 point = tip - along * 0.08f;
+        raster.Paint(Capsule(guard, point, 0.045f, white));
+        raster.Paint(Triangle(point + across * 0.045f, point - across * 0.045f, tip, white));
+        raster.Paint(Capsule(guard - across * 0.12f, guard + across * 0.12f, 0.04f, white));
+        Vec2 pommel = guard - along * 0.16f;
+        raster.Paint(Capsule(guard, pommel, 0.035f, white));
+        raster.Paint(Circle(pommel, 0.055f, white));
     }
     return Finish(raster);
 }

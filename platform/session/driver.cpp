@@ -134,12 +134,25 @@ void ScriptDriver::Execute(const ScriptCommand& command) {
 
 // As the game manager starts one: the scene in battle mode, then the battle.
 void ScriptDriver::StartBattle(const ScriptCommand& command) {
+    if (!BeginBattle(command.args[0], command.args[1]))
+        throw ScriptError(LineError(command.line, "battle: this scene has no battle"));
+    Frame();
+}
+
+bool ScriptDriver::BeginBattle(const std::string& species, const std::string& kind) {
     KelmManager* manager = KelmManager::live.get();
     BattleStarter* battle = manager ? manager->battleManager.get() : nullptr;
-    if (!battle) throw ScriptError(LineError(command.line, "battle: this scene has no battle"));
+    std::optional<MonsterName> name = MonsterNameFromText(species);
+    if (!battle || !name) return false;
+    if (actionObserver_) actionObserver_("battle " + species + " " + kind);
     manager->BattleAdjust();
-    battle->BattleTime(*MonsterNameFromText(command.args[0]), command.args[1] == "quick");
-    Frame();
+    battle->BattleTime(*name, kind == "quick");
+    return true;
+}
+
+void ScriptDriver::Act(const std::string& action) {
+    ScriptCommand command = ParseLine(action, 0);
+    if (command.verb == "battle" && command.args.size() == 2) BeginBattle(command.args[0], command.args[1]);
 }
 
 // The text goes to the focused entry as keys would bring it. It is never echoed: it may be a

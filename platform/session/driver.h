@@ -38,6 +38,10 @@ public:
     // The `tile:N` names of a board of `count` tiles that a later scene builds.
     void AlsoKnowTiles(int count, const std::string& where);
     void Run(const std::vector<ScriptCommand>& commands);
+    // Told of each command that acts on the game other than through the pointer and keys
+    // ("battle spark quick"), so a run can be recorded; Act does it again, with no frame.
+    void ObserveActions(std::function<void(const std::string&)> observer) { actionObserver_ = std::move(observer); }
+    void Act(const std::string& action);
     void Execute(const ScriptCommand& command);
     void Frame();
     // The script stops early when the game asked to quit.
@@ -57,6 +61,7 @@ private:
     std::optional<engine::Vec2> WidgetPoint(const ScriptCommand& command, const engine::GameObject& object) const;
     bool SceneHas(const std::string& name) const;
     void StartBattle(const ScriptCommand& command);
+    bool BeginBattle(const std::string& species, const std::string& kind);
     void Type(const ScriptCommand& command);
     void Choose(const ScriptCommand& command);
 
@@ -64,6 +69,7 @@ private:
     std::ostream& out_;
     Dumper dump_;
     Stepper step_;
+    std::function<void(const std::string&)> actionObserver_;
     engine::SimulatedAdNetwork* adverts_;
     engine::RawInput raw_;
     std::string NotHereError(const ScriptCommand& command, const std::string& name) const;

@@ -1,8 +1,8 @@
 #include "platform/session/dump.h"
 
-#include <nlohmann/json.hpp>
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
 
@@ -22,34 +22,10 @@ namespace {
 
 using nlohmann::json;
 
-json StoreSection(const engine::Prefs& prefs) {
-    json store = json::object();
-    for (const auto& [key, value] : prefs.Entries())
-        std::visit([&store, &key = key](const auto& v) { store[key] = v; }, value);
-    return store;
-}
-
-// Each component adds the section that describes it, in creation order.
+// Each component that describes itself adds its section, in creation order.
 void AddComponentSections(json& state, const engine::World& world) {
-    for (const auto& object : world.objects()) {
-        if (object->destroyed()) continue;
-        for (const auto& component : object->components()) component->AddToDump(state);
-    }
-}
-
-// What a player sees: active, not shrunk to nothing, not fully transparent (a graphic of its own
-// that is switched off or clear, or a fade over it that hides it), on the screen and not under
-// another widget that takes presses.
-bool Visible(const engine::GameObject& object) {
-    if (!object.activeInHierarchy()) return false;
-    engine::Vec3 scale = object.transform().lossyScale();
-    if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
-    const auto* graphic = object.GetComponent<engine::Graphic>();
-    if (graphic ? !graphic->enabled() || graphic->EffectiveColor().a <= 0
-                : engine::CanvasGroup::EffectiveAlpha(object) <= 0)
-        return false;
-    std::optional<WidgetReach> reach = ReachOf(object);
-    return !reach || (reach->onScreen && !reach->coveredBy);
+    for (const engine::Component* component : world.dumpingComponents())
+        if (!component->gameObject().destroyed()) component->AddToDump(state);
 }
 
 const engine::Canvas* CanvasAbove(const engine::GameObject& object) {
@@ -85,26 +61,43 @@ json Whole(const engine::Rect& r) {
     return json::array({std::lround(r.x), std::lround(r.y), std::lround(r.width), std::lround(r.height)});
 }
 
-// Every interface object by name: whether it shows, and what its widgets hold.
+// The interface objects' widgets of type T, each the first of its kind on its object, by the
+// object's name.
+template <class T, class Entry>
+void AddWidgets(json& map, const engine::World& world, Entry entry) {
+    for (engine::Component* component : world.ComponentsOfType<T>()) {
+        const engine::GameObject& object = component->gameObject();
+        if (object.destroyed() || object.GetComponent<T>() != component ||
+            !object.GetComponent<engine::RectTransform>())
+            continue;
+        if (std::optional<json> value = entry(static_cast<const T&>(*component))) map[object.name()] = *value;
+    }
+}
+
+// Every interface object by name: whether it shows, and what its widgets hold. Read from the
+// world's lists of each widget type, not by asking every object for each.
 void AddInterface(json& state, const engine::World& world) {
     json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
          fills = json::object(), rects = json::object();
-    for (const auto& object : world.objects()) {
-        if (object->destroyed() || !object->GetComponent<engine::RectTransform>()) continue;
-        const std::string& name = object->name();
-        active[name] = object->activeInHierarchy();
-        visible[name] = Visible(*object);
-        if (visible[name])
-            if (std::optional<engine::Rect> box = ScreenBox(*object->GetComponent<engine::RectTransform>()))
-                rects[name] = Whole(*box);
-        if (auto* text = object->GetComponent<engine::Text>()) texts[name] = text->text();
-        if (auto* button = object->GetComponent<engine::Button>()) buttons[name] = button->IsInteractable();
-        if (auto* slider = object->GetComponent<engine::Slider>())
-            fills[name] = slider->value();
-        else if (auto* image = object->GetComponent<engine::Image>();
-                 image && image->type() == engine::ImageType::Filled)
-            fills[name] = image->fillAmount();
+    for (engine::Component* rect : world.ComponentsOfType<engine::RectTransform>()) {
+        const engine::GameObject& object = rect->gameObject();
+        if (object.destroyed()) continue;
+        active[object.name()] = object.activeInHierarchy();
+        bool shows = Visible(object);
+        visible[object.name()] = shows;
+        if (shows)
+            if (std::optional<engine::Rect> box = ScreenBox(static_cast<const engine::RectTransform&>(*rect)))
+                rects[object.name()] = Whole(*box);
     }
+    AddWidgets<engine::Text>(texts, world, [](const engine::Text& text) { return json(text.text()); });
+    AddWidgets<engine::Button>(buttons, world,
+                               [](const engine::Button& button) { return json(button.IsInteractable()); });
+    AddWidgets<engine::Slider>(fills, world, [](const engine::Slider& slider) { return json(slider.value()); });
+    AddWidgets<engine::Image>(fills, world, [](const engine::Image& image) -> std::optional<json> {
+        if (image.type() != engine::ImageType::Filled || image.gameObject().GetComponent<engine::Slider>())
+            return std::nullopt;
+        return json(image.fillAmount());
+    });
     state["active"] = std::move(active);
     state["visible"] = std::move(visible);
     state["texts"] = std::move(texts);
@@ -113,9 +106,31 @@ void AddInterface(json& state, const engine::World& world) {
     state["rects"] = std::move(rects);
 }
 
+json DumpStore(const engine::Prefs& prefs) {
+    json store = json::object();
+    for (const auto& [key, value] : prefs.Entries())
+        std::visit([&store, &key = key](const auto& v) { store[key] = v; }, value);
+    return store;
+}
+
 }  // namespace
 
-json DumpJson(engine::Engine& engine) {
+// What a player sees: active, not shrunk to nothing, not fully transparent (a graphic of its own
+// that is switched off or clear, or a fade over it that hides it), on the screen and not under
+// another widget that takes presses.
+bool Visible(const engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    engine::Vec3 scale = object.transform().lossyScale();
+    if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
+    const auto* graphic = object.GetComponent<engine::Graphic>();
+    if (graphic ? !graphic->enabled() || graphic->EffectiveColor().a <= 0
+                : engine::CanvasGroup::EffectiveAlpha(object) <= 0)
+        return false;
+    std::optional<WidgetReach> reach = ReachOf(object);
+    return !reach || (reach->onScreen && !reach->coveredBy);
+}
+
+json DumpSections(engine::Engine& engine) {
     const engine::Time& time = engine.world().time();
     json state = {
         {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
@@ -124,8 +139,13 @@ json DumpJson(engine::Engine& engine) {
     engine::Vec2 canvas = engine::Canvas::SizeInUse();
     state["canvas"] = json::array({std::lround(canvas.x), std::lround(canvas.y)});
     AddComponentSections(state, engine.world());
+    return state;
+}
+
+json DumpJson(engine::Engine& engine) {
+    json state = DumpSections(engine);
     AddInterface(state, engine.world());
-    state["store"] = StoreSection(engine.prefs());
+    state["store"] = DumpStore(engine.prefs());
     return state;
 }
 

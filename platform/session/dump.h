@@ -12,4 +12,9 @@ std::string DumpState(engine::Engine& engine);
 // The same state, unserialised, for a reader inside the program.
 nlohmann::json DumpJson(engine::Engine& engine);
 
+// Parts of the dump for a reader that needs no more: the clock's fields and the components' own
+// sections, and whether an interface object shows (as the `visible` map says).
+nlohmann::json DumpSections(engine::Engine& engine);
+bool Visible(const engine::GameObject& object);
+
 }  // namespace lapmon::session

@@ -1,5 +1,6 @@
 #include "platform/session/headless_run.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/session/dump.h"
@@ -11,12 +12,15 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
     return RunReportingInputErrors(err, [&] {
         SessionInputs inputs = ReadSessionInputs(options, in);
         Session session(options, inputs, out);
-        if (options.scriptFile.empty())
+        int status = 0;
+        if (inputs.replay)
+            status = session.RunReplay(options.until, err);
+        else if (options.scriptFile.empty())
             session.RunConsole(in);
         else
             session.RunScript();
         if (options.dumpAtExit) out << DumpState(session.engine()) << '\n';
-        return session.Finish(err);
+        return std::max(status, session.Finish(err));
     });
 }
 

@@ -78,6 +78,34 @@ void CheckAutoplay(Options& options) {
     options.headless = true;
 }
 
+long ParseUntil(const std::string& text) {
+    size_t used = 0;
+    long value = -1;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || value < 0)
+        throw UsageError("--until needs a frame number from 0 up, not " + Echo(text));
+    return value;
+}
+
+// A replay plays the recorded run from its own start: nothing else may shape it.
+void CheckReplay(Options& options) {
+    if (options.replayFile.empty()) {
+        if (options.until) throw UsageError("--until goes with --replay");
+        return;
+    }
+    if (!options.recordPath.empty() || options.autoplay || !options.scriptFile.empty() ||
+        !options.prefsFile.empty() || !options.scene.empty() || options.seed || !options.savePath.empty() ||
+        options.size || options.ads != "ready")
+        throw UsageError("--replay plays the recorded run as it started: it takes only --until, --screenshot and --headless");
+    options.memory = true;
+    if (options.screenshot.empty()) options.headless = true;
+    options.dumpAtExit = true;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -116,6 +144,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.hours = ParseHours(TakeValue(args, i));
         else if (arg == "--report")
             options.reportPath = TakeValue(args, i);
+        else if (arg == "--record")
+            options.recordPath = TakeValue(args, i);
+        else if (arg == "--replay")
+            options.replayFile = TakeValue(args, i);
+        else if (arg == "--until")
+            options.until = ParseUntil(TakeValue(args, i));
         else
             throw UsageError("unknown option " + Echo(arg) + " (see --help)");
     }
@@ -123,6 +157,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (options.ads != "ready" && options.ads != "never" && options.ads != "fail-load" && options.ads != "fail-display")
         throw UsageError("--ads takes ready, never, fail-load or fail-display, not " + Echo(options.ads));
     CheckAutoplay(options);
+    CheckReplay(options);
     if (options.headless && !options.screenshot.empty())
         throw UsageError("--screenshot needs a window, so it cannot go with --headless");
     return options;
@@ -133,6 +168,7 @@ std::string UsageText() {
            "              [--prefs FILE] [--script FILE|-] [--ads ready|never|fail-load|fail-display]\n"
            "              [--screenshot PATH] [--size W H] [--dump-at-exit]\n"
            "       lapmon --autoplay [--soak] [--hours H] [--report PATH] [--seed N] [--save PATH | --memory]\n"
+           "       lapmon --replay FILE [--until FRAME] [--screenshot PATH]\n"
            "\n"
            "  --headless       run without a window\n"
            "  --save PATH      the save file (default $XDG_DATA_HOME/lapmon/save.db)\n"
@@ -152,6 +188,10 @@ std::string UsageText() {
            "  --soak           the bot with random taps and drags, the game checked every frame\n"
            "  --report PATH    a balance report: PATH as JSON, a summary beside it (.txt);\n"
            "                   scripts/plot_report.py PATH draws it\n"
+           "  --record FILE    write the run's start and every frame's input to FILE (JSON lines)\n"
+           "  --replay FILE    play a recorded run again headless, checking it frame by frame, and\n"
+           "                   print the state at its end (with --screenshot: in a window, and its picture)\n"
+           "  --until FRAME    the replay stops after this frame\n"
            "\n"
            "script commands: wait S | frames N | tap NAME | tapxy X Y | hold NAME | holdxy X Y |\n"
            "                 release | drag FROM TO | key space | ad reward|close|fail | dump |\n"

@@ -44,6 +44,9 @@ struct Options {
     bool soak = false;
     std::optional<double> hours;  // of simulated time the bot plays at most
     std::string reportPath;
+    std::string recordPath;  // the run's inputs, frame by frame, to play again with --replay
+    std::string replayFile;
+    std::optional<long> until;  // the last frame a replay plays
 };
 
 Options ParseOptions(const std::vector<std::string>& args);

@@ -57,16 +57,33 @@ void CheckScenesBuild(const GameData& data) {
 
 SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     SessionInputs inputs;
-    if (!options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
+    std::optional<ReplayStart> replayed;
+    if (!options.replayFile.empty()) {
+        inputs.replay = std::make_shared<Replay>(ReadReplay(options.replayFile, BuildId()));
+        replayed = inputs.replay->start;
+    }
+    // A replay's store already holds what the recorded run's prefs wrote.
+    if (!replayed && !options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
     inputs.data = LoadGameData(DefaultContentFolder());
     CheckScenesBuild(inputs.data);
-    inputs.scene = StartScene(options.scene, inputs.data);
-    inputs.adverts = engine::SimulatedAdNetwork::ModeFromText(options.ads).value();  // checked with the options
+    inputs.sceneName = replayed ? replayed->scene : options.scene;
+    inputs.scene = StartScene(inputs.sceneName, inputs.data);
+    inputs.ads = replayed ? replayed->ads : options.ads;
+    auto adverts = engine::SimulatedAdNetwork::ModeFromText(inputs.ads);
+    if (!adverts) throw ReplayError("the replay's advert network " + Echo(inputs.ads) + " is unknown");
+    inputs.adverts = *adverts;
     inputs.services = inputs.data.services;
-    inputs.screen = options.size.value_or(kDefaultWindowSize);
-    if (options.seed) engine::Random::Seed(*options.seed);
+    inputs.screen = replayed ? replayed->screen : options.size.value_or(kDefaultWindowSize);
+    inputs.seed = replayed ? replayed->seed : options.seed;
+    inputs.recordPath = options.recordPath;
+    if (inputs.seed) engine::Random::Seed(*inputs.seed);
     return inputs;
+}
+
+Storage ReplayStorage(const Replay& replay) {
+    engine::Prefs::Map held(replay.start.store.begin(), replay.start.store.end());
+    return {engine::Prefs::InMemory(std::move(held)), std::make_unique<engine::AnalyticsRecorder>()};
 }
 
 Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage)
@@ -81,6 +98,7 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
           [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
     try {
         SetScreenShape({static_cast<float>(inputs_.screen.width), static_cast<float>(inputs_.screen.height)});
+        if (!inputs_.recordPath.empty()) StartRecording();
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
@@ -106,15 +124,80 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
     }
 }
 
+void Session::StartRecording() {
+    recorder_ = std::make_unique<ReplayRecorder>(MappedReplayFile(inputs_.recordPath));
+    adNetwork_.ObserveControls([this](const std::string& control) { actions_.push_back("advert " + control); });
+    driver_.ObserveActions([this](const std::string& action) { actions_.push_back(action); });
+}
+
+uint32_t Session::Checksum() {
+    uint64_t sum = 0xcbf29ce484222325ULL;
+    for (uint64_t part : {engine_.prefs().writesDigest(), engine::Random::Draws() - drawsAtStart_,
+                          static_cast<uint64_t>(engine_.world().objects().size())})
+        sum = (sum ^ part) * 0x100000001b3ULL;
+    return static_cast<uint32_t>(sum ^ (sum >> 32));
+}
+
+void Session::Act(const std::string& action) {
+    if (action == "advert close") return adNetwork_.Close();
+    if (action.rfind("advert outcome ", 0) == 0)
+        if (auto outcome = engine::SimulatedAdNetwork::OutcomeFromText(action.substr(15)))
+            return adNetwork_.SetNextOutcome(*outcome);
+    driver_.Act(action);
+}
+
+int Session::RunReplay(std::optional<long> until, std::ostream& err) {
+    long frame = 0;
+    for (const ReplayRun& run : inputs_.replay->runs) {
+        for (size_t i = 0; i < run.checksums.size(); ++i) {
+            if (until && frame >= *until) return 0;
+            if (i == 0)
+                for (const std::string& action : run.frame.actions) Act(action);
+            SetScreenShape(run.frame.screen);
+            Frame(run.frame.realDeltaSeconds, run.frame.raw);
+            ++frame;
+            if (Checksum() != run.checksums[i]) {
+                err << "lapmon: the replay went another way at frame " << frame
+                    << ": the store, the random draws or the objects differ from the recording's; stopped there\n";
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
 void Session::SetScreenShape(engine::Vec2 shape) {
+    screenShape_ = shape;
     engine_.input().SetScreenSize(engine::Canvas::GrownTo(engine::Canvas::kReferenceResolution, shape));
 }
 
+void Session::SetSafeInsets(engine::ScreenInsets insets, engine::Vec2 shape) {
+    if (!(shape.x > 0)) return;
+    float toCanvas = engine_.input().screenSize().x / shape.x;
+    engine_.input().SetSafeInsets(
+        {insets.left * toCanvas, insets.bottom * toCanvas, insets.right * toCanvas, insets.top * toCanvas});
+}
+
 void Session::Frame(float realDeltaSeconds, const engine::RawInput& raw) {
+    if (!started_) {
+        // The checksums count from here, where a replay starts from the store as it is now.
+        started_ = true;
+        if (inputs_.replay && !engine::Random::Restore(inputs_.replay->start.random))
+            throw ReplayError("the replay's random state is damaged");
+        engine_.prefs().RestartWritesDigest();
+        drawsAtStart_ = engine::Random::Draws();
+        if (recorder_)
+            recorder_->Start({BuildId(), inputs_.seed, inputs_.sceneName, inputs_.ads, inputs_.screen,
+                              engine_.prefs().Entries(), engine::Random::State()});
+    }
     adNetwork_.Advance(realDeltaSeconds);
     adNetwork_.DeliverEvents();
     // A full-screen advert takes every touch, as it would on the phone.
     engine_.Step(realDeltaSeconds, adNetwork_.IsShowing() ? engine::RawInput{} : raw);
+    if (recorder_) {
+        recorder_->Frame({realDeltaSeconds, raw, screenShape_, std::move(actions_), Checksum()});
+        actions_.clear();
+    }
     if (afterFrame_) afterFrame_();
 }
 
@@ -161,6 +244,8 @@ int RunReportingInputErrors(std::ostream& err, const std::function<int()>& run) 
     } catch (const engine::StoreError& e) {
         ReportError(err, e);
     } catch (const engine::DataError& e) {
+        ReportError(err, e);
+    } catch (const ReplayError& e) {
         ReportError(err, e);
     }
     return 2;

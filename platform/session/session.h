@@ -20,6 +20,7 @@
 #include "game/services/qn_config.h"
 #include "platform/session/driver.h"
 #include "platform/session/options.h"
+#include "platform/session/replay.h"
 #include "platform/session/script.h"
 
 namespace lapmon::session {
@@ -36,10 +37,17 @@ struct SessionInputs {
     WindowSize screen = kDefaultWindowSize;
     GameData data;
     QnConfig services;
+    // What a replay needs of the start, and where the run is recorded (empty: nowhere).
+    std::optional<unsigned long long> seed;
+    std::string sceneName, ads;
+    std::string recordPath;
+    // The run that --replay plays again: its start gave every value above.
+    std::shared_ptr<const Replay> replay;
 };
 
 // Reads the prefs file, the script of --script (standard input is `in`), the start scene, the
-// content and the services' configuration, and seeds the random generator.
+// content and the services' configuration, and seeds the random generator; for --replay, the
+// recording's start instead of the options.
 SessionInputs ReadSessionInputs(const Options& options, std::istream& in);
 
 // Recording stand-ins for the services a platform has not installed, so that a headless run
@@ -70,6 +78,8 @@ struct Storage {
 // The save file the options name (or the default one) with the analytics file beside it, or
 // both in memory for `--memory`. Throws StoreError when the save cannot be used.
 Storage OpenFileStorage(const Options& options);
+// The store in memory as the recording found it, for playing it again.
+Storage ReplayStorage(const Replay& replay);
 
 // The engine over the store the options choose, with the services root, the game's scenes, the
 // start scene loaded and the prefs written, and a script driver over it. Headless and windowed
@@ -79,7 +89,7 @@ public:
     // `inputs` must outlive the session: the scene builders read its content.
     Session(const SessionInputs& inputs, std::ostream& out, Storage storage);
     Session(const Options& options, const SessionInputs& inputs, std::ostream& out)
-        : Session(inputs, out, OpenFileStorage(options)) {}
+        : Session(inputs, out, inputs.replay ? ReplayStorage(*inputs.replay) : OpenFileStorage(options)) {}
 
     engine::Engine& engine() { return engine_; }
     ScriptDriver& driver() { return driver_; }
@@ -91,6 +101,9 @@ public:
     // The canvas grows to the shape of the screen (drawable pixels or window units alike); the
     // engine's screen is the canvas in use, in canvas pixels.
     void SetScreenShape(engine::Vec2 shape);
+    // The phone's safe insets, in the same units as the shape last given (a browser's
+    // env(safe-area-inset-*) times its pixel ratio, over its drawable): the interface keeps inside.
+    void SetSafeInsets(engine::ScreenInsets insets, engine::Vec2 shape);
     // Called after every frame that Frame steps.
     void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
     // The first frame starts the scene's components, so the script begins on a started scene.
@@ -98,6 +111,12 @@ public:
     // Commands typed at a console, after the same first frame: each line runs as it arrives, and
     // one that cannot run is said on one line and skipped, where a script would stop.
     void RunConsole(std::istream& in);
+    // Plays the frames of inputs.replay, up to `until` frames, checking each frame's checksum:
+    // returns 0, or 1 after saying on `err` at which frame the game went another way.
+    int RunReplay(std::optional<long> until, std::ostream& err);
+    // What the frame left in the store, the random draws and the objects alive, folded together:
+    // the same inputs give the same checksums.
+    uint32_t Checksum();
     bool quitRequested() const { return engine::Application::Current().quitRequested(); }
     // Commits the last frame; a save that could not be written is reported on `err`. Returns the
     // exit status: 0, or 1 when changes are lost.
@@ -114,6 +133,14 @@ private:
     engine::Engine engine_;
     ScriptDriver driver_;
     std::function<void()> afterFrame_;
+    engine::Vec2 screenShape_;
+    bool started_ = false;
+    uint64_t drawsAtStart_ = 0;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::vector<std::string> actions_;  // since the last frame, for the recording
+
+    void StartRecording();
+    void Act(const std::string& action);
 };
 
 // One line on `err`, as every refusal is.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -183,6 +184,41 @@ TEST(UiCanvas, GrowsToTheScreensShapeAndMapsScreenPointsOntoIt) {
         EXPECT_NEAR(back.x, c.screenPoint.x, 1e-3f);
         EXPECT_NEAR(back.y, c.screenPoint.y, 1e-3f);
     }
+}
+
+// A phone's safe insets move what is anchored to an edge inward and shrink what is stretched;
+// insets that are negative, not finite or would leave nothing count as none.
+TEST(UiCanvas, WidgetsKeepInsideTheSafeInsets) {
+    World world;
+    Input input;
+    Input::SetCurrent(&input);
+    input.SetScreenSize({1080, 2340});
+    GameObject* root = world.CreateObject("canvas");
+    root->AddComponent<Canvas>();
+    root->AddComponent<RectTransform>();
+    auto* corner = world.CreateObject("corner", &root->transform())->AddComponent<RectTransform>();
+    corner->SetAnchors({1, 1}, {1, 1});
+    corner->SetPivot({1, 1});
+    corner->SetSizeDelta({100, 100});
+    auto* whole = world.CreateObject("whole", &root->transform())->AddComponent<RectTransform>();
+    whole->SetAnchors({0, 0}, {1, 1});
+    whole->SetSizeDelta({0, 0});
+    struct Case {
+        ScreenInsets insets;
+        Rect corner, whole;
+    } cases[] = {
+        {{}, {980, 2240, 100, 100}, {0, 0, 1080, 2340}},
+        {{0, 60, 0, 140}, {980, 2100, 100, 100}, {0, 60, 1080, 2140}},
+        {{30, 0, 40, 0}, {940, 2240, 100, 100}, {30, 0, 1010, 2340}},
+        {{-5, std::nanf(""), 0, 0}, {980, 2240, 100, 100}, {0, 0, 1080, 2340}},
+        {{0, 1200, 0, 1200}, {980, 2240, 100, 100}, {0, 0, 1080, 2340}},
+    };
+    for (const Case& c : cases) {
+        input.SetSafeInsets(c.insets);
+        ExpectRect(corner->WorldRect(), c.corner);
+        ExpectRect(whole->WorldRect(), c.whole);
+    }
+    Input::SetCurrent(nullptr);
 }
 
 using UiInputTest = UiFixture;

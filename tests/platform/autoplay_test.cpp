@@ -268,7 +268,7 @@ TEST(Bot, ChoosesByTheScreenThatShows) {
         nlohmann::json state = BoardState();
         c.edit(state);
         Bot bot(1);
-        Move move = bot.Next(state);
+        Move move = bot.Next(autoplay::SeenState(state));
         EXPECT_EQ(move.kind, c.kind);
         EXPECT_EQ(move.target, c.target);
         EXPECT_EQ(move.onto, c.onto);
@@ -301,7 +301,7 @@ TEST(Bot, TapsTheGaugeInsideTheZoneThatHurts) {
         bool pressed = false;
         for (float angle = 44; angle > -44 && !pressed; angle -= 1.5f) {
             state["battle"]["gaugeAngle"] = angle;
-            Move move = bot.Next(state);
+            Move move = bot.Next(autoplay::SeenState(state));
             if (move.kind == Move::Kind::Tap) {
                 EXPECT_EQ(move.target, "hitBtn");
                 EXPECT_GE(std::fabs(angle), c.least);
@@ -325,19 +325,19 @@ TEST(Bot, LearnsFromTapsThatMissed) {
     state["doors"] = {{"door2", {{"offered", false}}}, {"door3", {{"offered", true}}}};
     state["visible"]["d3bLabel"] = true;
     Bot bot(1);
-    EXPECT_EQ(bot.Next(state).target, "d3b");
+    EXPECT_EQ(bot.Next(autoplay::SeenState(state)).target, "d3b");
     nlohmann::json settings = state;
     settings["visible"]["settingsPanel"] = true;
     settings["visible"]["bClose"] = true;
-    EXPECT_EQ(bot.Next(settings).target, "bClose");
-    EXPECT_EQ(bot.Next(state).kind, Move::Kind::Wait);
+    EXPECT_EQ(bot.Next(autoplay::SeenState(settings)).target, "bClose");
+    EXPECT_EQ(bot.Next(autoplay::SeenState(state)).kind, Move::Kind::Wait);
 
     // A pair the game would not merge is given up after a second try, and tried again later.
     nlohmann::json pair = BoardState();
     pair["tiles"] = {Monster(0, "traking", 30), Monster(1, "traking", 30)};
     for (auto [at, merges] : {std::pair{0.0, true}, {1.0, true}, {2.0, false}, {100.0, false}, {125.0, true}}) {
         pair["realtime"] = at;
-        EXPECT_EQ(bot.Next(pair).onto == "tile:1", merges) << "at " << at << " s";
+        EXPECT_EQ(bot.Next(autoplay::SeenState(pair)).onto == "tile:1", merges) << "at " << at << " s";
     }
 
     nlohmann::json sleepy = BoardState();
@@ -347,7 +347,7 @@ TEST(Bot, LearnsFromTapsThatMissed) {
     for (auto [at, pressed] :
          {std::pair{0.0, "sleepyAdButton"}, {30.0, "sleepyCloseButton"}, {61.0, "sleepyAdButton"}}) {
         sleepy["realtime"] = at;
-        EXPECT_EQ(bot.Next(sleepy).target, pressed) << "at " << at << " s";
+        EXPECT_EQ(bot.Next(autoplay::SeenState(sleepy)).target, pressed) << "at " << at << " s";
     }
 }
 
@@ -362,7 +362,7 @@ TEST(BalanceReport, TimesLinesAndStagesFromWhatTheBoardShows) {
         state["starterMonster"] = "spark";
         state["tiles"] = tiles;
         state["store"] = nlohmann::json::object();
-        report.Observe(state);
+        report.Observe(autoplay::SeenState(state));
     };
     at(0, 0, {Monster(0, "spark", 1)});
     at(300, 1, {Monster(0, "inferno", 1)});

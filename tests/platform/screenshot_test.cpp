@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -208,6 +209,28 @@ TEST_F(Screenshots, ABattleShowsItsBannerBarsAndTheGaugesZones) {
                                          {215, 0xFF, 0xD2, 0x3F, "yellow"},
                                          {380, 0xB3, 0x26, 0x2E, "red"}})
         EXPECT_TRUE(near(540 - offset, 270, r, g, b) || near(540 + offset, 270, r, g, b)) << zone;
+}
+
+// A held kit button sinks into the place of its darker bottom edge, which is gone meanwhile.
+TEST_F(Screenshots, AHeldButtonSinksOverItsDarkerEdge) {
+    Png rest = Shoot("rest", "wait 1\n");
+    Png held = Shoot("held", "wait 1\nhold spawnButton\nframes 2\n");
+    ASSERT_EQ(rest.width, kWidth);
+    ASSERT_EQ(held.width, kWidth);
+    // The spawn button spans canvas y 230 to 430; its edge is 10 px deep and it sinks 6.
+    auto colourAt = [](const Png& shot, float canvasY) {
+        const unsigned char* p =
+            shot.at(static_cast<int>(400 * kToWindow), kHeight - 1 - static_cast<int>(canvasY * kToWindow));
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::array<int, 3> c, int r, int g, int b) {
+        return std::abs(c[0] - r) + std::abs(c[1] - g) + std::abs(c[2] - b) < 40;
+    };
+    EXPECT_TRUE(near(colourAt(rest, 427), 0xFF, 0x8A, 0x3D)) << "the button's top at rest";
+    EXPECT_TRUE(near(colourAt(rest, 226), 0xB2, 0x60, 0x2A)) << "the darker edge under it";
+    EXPECT_FALSE(near(colourAt(held, 427), 0xFF, 0x8A, 0x3D) || near(colourAt(held, 427), 0xE0, 0x79, 0x35))
+        << "a held button's top has sunk";
+    EXPECT_TRUE(near(colourAt(held, 226), 0xE0, 0x79, 0x35)) << "the darker held face where the edge was";
 }
 
 // The share of the picture's pixels that are near white.

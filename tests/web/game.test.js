@@ -248,9 +248,11 @@ test('keys type into a focused text entry', async () => {
   await click('settingsButton');
   await until(page, (state) => state.settings.open, 'the settings panel open');
   await nextFrames(page, 30);  // it grows into place
-  await click('bVersion');
-  await nextFrames(page, 5);
-  await click('bVersion');
+  // Two taps within 0.3 s of real time, a frame apart: a loaded machine's frames are slow.
+  const version = await pointOf(page, 'bVersion');
+  await page.mouse.click(version.x, version.y);
+  await nextFrames(page, 1);
+  await page.mouse.click(version.x, version.y);
   await until(page, (state) => state.debugWindow.passwordPrompt && state.active.pwdInput, 'the password asked for');
   await page.keyboard.type('ab');
   await page.keyboard.press('Backspace');

@@ -2,8 +2,12 @@
 // play, installing, sound on slow frames and a phone on its side.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {goToGame, nextFrames, openGame, phone, pointOf, shotsFolder, start} from './harness.js';
+import {brotliCompressSync, gzipSync} from 'node:zlib';
+import {serveSite} from '../../platform/web/serve.mjs';
+import {goToGame, nextFrames, openGame, phone, pointOf, shotsFolder, siteFolder, start} from './harness.js';
 
 let env;
 before(async () => {
@@ -60,6 +64,43 @@ test('a first visit sends at most 500 KB and caches the game, which then starts 
   assert.ok((await page.evaluate(() => window.lapmon.page.firstFrameMs)) > 0, 'the game starts offline');
   await pointOf(page, 'spawnButton');
   await context.close();
+});
+
+test('a new build on the server is what the next start plays, and then offline too', async () => {
+  // The next build: another page and so another service worker, beside the same program.
+  const next = mkdtempSync(path.join(tmpdir(), 'lapmon-next-site-'));
+  cpSync(siteFolder, next, {recursive: true});
+  const rewrite = (name, change) => {
+    const text = change(readFileSync(path.join(next, name), 'utf8'));
+    writeFileSync(path.join(next, name), text);
+    writeFileSync(path.join(next, `${name}.br`), brotliCompressSync(text));
+    writeFileSync(path.join(next, `${name}.gz`), gzipSync(text));
+  };
+  rewrite('index.html', (page) => page.replace('<title>Lapmon</title>', '<title>Lapmon, next build</title>'));
+  rewrite('sw.js', (worker) => worker.replace(/const cacheName = 'lapmon-[0-9a-f]+';/, "const cacheName = 'lapmon-next';"));
+
+  let server = await serveSite(siteFolder, 0);
+  const port = server.address().port;
+  const url = `http://127.0.0.1:${port}/?memory&scene=starter1`;
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(context, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await new Promise((resolve) => server.close(resolve));
+  server = await serveSite(next, port);
+  try {
+    await goToGame(page, url);
+    assert.equal(await page.title(), 'Lapmon, next build');
+    assert.ok((await page.evaluate(() => window.lapmon.page.firstFrameMs)) > 0);
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'lapmon-next', null, {timeout: 30000});
+    await context.setOffline(true);
+    await goToGame(page, url);
+    assert.equal(await page.title(), 'Lapmon, next build');
+    assert.ok((await page.evaluate(() => window.lapmon.page.firstFrameMs)) > 0, 'the next build starts offline');
+  } finally {
+    await context.close();
+    await new Promise((resolve) => server.close(resolve));
+    rmSync(next, {recursive: true, force: true});
+  }
 });
 
 test('the manifest names the game, its portrait look and its icons, and Chromium finds the page installable', async () => {

@@ -1,0 +1,55 @@
+// What recording adds to a frame: the recorder's work for a frame that sampled the same input as
+// the one before (an idle headless frame) and for one whose input changed, written to a mapped
+// file as a run writes it. Compare with BM_FrameFullBoard.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/session/replay.h"
+
+namespace {
+
+using lapmon::session::ReplayFrame;
+using lapmon::session::ReplayRecorder;
+
+std::string BenchFile() { return "/tmp/lapmon_replay_bench_" + std::to_string(::getpid()) + ".jsonl"; }
+
+void BM_RecordIdleFrame(benchmark::State& state) {
+    std::string path = BenchFile();
+    {
+        ReplayRecorder recorder(lapmon::session::MappedReplayFile(path), 1ULL << 40);
+        recorder.Start({"bench", 1, "starter1", "ready", {540, 960}, {}, ""});
+        ReplayFrame frame;
+        frame.realDeltaSeconds = 1.0f / 60;
+        frame.screen = {540, 960};
+        for (auto _ : state) {
+            frame.checksum += 0x9e3779b9u;  // every frame's checksum differs
+            recorder.Frame(frame);
+        }
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_RecordIdleFrame);
+
+void BM_RecordChangedInput(benchmark::State& state) {
+    std::string path = BenchFile();
+    {
+        ReplayRecorder recorder(lapmon::session::MappedReplayFile(path), 1ULL << 40);
+        recorder.Start({"bench", 1, "starter1", "ready", {540, 960}, {}, ""});
+        ReplayFrame frame;
+        frame.realDeltaSeconds = 1.0f / 60;
+        frame.screen = {540, 960};
+        for (auto _ : state) {
+            frame.raw.pointerDown = !frame.raw.pointerDown;
+            recorder.Frame(frame);
+        }
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_RecordChangedInput);
+
+}  // namespace

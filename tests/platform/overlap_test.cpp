@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/feedback_layer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/session/dump.h"
+#include "platform/session/session.h"
+
+namespace lapmon::testing {
+namespace {
+
+using nlohmann::json;
+
+// A widget that bears a text: the text's own box, or the badge, button or panel it sits on.
+struct Bearer {
+    const engine::GameObject* object;
+    std::string text;
+    engine::Rect box;
+    // Later in drawing order is over: world-space canvases first, then screen canvases by their
+    // sorting order, each in the order of its tree.
+    int layer;
+    size_t order;
+};
+
+const engine::Canvas* CanvasOf(const engine::GameObject& object) {
+    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
+        if (const auto* canvas = t->gameObject().GetComponent<engine::Canvas>()) return canvas;
+    return nullptr;
+}
+
+int Layer(const engine::GameObject& object) {
+    const engine::Canvas* canvas = CanvasOf(object);
+    if (!canvas || canvas->renderMode() == engine::CanvasRenderMode::WorldSpace) return INT_MIN;
+    return canvas->sortingOrder();
+}
+
+bool DrawnOver(const Bearer& over, const Bearer& under) {
+    return over.layer != under.layer ? over.layer > under.layer : over.order > under.order;
+}
+
+engine::Rect Box(const json& rect) {
+    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
+}
+
+bool Encloses(const engine::GameObject& outer, const engine::GameObject& inner) {
+    for (const engine::Transform* t = &inner.transform(); t; t = t->parent())
+        if (&t->gameObject() == &outer) return true;
+    return false;
+}
+
+float Area(const engine::Rect& r) { return r.width * r.height; }
+constexpr float kBearerArea = 4;
+
+// Visible images a player cannot see through: what hides the widgets wholly beneath it.
+std::vector<Bearer> OpaqueImages(const engine::World& world, const json& rects) {
+    std::vector<Bearer> found;
+    size_t order = 0;
+    for (const auto& object : world.objects()) {
+        ++order;
+        const auto* image = object->GetComponent<engine::Image>();
+        if (!object->destroyed() && image && image->EffectiveColor().a >= 0.95f && rects.contains(object->name()))
+            found.push_back({object.get(), "", Box(rects[object->name()]), Layer(*object), order});
+    }
+    return found;
+}
+
+std::vector<Bearer> TextBearers(const engine::World& world, const json& rects) {
+    std::vector<Bearer> bearers;
+    size_t order = 0;
+    for (const auto& object : world.objects()) {
+        ++order;
+        const auto* text = object->GetComponent<engine::Text>();
+        // Numbers and coins in flight pass over everything on purpose, and are gone within a second.
+        if (object->destroyed() || !text || text->text().find_first_not_of(" ") == std::string::npos ||
+            !rects.contains(object->name()) || object->GetComponentInParent<engine::FeedbackLayer>())
+            continue;
+        // The badge, button or panel a text sits on bears it; a card or a screen it only lies on does not.
+        const engine::GameObject* bearer = object.get();
+        if (const engine::Transform* parent = object->transform().parent()) {
+            const engine::GameObject& under = parent->gameObject();
+            if (under.GetComponent<engine::Image>() && rects.contains(under.name()) &&
+                Area(Box(rects[under.name()])) <= kBearerArea * Area(Box(rects[object->name()])))
+                bearer = &under;
+        }
+        bool known = false;
+        for (const Bearer& b : bearers) known = known || b.object == bearer;
+        if (!known) bearers.push_back({bearer, text->text(), Box(rects[bearer->name()]), Layer(*bearer), order});
+    }
+    return bearers;
+}
+
+constexpr float kSlack = 2;
+
+bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+// A widget wholly under an opaque one (a badge of the board under an offer's card) is hidden,
+// which a player reads as meant, not as a clash.
+bool Hidden(const Bearer& b, const std::vector<Bearer>& opaque) {
+    for (const Bearer& other : opaque)
+        if (&other != &b && !Encloses(*b.object, *other.object) && !Encloses(*other.object, *b.object) &&
+            DrawnOver(other, b) && Contains(other.box, b.box))
+            return true;
+    return false;
+}
+
+// Overlaps of more than a pixel or two of rounding, between shown widgets that are not one inside
+// the other.
+std::vector<std::string> Overlaps(std::vector<Bearer> bearers, const std::vector<Bearer>& opaque) {
+    std::erase_if(bearers, [&](const Bearer& b) { return Hidden(b, opaque); });
+    std::vector<std::string> found;
+    for (size_t i = 0; i < bearers.size(); ++i)
+        for (size_t j = i + 1; j < bearers.size(); ++j) {
+            const Bearer &a = bearers[i], &b = bearers[j];
+            if (Encloses(*a.object, *b.object) || Encloses(*b.object, *a.object)) continue;
+            float across = std::min(a.box.x + a.box.width, b.box.x + b.box.width) - std::max(a.box.x, b.box.x);
+            float up = std::min(a.box.y + a.box.height, b.box.y + b.box.height) - std::max(a.box.y, b.box.y);
+            if (across > kSlack && up > kSlack)
+                found.push_back(a.object->name() + " (\"" + a.text + "\") and " + b.object->name() + " (\"" + b.text +
+                                "\")");
+        }
+    return found;
+}
+
+struct Moment {
+    const char* name;
+    json prefs;
+    const char* script;
+    const char* mustShow;  // a widget of the moment, so that a moment that never came fails
+    int looks = 1;         // checked this many times, 0.3 s apart, while it plays on
+};
+
+const json kFullBoard = {{"tutorial", 1}, {"coin", 5000}, {"monster0", 0}, {"monsterlevel0", 3},
+                         {"monster1", 0}, {"monsterlevel1", 5}, {"monster2", 0}, {"monsterlevel2", 1},
+                         {"monster3", 0}, {"monsterlevel3", 9}};
+
+const Moment kMoments[] = {
+    {"board with two runners", kFullBoard, "drag tile:3 track\nwait 1\ndrag tile:1 track\nwait 1.5\n", "coinMainText"},
+    {"board with runners side by side", kFullBoard, "drag tile:3 track\ndrag tile:1 track\nwait 0.4\n",
+     "coinMainText"},
+    // Until the rain offer's first check, 10 s in; the lead runner laps the other one on the way.
+    {"runners passing", kFullBoard, "drag tile:3 track\ndrag tile:2 track\nwait 0.1\n", "coinMainText", 32},
+    {"battle", {{"tutorial", 1}}, "battle spark evolution\nwait 1\n", "hitBtn"},
+    {"rain offer", {{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 2}}, "wait 12\n", "rainCard"},
+    {"skip offer",
+     {{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 2}},
+     // The rain offer, closed each time it comes back, leaves the screen to it.
+     "wait 11\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 46\n",
+     "skipCard"},
+    {"shiny offer",
+     {{"tutorial", 1}, {"coin", 5000}, {"lastCPS", 150}, {"totalSpawnCount", 11}},
+     "wait 1.2\ntap spawnButton\nwait 2.2\n",
+     "shinyCard"},
+    {"door offer",
+     {{"tutorial", 1},
+      {"qn_playerSample", "1-multiDoor"},
+      {"coin", 10},
+      {"lastCPS", 150},
+      {"monster0", 0},
+      {"monsterlevel0", 1}},
+     "wait 11\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 25\n",
+     "d2bText"},
+    {"extra tile offer", kFullBoard, "wait 1\ntap spawnButton\nwait 1\n", "tileOfferCard"},
+    {"introduction of the next line",
+     {{"tutorial", 1}, {"qn_debugWindowOpened", 1}},
+     "wait 1\ntap settingsButton\ntap bVersion\ntap bVersion\nwait 0.5\ntap toolSkipToLine\nkey backspace\ntype "
+     "2\ntap bInputOk\nwait 3\n",
+     "starterUITitle"},
+    {"tired monster",
+     {{"tutorial", 1}, {"coin", 0}, {"monster0", 0}, {"monsterlevel0", 10}},
+     "drag tile:0 track\nwait 11\ntap rainCloseBtn\nwait 3\ntap tile:0\nwait 1\n",
+     "sleepyCard"},
+};
+
+// Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's.
+TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) {
+    for (const char* size : {"960", "1170"}) {
+        for (const Moment& m : kMoments) {
+            SCOPED_TRACE(std::string(m.name) + " at 540 x " + size);
+            std::istringstream script(m.script);
+            Options options = ParseOptions({"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--size",
+                                            "540", size, "--script", "-"});
+            session::SessionInputs inputs = session::ReadSessionInputs(options, script);
+            for (const auto& [key, value] : m.prefs.items()) {
+                if (value.is_string())
+                    inputs.prefs.push_back({key, value.get<std::string>()});
+                else
+                    inputs.prefs.push_back({key, value.get<int>()});
+            }
+            std::ostringstream out;
+            session::Session session(options, inputs, out);
+            session.RunScript();
+            for (int look = 0; look < m.looks; ++look) {
+                if (look > 0) session.driver().Run(session::ParseScript("wait 0.3\n"));
+                json dump = session::DumpJson(session.engine());
+                ASSERT_TRUE(dump["visible"][m.mustShow]) << "the moment did not come";
+                const engine::World& world = session.engine().world();
+                for (const std::string& overlap :
+                     Overlaps(TextBearers(world, dump["rects"]), OpaqueImages(world, dump["rects"])))
+                    ADD_FAILURE() << overlap << " at " << dump["time"];
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lapmon::testing
