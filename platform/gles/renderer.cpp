@@ -20,10 +20,12 @@ constexpr int kSceneMargin = 4;
 
 Renderer::Renderer(const Content& content, const std::string& fontPath)
     : font_(fontPath),
-      sprites_(content),
       canvas_(batch_, sprites_, font_),
       scene_(content, batch_),
-      particles_(batch_) {}
+      portraits_(scene_),
+      particles_(batch_) {
+    sprites_.SetPainter([this](const std::string& name) { return portraits_.Paint(name); });
+}
 
 void Renderer::DrawBackdrop() {
     engine::Mat4 identity;

@@ -94,6 +94,17 @@ TEST_P(GuidedCycle, RunsFromTheFirstPurchaseToTheFinalTapAndIsThenDoneForGood) {
     ExpectShows(Section(), 10, "step3", 4, 2);
     EXPECT_EQ(Section()["runnerTile"], c.survivor);
     EXPECT_FALSE(Section()["finishLine"]);
+    // Both ends of the drag show through the opening: the monster to drag and the track.
+    {
+        engine::Rect open = world().Find("step3")->GetComponent<engine::RectTransform>()->WorldRect();
+        const json box = Dump()["tiles"][c.survivor]["monster"]["screen"];
+        EXPECT_LE(open.x, box[0].get<float>());
+        EXPECT_LE(open.y, box[1].get<float>());
+        EXPECT_GE(open.x + open.width, box[0].get<float>() + box[2].get<float>());
+        EXPECT_GE(open.y + open.height, box[1].get<float>() + box[3].get<float>());
+        engine::Vec3 track = engine::Camera::main()->WorldToScreenPoint(world().Find("track")->transform().position());
+        EXPECT_GE(open.y + open.height, track.y);
+    }
 
     Play("drag tile:" + std::to_string(c.survivor) + " track\n");
     ExpectShows(Section(), 12, "spawnBtnCover", -1, -1);
