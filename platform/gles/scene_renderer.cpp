@@ -118,7 +118,7 @@ out vec4 fragColor;
 // The outer edge is the shell's silhouette, where its back faces turn side-on: coverage fades
 // over the pixel before it.
 void main() {
-    float a = clamp(-vFacing / max(fwidth(vFacing), 1e-3), 0.0, 1.0);
+    float a = clamp(-vFacing / max(1.5 * fwidth(vFacing), 1e-3), 0.0, 1.0);
     if (a <= 0.002) discard;
     fragColor = uColor * a;
 }
