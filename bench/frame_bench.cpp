@@ -5,8 +5,10 @@
 
 #include "bench/full_board.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/feedback_layer.h"
 #include "game/board/monster.h"
 #include "game/board/run_area.h"
+#include "game/manager/game_feedback.h"
 
 namespace {
 
@@ -71,5 +73,29 @@ void BM_FrameRunners(benchmark::State& state) {
     state.counters["runners"] = static_cast<double>(track->RunnerCount());
 }
 BENCHMARK(BM_FrameRunners)->Arg(0)->Arg(8);
+
+// One frame of the board with 4 runners paying and their answers running: a runner is paid every
+// quarter second in turn, so that rising amounts and flying coins are always on the way.
+void BM_FrameFourRunnersPaying(benchmark::State& state) {
+    bench::FullBoard board(true);
+    std::vector<lapmon::Monster*> monsters = board.world().FindObjectsOfType<lapmon::Monster>();
+    std::vector<lapmon::Monster*> runners(monsters.begin(), monsters.begin() + 4);
+    for (lapmon::Monster* runner : runners) {
+        runner->payoutsBeforeSleep = runner->exhaustRemaining = 1 << 30;
+        runner->DropOnTrack();
+    }
+    board.Frames(600);  // past the glide to the start line
+    auto* answers = board.world().FindFirstObjectOfType<lapmon::GameFeedback>();
+    answers->SetEnabled(state.range(0) != 0);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 15 == 0) runners[(frame / 15) % 4]->LevelUP(true);
+        board.Frames(1);
+    }
+    state.counters["liveItems"] =
+        static_cast<double>(board.world().FindFirstObjectOfType<engine::FeedbackLayer>()->Items().size());
+}
+// Arg: the answers on (1) or off (0), so that their own share of the frame shows.
+BENCHMARK(BM_FrameFourRunnersPaying)->Arg(0)->Arg(1);
 
 }  // namespace

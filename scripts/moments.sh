@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays every moment of scripts/moments.txt headless at 540 x 960 and 1080 x 1920 and writes one
 # contact sheet per size: DIR/moments-540x960.png and DIR/moments-1080x1920.png (each moment's own
-# shot beside them, in DIR/WxH/). Usage: scripts/moments.sh [DIR] (default build/moments).
+# shot beside them, in DIR/WxH/). Usage: scripts/moments.sh [DIR] [LANGUAGE] (default build/moments;
+# LANGUAGE EN, FR or DE plays every moment in that language).
 # Exits 1, after writing the sheets, when a moment could not be played; its cell says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # One job per moment and size: "W H INDEX", each written out as files the game reads.
-/usr/bin/python3 scripts/moments_sheet.py split scripts/moments.txt "$work" >"$work/jobs"
+/usr/bin/python3 scripts/moments_sheet.py split scripts/moments.txt "$work" ${2:+"$2"} >"$work/jobs"
 export LAPMON_BIN=$PWD/build/release/lapmon OUT=$out WORK=$work
 play() {
     local w=$1 h=$2 i=$3 dir="$OUT/${1}x${2}"

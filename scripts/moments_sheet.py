@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The two halves of scripts/moments.sh around the game's runs.
 
-  moments_sheet.py split MOMENTS WORK     writes each moment's files into WORK and prints its jobs
+  moments_sheet.py split MOMENTS WORK [LANGUAGE]
+                                          writes each moment's files into WORK and prints its jobs;
+                                          LANGUAGE (EN, FR, DE) is stored for every moment
   moments_sheet.py compose WORK OUT       lays each size's shots out as OUT/moments-WxH.png
 """
 import json
@@ -67,8 +69,12 @@ def edited_content(moment, folder):
         json.dump(tuning, f, indent=2)
 
 
-def split(path, work):
+def split(path, work, language=None):
     for i, moment in enumerate(parse(path)):
+        if language:
+            prefs = json.loads(moment["prefs"] or "{}")
+            prefs["qn_language"] = language
+            moment["prefs"] = json.dumps(prefs)
         stem = os.path.join(work, f"{i:02d}")
         if moment["tuning"]:
             edited_content(moment, stem + ".content")
@@ -127,8 +133,8 @@ def compose(work, out):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "split":
-        split(sys.argv[2], sys.argv[3])
+    if len(sys.argv) in (4, 5) and sys.argv[1] == "split":
+        split(*sys.argv[2:])
     elif len(sys.argv) == 4 and sys.argv[1] == "compose":
         compose(sys.argv[2], sys.argv[3])
     else:

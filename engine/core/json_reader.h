@@ -102,6 +102,7 @@ public:
     ~JsonDocument();
 
     JsonValue root() const { return JsonValue(file_, *json_, ""); }
+    const std::string& name() const { return file_; }
 
 private:
     JsonDocument(std::string file, std::unique_ptr<const nlohmann::json> json);

@@ -40,6 +40,8 @@ Prefs& Prefs::Current() {
     return *currentPrefs;
 }
 
+bool Prefs::HasCurrent() { return currentPrefs != nullptr; }
+
 void Prefs::SetCurrent(Prefs* prefs) { currentPrefs = prefs; }
 
 Prefs::Prefs(std::unique_ptr<Backend> backend) : backend_(std::move(backend)), values_(backend_->LoadAll()) {}

@@ -48,6 +48,7 @@ public:
 
     // The store that game code talks to; throws std::logic_error when none is set.
     static Prefs& Current();
+    static bool HasCurrent();
     static void SetCurrent(Prefs* prefs);
 
     explicit Prefs(std::unique_ptr<Backend> backend);

@@ -17,7 +17,7 @@ namespace {
 constexpr float kTau = 6.2831853f;
 constexpr float kFloatWidth = 600;
 constexpr float kPopShare = 0.2f;  // a float text settles from its pop in this share of its life
-constexpr float kFadeFrom = 0.5f;  // and fades over the second half
+constexpr float kFadeFrom = 0.6f;  // and fades over the rest after this share
 constexpr float kShakeTurns = 6;   // back-and-forth swings over a shake
 
 // Runs `step` with the progress 0..1 each frame for `seconds`; the tween dies with `owner`.
@@ -54,6 +54,7 @@ void FeedbackLayer::FloatText(std::string kind, std::string text, Vec2 at, const
     label->SetRichText(false);
     label->SetFontSize(style.fontSize);
     label->SetColor(style.color);
+    label->SetOutline(style.outline, style.outlineColor);
     label->SetRaycastTarget(false);
     Ref<GameObject> self(&item);
     Drive(item, style.seconds, [self, at, style](float t) {

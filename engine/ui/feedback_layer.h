@@ -27,6 +27,8 @@ public:
         float rise = 90;      // pixels over its life
         float seconds = 0.8f;
         float pop = 1;        // starts this much larger and settles at 1 in the first fifth
+        float outline = 0;    // a dark edge round the letters, in pixels
+        Color outlineColor{0, 0, 0, 1};
     };
     struct FlyStyle {
         std::string sprite;

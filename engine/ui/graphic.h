@@ -23,7 +23,7 @@ public:
     Color EffectiveColor() const;
     // Live, a raycast target, not under a group that lets presses through, and inside the
     // rectangle. Transparency does not matter: an invisible graphic still catches presses.
-    bool TakesPress(Vec2 canvasPoint) const;
+    virtual bool TakesPress(Vec2 canvasPoint) const;
 
 private:
     Color color_{};

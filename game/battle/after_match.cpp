@@ -10,7 +10,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/m_data.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 #include "game/manager/game_feedback.h"
 #include "game/manager/kelm_manager.h"
 
@@ -21,12 +23,14 @@ constexpr float kNoThanksFadeSeconds = 1;
 constexpr const char* kNoThanksFadeId = "noThanksFade";
 }  // namespace
 
+// Owed until paid: a game closed on this screen shows it again at the next start.
 void AfterMatch::OnEnable() {
     paid_ = false;
+    MData::Save(kword::afterMatchOwed, 1);
     if (auto* button = get2x.get()) button->SetActive(true);
     if (auto* picture = noThx.get()) picture->SetColor({1, 1, 1, 0});
     SetNoThanksAlpha(0);
-    if (auto* label = earnedText.get()) label->SetText(std::to_string(BaseAmount()));
+    Texts::ShowNumber(earnedText.get(), BaseAmount());
     if (auto* button = noThxB.get()) button->SetInteractable(false);
     StartRoutine(ShowNoThanks());
 }
@@ -91,6 +95,7 @@ void AfterMatch::Earnings(int m) {
     paid_ = true;
     KelmManager* manager = KelmManager::live.get();
     int paid = manager ? manager->AddCoin(SaturatingMul(m, BaseAmount())) : 0;
+    MData::Save(kword::afterMatchOwed, 0);
     GameFeedback* answers = manager ? manager->Answers() : nullptr;
     if (!answers) return gameObject().SetActive(false);
     engine::Text* label = earnedText.get();

@@ -10,6 +10,7 @@
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 #include "game/manager/game_feedback.h"
 #include "game/manager/haptic_controller.h"
 #include "game/manager/kelm_manager.h"
@@ -165,7 +166,7 @@ void BattleManager::ShowNames() {
     auto show = [](const BattleMonster* monster, engine::Image* picture, engine::Text* name) {
         if (!monster) return;
         if (picture) picture->SetSprite(monster->monsterSprite);
-        if (name) name->SetText(monster->monsterName);
+        Texts::Show(name, monster->monsterName);
     };
     show(playerMonster.get(), playerSpriteImg.get(), playerMNameText.get());
     show(rivalMonster.get(), rivalSpriteImg.get(), rivalMNameText.get());
@@ -178,8 +179,8 @@ void BattleManager::FetchLevels() {
     // The rival may be weaker, but never below the first level.
     rivalLevel_ = std::max(
         1, playerLevel_ + engine::Random::RangeInclusive(numbers.rivalLevelOffsetMin, numbers.rivalLevelOffsetMax));
-    if (auto* label = playerLvlText.get()) label->SetText(std::to_string(playerLevel_));
-    if (auto* label = rivalLvlText.get()) label->SetText(std::to_string(rivalLevel_));
+    Texts::ShowNumber(playerLvlText.get(), playerLevel_);
+    Texts::ShowNumber(rivalLvlText.get(), rivalLevel_);
 }
 
 void BattleManager::Hit(HitVal hitVal) {
@@ -193,7 +194,7 @@ void BattleManager::Hit(HitVal hitVal) {
     if (hitVal == HitVal::red) {
         float amount = engine::Random::Range(numbers.redDamageMin, numbers.redDamageMax);
         lastHit_ = {"player", HitName(hitVal), amount};
-        SetInfo("Player hit itself accidentally");
+        SetInfo("battle.playerSelfHit");
         AnswerHit(*playerMonster, amount, GameFeedback::Band::red);
         SelfHit(*playerMonster, *playerFill, amount, &BattleManager::PlayerFailure);
     } else {
@@ -212,13 +213,13 @@ void BattleManager::Hit(HitVal hitVal) {
 void BattleManager::RivalsHit() {
     if (battleEnded || !playerMonster || !rivalMonster || !playerFill || !rivalFill) return;
     UpdateTurnUI(false);
-    SetInfo("Rival's Turn");
+    SetInfo("battle.rivalsTurn");
     const BattleTuning& n = numbers;
     RivalBand band = BandOf(engine::Random::Range(n.needleMin, n.needleMax), n);
     if (band == RivalBand::red) {
         float amount = engine::Random::Range(n.redDamageMin, n.redDamageMax);
         lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
-        SetInfo("Rival hit itself accidentally");
+        SetInfo("battle.rivalSelfHit");
         AnswerHit(*rivalMonster, amount, GameFeedback::Band::red);
         SelfHit(*rivalMonster, *rivalFill, amount, &BattleManager::PlayerVictory);
     } else {
@@ -344,9 +345,7 @@ engine::Routine BattleManager::ShowResult(bool victory) {
     KelmManager* manager = Manager();
     engine::Ref<engine::GameObject> card = manager ? manager->screens.resultCard : nullptr;
     if (!card) co_return;
-    if (engine::Text* label = manager->screens.resultText.get())
-        label->SetText(victory ? GameFeedback::Text("battle.victory", "Victory!")
-                               : GameFeedback::Text("battle.defeat", "Defeat"));
+    Texts::Show(manager->screens.resultText.get(), victory ? "battle.victory" : "battle.defeat");
     result_ = victory ? "victory" : "defeat";
     card->SetActive(true);
     if (GameFeedback* answers = Answers()) answers->Result(victory, card->transform());
@@ -385,7 +384,7 @@ engine::Routine BattleManager::ReplayTime() {
     if (auto* confetti = confettiFX.get()) confetti->gameObject().SetActive(false);
     if (KelmManager* manager = Manager()) manager->BattleAdjust();
     Show(infoUI, true);
-    SetInfo(GameFeedback::Text("battle.rematch", "Rematch!"));
+    SetInfo("battle.rematch");
     if (GameFeedback* answers = Answers()) answers->Rematch();
     Show(hitBtn, false);
     co_await engine::Wait(kRematchIntroSeconds);
@@ -394,9 +393,7 @@ engine::Routine BattleManager::ReplayTime() {
     playersTurn = true;
 }
 
-void BattleManager::SetInfo(const std::string& text) {
-    if (auto* label = infoText.get()) label->SetText(text);
-}
+void BattleManager::SetInfo(const std::string& key) { Texts::Show(infoText.get(), key); }
 
 void BattleManager::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (auto* o = object.get()) o->SetActive(shown);

@@ -88,7 +88,8 @@ private:
                     float amount, int attackNo, bool isGood, Step beaten);
     void EndOn(const engine::Ref<engine::Transform>& lookPoint, const BattleMonster* winner,
                const engine::Ref<engine::Transform>& winnersPoint);
-    void SetInfo(const std::string& text);
+    // The info line: a text key, or an attack or a name as it is.
+    void SetInfo(const std::string& key);
     void Show(const engine::Ref<engine::GameObject>& object, bool shown);
 
     int battleNumber_ = 0;

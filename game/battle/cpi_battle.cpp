@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
+#include "game/core/texts.h"
 
 namespace lapmon {
 namespace {
@@ -57,8 +58,8 @@ void CPIBattle::Update() {
 }
 
 void CPIBattle::InitUI() {
-    if (playerLevelText) playerLevelText->SetText("Lvl. " + std::to_string(playerLevel));
-    if (enemyLevelText) enemyLevelText->SetText("Lvl. " + std::to_string(enemyLevel));
+    Texts::Show(playerLevelText.get(), "standalone.level", {Texts::Current().Number(playerLevel)});
+    Texts::Show(enemyLevelText.get(), "standalone.level", {Texts::Current().Number(enemyLevel)});
     if (playerHealthFill) playerHealthFill->SetFillAmount(playerStartHealth);
     if (enemyHealthFill) enemyHealthFill->SetFillAmount(enemyStartHealth);
     if (playerExpFill) playerExpFill->SetFillAmount(playerExp);

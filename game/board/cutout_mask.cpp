@@ -11,4 +11,12 @@ const engine::RectTransform* CutoutMask::Opening() const {
     return parent->gameObject().GetComponent<engine::RectTransform>();
 }
 
+bool CutoutMask::TakesPress(engine::Vec2 canvasPoint) const {
+    if (!Image::TakesPress(canvasPoint)) return false;
+    if (const engine::RectTransform* opening = Opening(); opening && opening->Contains(canvasPoint)) return false;
+    for (const engine::Ref<engine::RectTransform>& place : passThrough)
+        if (place && place->Contains(canvasPoint)) return false;
+    return true;
+}
+
 }  // namespace lapmon

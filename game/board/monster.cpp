@@ -21,6 +21,7 @@
 #include "game/board/tile.h"
 #include "game/board/tile_merge.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 
 namespace lapmon {
 namespace {
@@ -71,7 +72,10 @@ void Monster::FollowFinger(const BoardHost& board) {
 }
 
 void Monster::ShowLevel() {
-    if (auto* label = levelText.get()) label->SetText(levelno == evolutionLevel ? "max" : std::to_string(levelno));
+    if (levelno == evolutionLevel)
+        Texts::Show(levelText.get(), "board.max");
+    else
+        Texts::ShowNumber(levelText.get(), levelno);
 }
 
 void Monster::OnPress() {
@@ -157,8 +161,9 @@ void Monster::ShowEndOfContent() {
 
 void Monster::Evolve(Tile& target) {
     Monster& next = *nextEvolution;
-    std::string prename = monsterNameText + (stageNo == 1 ? " (baby)" : " (teen)");
-    std::string nextname = next.monsterNameText + (next.stageNo == 2 ? " (teen)" : " (adult)");
+    const Texts& texts = Texts::Current();
+    std::string prename = texts.Format(stageNo == 1 ? "evolution.baby" : "evolution.teen", {monsterNameText});
+    std::string nextname = texts.Format(next.stageNo == 2 ? "evolution.teen" : "evolution.adult", {next.monsterNameText});
     if (BoardHost* board = host.get()) {
         board->SaveShinyEvo(shinyLeft);
         board->NextEvolutionStage(myMonsterSprite, next.myMonsterSprite, prename, nextname, next.monsterName);

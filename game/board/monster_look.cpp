@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/core/texts.h"
 
 namespace lapmon {
 namespace {

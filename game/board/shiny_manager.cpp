@@ -8,6 +8,7 @@
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 
 namespace lapmon {
 namespace {
@@ -65,7 +66,7 @@ engine::Routine ShinyManager::ShinyUIHandler() {
     SetShown(loseItBtn, false);
     SetShown(watchVideoBtn, true);
     SetShown(buyShinyBtn, host && host->Coins() >= Price());
-    if (engine::Text* label = shinyBuyPriceText.get()) label->SetText(std::to_string(Price()));
+    Texts::ShowNumber(shinyBuyPriceText.get(), Price());
     co_await engine::Wait(declineDelaySeconds);
     SetShown(loseItBtn, true);
 }

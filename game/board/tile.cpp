@@ -7,6 +7,7 @@
 #include "game/board/monster.h"
 #include "game/board/monster_look.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 
 namespace lapmon {
 
@@ -104,7 +105,10 @@ void Tile::SetCardLevel(int level) {
     Monster* monster = myMonster.get();
     auto* label = monsterLevelText.get();
     if (!monster || !label) return;
-    label->SetText(level == monster->evolutionLevel ? "max lvl" : "level " + std::to_string(level));
+    if (level == monster->evolutionLevel)
+        Texts::Show(label, "board.maxLevel");
+    else
+        Texts::Show(label, "board.level", {Texts::Current().Number(level)});
 }
 
 }  // namespace lapmon

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/board/cutout_mask.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
 #include "game/core/m_data.h"
@@ -152,8 +153,14 @@ engine::Routine TutorialManager::Tutorial(Resume from) {
     Finish();
 }
 
+// The spawn button always answers, for the press that ends the tutorial; the drag to the track
+// starts on the board.
 void TutorialManager::OpenStep(int step, const engine::Ref<engine::RectTransform>& opening, int text, int hand) {
     step_ = step;
+    if (auto* cutout = blackOut ? blackOut->gameObject().GetComponent<CutoutMask>() : nullptr) {
+        cutout->passThrough = {spawnBtn};
+        if (opening.get() == step3.get()) cutout->passThrough.push_back(step2);
+    }
     if (engine::RectTransform* place = opening.get()) OverlayUnder(place);
     StepTextOpen(text);
     HandOpen(hand);

@@ -471,6 +471,7 @@ FeedbackTuning ReadFeedback(const JsonValue& n) {
     f.floatSeconds = n["floatSeconds"].Float(0.05f, 5);
     f.floatFontSize = n["floatFontSize"].Int(30, 200);
     f.badgeFontSize = n["badgeFontSize"].Int(30, 200);
+    f.floatOutline = n["floatOutline"].Float(0, 7);
     f.payoutCoinsMin = n["payoutCoinsMin"].Int(1, 32);
     f.payoutCoinsMax = n["payoutCoinsMax"].Int(1, 32);
     CheckNotBelow(n, "payoutCoinsMin", f.payoutCoinsMin, "payoutCoinsMax", f.payoutCoinsMax);
@@ -496,6 +497,7 @@ FeedbackTuning ReadFeedback(const JsonValue& n) {
     f.warn = Colour(c["warn"]);
     f.coin = Colour(c["coin"]);
     f.light = Colour(c["light"]);
+    f.ink = Colour(c["ink"]);
     return f;
 }
 

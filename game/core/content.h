@@ -242,6 +242,7 @@ struct FeedbackTuning {
     float mergePop = 0, mergePopSeconds = 0;
     float floatRise = 0, floatSeconds = 0;
     int floatFontSize = 0, badgeFontSize = 0;
+    float floatOutline = 0;  // the dark edge round floating numbers, in canvas pixels
     int payoutCoinsMin = 0, payoutCoinsMax = 0;
     float payoutFlyMinSeconds = 0, payoutFlyMaxSeconds = 0;
     float coinSize = 0;
@@ -253,7 +254,7 @@ struct FeedbackTuning {
     float hitFlashSeconds = 0, shakePixels = 0, shakeSeconds = 0;
     float resultCardSeconds = 0;
     float flashAlpha = 0;
-    Rgb good, bad, warn, coin, light;
+    Rgb good, bad, warn, coin, light, ink;
 };
 
 struct InterfaceColours {

@@ -12,7 +12,7 @@ namespace lapmon {
 #define LAPMON_KWORD_KEYS(KEY) \
     KEY(level) KEY(tutorial) KEY(evolutionLine) KEY(coin) KEY(coinPerSpawnTier) KEY(lastCPS) KEY(starterLevel) \
     KEY(totalSpawnCount) KEY(starterNo) KEY(tileCount) KEY(shinyEvo) KEY(starterPicked) KEY(fightOnStart) \
-    KEY(hasFought) KEY(hasDoor2) KEY(hasDoor3) KEY(haptics) KEY(sounds)
+    KEY(hasFought) KEY(hasDoor2) KEY(hasDoor3) KEY(haptics) KEY(sounds) KEY(afterMatchOwed)
 // clang-format on
 
 // The fixed store keys; each member's name is its key text.

@@ -6,13 +6,14 @@
 #include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 
 namespace lapmon {
 namespace {
 constexpr float kFirstPageDelay = 2;
 constexpr float kPageSeconds = 1.5f;
-constexpr const char* kTapHint = "<br><size=30>tap to continue";
+constexpr const char* kTapHintStyle = "<br><size=30>";
 }  // namespace
 
 void StarterIntroManager::IntroTime(MonsterName monsterName) {
@@ -42,9 +43,13 @@ engine::Routine StarterIntroManager::TextSequence() {
     ShowPart(infoText.get(), true);
     for (page_ = 0; page_ < static_cast<int>(myData.infoTXT.size()); ++page_) {
         const std::string& page = myData.infoTXT[page_];
-        if (auto* label = infoText.get()) label->SetText(page);
+        Texts::Show(infoText.get(), page);
         co_await engine::Wait(kPageSeconds);
-        if (auto* label = infoText.get()) label->SetText(page + kTapHint);
+        if (auto* label = infoText.get())
+            label->SetTextSource([page] {
+                const Texts& texts = Texts::Current();
+                return texts.Get(page) + kTapHintStyle + texts.Get("intro.tapHint");
+            });
         co_await engine::Until([] { return engine::Input::Current().pointerHeld(); });
     }
     page_ = -1;

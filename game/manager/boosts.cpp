@@ -9,6 +9,7 @@
 #include "game/board/run_area.h"
 #include "game/board/tile_manager.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 #include "game/services/ab_testing_manager.h"
 #include "game/services/ads_manager.h"
@@ -141,6 +142,8 @@ void KelmManager::HandleSpeedUpIcons() {
     engine::Transform* mark =
         button && button->transform().childCount() > 1 ? button->transform().GetChild(1) : nullptr;
     ScaleIcon(mark, offered && !canPay ? 1 : 0);
+    if (engine::Image* face = boosts.speedUpFace.get())
+        face->SetColor(offered && !canPay ? boosts.speedUpAdvertColor : boosts.speedUpPriceColor);
 }
 
 void KelmManager::PointOutThereIsNoRunnerSpaceLeft() {
@@ -166,7 +169,7 @@ void KelmManager::ExtraTileHandler() {
 void KelmManager::ShowExtraTileOffer() {
     int price = ExtraTilePrice();
     if (auto* label = boosts.coinForTileText.get()) {
-        label->SetText(std::to_string(price));
+        Texts::ShowNumber(label, price);
         if (engine::Transform* buyButton = label->transform().parent())
             buyButton->gameObject().SetActive(coin >= price);
     }

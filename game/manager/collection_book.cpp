@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 
 namespace lapmon {
@@ -58,9 +59,8 @@ void KelmManager::InitializeTopInfoUI() {
     int idx = LineIndex();
     Monster* line = CatalogueEntry(idx);
     if (!line || line->monsterName > GetLastMonster()) return;
-    auto level = [](const Monster* m) { return m ? "lvl " + std::to_string(m->evolutionLevel) : std::string(); };
-    auto setText = [](engine::Text* label, const std::string& text) {
-        if (label) label->SetText(text);
+    auto setLevel = [](engine::Text* label, const Monster* m) {
+        if (m) Texts::Show(label, "book.level", {Texts::Current().Number(m->evolutionLevel)});
     };
     auto setBar = [](engine::Slider* bar, float value) {
         if (bar) bar->SetValue(value);
@@ -72,8 +72,8 @@ void KelmManager::InitializeTopInfoUI() {
     engine::Transform* frame = topBar.stage2img ? topBar.stage2img->transform().parent() : nullptr;
     if (line->stageNo == 1) {
         ShowStages(idx);
-        setText(topBar.stage2evoLevelText.get(), level(line));
-        setText(topBar.stage3evoLevelText.get(), level(CatalogueEntry(idx + 1)));
+        setLevel(topBar.stage2evoLevelText.get(), line);
+        setLevel(topBar.stage3evoLevelText.get(), CatalogueEntry(idx + 1));
         setColour(topBar.stage2bo.get(), topBar.lockedColor);
         setBar(topBar.evoBar1Fill.get(), highest / static_cast<float>(line->evolutionLevel));
         setBar(topBar.evoBar2Fill.get(), 0);
@@ -82,8 +82,8 @@ void KelmManager::InitializeTopInfoUI() {
         SetFrameEnabled(frame ? frame->parent() : nullptr, false);
     } else if (line->stageNo == 2) {
         ShowStages(idx - 1);
-        setText(topBar.stage2evoLevelText.get(), "");
-        setText(topBar.stage3evoLevelText.get(), level(line));
+        if (engine::Text* label = topBar.stage2evoLevelText.get()) label->SetText("");
+        setLevel(topBar.stage3evoLevelText.get(), line);
         setColour(topBar.stage2bo.get(), kClear);
         auto start = static_cast<float>(line->startingLevel);
         setBar(topBar.evoBar2Fill.get(), (highest - start) / (static_cast<float>(line->evolutionLevel) - start));

@@ -15,6 +15,7 @@
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
 #include "game/core/saturating.h"
+#include "game/core/texts.h"
 #include "game/manager/game_feedback.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
@@ -52,25 +53,20 @@ void KelmManager::DescraseCoin() {
     if (GameFeedback* answers = Answers()) answers->NewPurse(coin);
 }
 
-std::string KelmManager::MoneyToText(int money) {
-    if (money < 10'000) return std::to_string(money);
-    if (money < 1'000'000) return std::to_string(money / 1'000) + "." + std::to_string(money % 1'000 / 100) + "K";
-    return std::to_string(money / 1'000'000) + "." + std::to_string(money % 1'000'000 / 100'000) + "M";
-}
+std::string KelmManager::MoneyToText(int money) { return Texts::Current().Money(money); }
 
 // The counter's label rolls to the balance on its own (GameFeedback).
 void KelmManager::UpdateCoinVal() { HandleSpeedUpIcons(); }
 
 void KelmManager::UpdateCoinPerSpawnVal() {
-    if (auto* label = spawn.coinPerSpawnText.get()) label->SetText(MoneyToText(coinPerSpawn));
-    if (auto* label = boosts.coinForSpeedUpText.get())
-        label->SetText(MoneyToText(SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn)));
+    Texts::ShowMoney(spawn.coinPerSpawnText.get(), coinPerSpawn);
+    Texts::ShowMoney(boosts.coinForSpeedUpText.get(), SaturatingMul(boostTuning.speedUpPriceFactor, coinPerSpawn));
 }
 
 void KelmManager::UpdateStarterLevelVal() {
     Monster* starter = starterMonster.get();
     if (!starter) return;
-    if (auto* label = spawn.starterLevelText.get()) label->SetText(std::to_string(PurchaseLevel()));
+    Texts::ShowNumber(spawn.starterLevelText.get(), PurchaseLevel());
     if (auto* picture = spawn.starterImg.get()) picture->SetSprite(starter->myHeadSprite);
 }
 
@@ -91,6 +87,7 @@ void KelmManager::SpawnStarter() {
 // Pays, raises the price, places the new monster and lets the spawn level and species move on.
 // The price stops at the largest amount instead of wrapping.
 void KelmManager::BuyStarter(Tile& tile) {
+    const int paid = coinPerSpawn;
     coin -= coinPerSpawn;
     int tier = SaturatingAdd(MData::Load(kword::coinPerSpawnTier), 1);
     int step = engine::Random::RangeInclusive(economy.priceStepMin, economy.priceStepMax);
@@ -105,7 +102,7 @@ void KelmManager::BuyStarter(Tile& tile) {
     Monster* monster = tile.PlaceNewMonster(
         starter, std::clamp(PurchaseLevel(), 1, std::max(1, starter.evolutionLevel)), starter.shinyLeft);
 
-    if (GameFeedback* answers = Answers()) answers->Purchase(monster ? &monster->transform() : nullptr);
+    if (GameFeedback* answers = Answers()) answers->Purchase(paid, monster ? &monster->transform() : nullptr);
     ++totalSpawnCount;
     if (auto* shiny = shinyManager.get()) shiny->ShinyCheck(*monster, totalSpawnCount);
     MData::Save(kword::totalSpawnCount, totalSpawnCount);
@@ -179,6 +176,12 @@ bool KelmManager::ShowQuickBattleCharge() {
     engine::RectTransform* button = spawn.fightButton.get();
     if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr) control->SetInteractable(full);
     return full;
+}
+
+void KelmManager::EmptyQuickBattleCharge() {
+    if (auto* fill = spawn.fightFill.get()) fill->SetFillAmount(0);
+    engine::RectTransform* button = spawn.fightButton.get();
+    if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr) control->SetInteractable(false);
 }
 
 // Every tenth purchase fills the quick-battle button; it slides in, and out again a little later.

@@ -12,23 +12,23 @@
 #include "engine/ui/rolling_number.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
+#include "game/core/texts.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
-#include "game/services/i18n_manager.h"
-#include "game/services/qn_manager.h"
 
 namespace lapmon {
 namespace {
 
 constexpr const char* kCoinKind = "coins";
 // Over the runner's head, in world units, and over a fighter's.
-constexpr float kRunnerHead = 1.2f;
-constexpr float kFighterHead = 3.2f;
+constexpr float kRunnerHead = 2.2f;
+constexpr float kFighterHead = 1.4f;
 constexpr float kVerdictAbove = 110;  // canvas pixels above the damage number
 constexpr float kFlashSize = 260;
 constexpr float kBadgeAbove = 70;
 constexpr float kBadgeWidth = 110;
 constexpr float kPurseLineBelow = 90;
+constexpr float kBesideCounter = 420;
 constexpr float kPurseLineSeconds = 3;
 // The camera's shake is given in canvas pixels; this many world units make one in the battle view.
 constexpr float kShakeUnitsPerPixel = 0.0065f;
@@ -76,29 +76,6 @@ void GameFeedback::Update() {
     ShowRunnerBadges();
 }
 
-std::string GameFeedback::Text(const std::string& key, const std::string& english,
-                               const std::vector<std::string>& args) {
-    QnManager* services = QnManager::instance.get();
-    const I18nManager* i18n = services ? services->i18nManager.get() : nullptr;
-    const std::string* found = i18n ? i18n->Text(key) : nullptr;
-    std::string text = found ? *found : english;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string mark = "{" + std::to_string(i) + "}";
-        if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), args[i]);
-    }
-    return text;
-}
-
-// Thin groups of three, as every configured language reads them.
-std::string GameFeedback::Amount(long long value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += "\u202F";
-        grouped += digits[i];
-    }
-    return value < 0 ? "-" + grouped : grouped;
-}
 
 engine::Vec2 GameFeedback::CounterPoint() const {
     const engine::Image* icon = coinIcon.get();
@@ -127,6 +104,8 @@ void GameFeedback::FloatNumber(const std::string& kind, const std::string& text,
     style.rise = tuning.floatRise;
     style.seconds = tuning.floatSeconds;
     style.pop = pop;
+    style.outline = tuning.floatOutline;
+    style.outlineColor = Paint(tuning.ink);
     l->FloatText(kind, text, at, style);
 }
 
@@ -150,9 +129,12 @@ void GameFeedback::FlyToCounter(engine::Vec2 from, int amount, int coins, float 
     });
 }
 
-void GameFeedback::Purchase(engine::Transform* bought) {
+void GameFeedback::Purchase(int price, engine::Transform* bought) {
     engine::FeedbackLayer* l = layer.get();
     if (l && spawnButton) {
+        // Said beside the counter the coins leave, clear of the buttons that slide in below.
+        FloatNumber("purchase", "-" + Texts::Current().Number(price), CounterPoint() + engine::Vec2{kBesideCounter, -kBesideCounter / 6},
+                    tuning.bad);
         engine::FeedbackLayer::FlyStyle style{"coin", Paint(tuning.coin), tuning.coinSize, tuning.purchaseFlySeconds,
                                               tuning.purchaseFlySeconds};
         style.bow = 0.15f;
@@ -178,7 +160,7 @@ void GameFeedback::Payout(const BoardMoment& moment) {
     std::optional<engine::Vec2> at = OnCanvas(moment.at + engine::Vec3{0, kRunnerHead, 0});
     if (!at || moment.amount <= 0) return;
     const char* kind = moment.kind == BoardMoment::Kind::doorPayout ? "door" : "payout";
-    FloatNumber(kind, "+" + Amount(moment.amount), *at, tuning.coin);
+    FloatNumber(kind, "+" + Texts::Current().Number(moment.amount), *at, tuning.coin);
     int digits = static_cast<int>(std::to_string(moment.amount).size());
     int coins = std::clamp(tuning.payoutCoinsMin + digits - 1, tuning.payoutCoinsMin, tuning.payoutCoinsMax);
     FlyToCounter(*at, moment.amount, coins, tuning.payoutFlyMinSeconds, tuning.payoutFlyMaxSeconds);
@@ -200,7 +182,7 @@ void GameFeedback::Merge(const BoardMoment& moment) {
 
 void GameFeedback::Reward(int amount, bool doubled, engine::Vec2 from) {
     if (amount <= 0) return;
-    FloatNumber("reward", "+" + Amount(amount), from, tuning.coin);
+    FloatNumber("reward", "+" + Texts::Current().Number(amount), from, tuning.coin);
     int coins = tuning.rewardCoins * (doubled ? 2 : 1);
     FlyToCounter(from, amount, coins, tuning.rewardFlySeconds * 0.6f, tuning.rewardFlySeconds);
     Sound("payout");
@@ -227,9 +209,9 @@ void GameFeedback::Heal(float share, engine::Vec3 fighter) {
 void GameFeedback::Verdict(Band band, engine::Vec3 fighter) {
     std::optional<engine::Vec2> at = OnCanvas(fighter + engine::Vec3{0, kFighterHead, 0});
     if (!at) return;
-    std::string word = band == Band::green    ? Text("feedback.great", "Great!")
-                       : band == Band::yellow ? Text("feedback.good", "Good")
-                                              : Text("feedback.ouch", "Ouch");
+    std::string word = band == Band::green    ? Texts::Current().Get("feedback.great")
+                       : band == Band::yellow ? Texts::Current().Get("feedback.good")
+                                              : Texts::Current().Get("feedback.ouch");
     FloatNumber("verdict", word, *at + engine::Vec2{0, kVerdictAbove}, BandColour(band, tuning), 1.3f);
     Sound(band == Band::red ? "ouch" : "great");
 }
@@ -244,7 +226,7 @@ void GameFeedback::Rematch() {
     engine::FeedbackLayer* l = layer.get();
     if (!l) return;
     engine::Rect canvas = l->GetComponent<engine::RectTransform>()->WorldRect();
-    FloatNumber("rematch", Text("battle.rematch", "Rematch!"), canvas.center(), tuning.warn, tuning.mergePop);
+    FloatNumber("rematch", Texts::Current().Get("battle.rematch"), canvas.center(), tuning.warn, tuning.mergePop);
     Sound("great");
 }
 
@@ -253,9 +235,9 @@ void GameFeedback::LineComplete(engine::Vec2 cardTop, float cardWidth) {
     if (engine::FeedbackLayer* l = layer.get()) {
         const Rgb colours[] = {tuning.good, tuning.coin, tuning.bad, tuning.warn};
         for (int i = 0; i < 4; ++i) {
-            engine::FeedbackLayer::BurstStyle confetti{"star", Paint(colours[i]), tuning.coinSize * 0.6f,
-                                                       kFlashSize * (1.2f + 0.3f * static_cast<float>(i)),
-                                                       tuning.floatSeconds * 2};
+            engine::FeedbackLayer::BurstStyle confetti{"star", Paint(colours[i]), tuning.coinSize,
+                                                       kFlashSize * (1.4f + 0.4f * static_cast<float>(i)),
+                                                       tuning.floatSeconds * 3};
             float side = (i % 2 == 0 ? -0.4f : 0.4f) * cardWidth;
             l->Burst("confetti", cardTop + engine::Vec2{side, 0}, tuning.mergeStars, confetti);
         }
@@ -264,7 +246,7 @@ void GameFeedback::LineComplete(engine::Vec2 cardTop, float cardWidth) {
 }
 
 void GameFeedback::NewPurse(int coins) {
-    SayUnderCounter(Text("purse.newLine", "Your purse for the new line: {0}", {Amount(coins)}));
+    SayUnderCounter(Texts::Current().Format("purse.newLine", {Texts::Current().Number(coins)}));
     if (engine::RollingNumber* shown = counter.get()) shown->RollTo(coins - owed_, tuning.purseRollSeconds);
     Sound("payout");
 }

@@ -44,7 +44,8 @@ public:
     void Update() override;
     void AddToDump(nlohmann::json& state) const override;
 
-    void Purchase(engine::Transform* bought);
+    // `price` left the counter for the buy button; the monster bought drops in.
+    void Purchase(int price, engine::Transform* bought);
     void Board(const BoardMoment& moment);
     // The after-match card pays `amount`; doubled, twice the coins fly.
     void Reward(int amount, bool doubled, engine::Vec2 from);
@@ -60,12 +61,6 @@ public:
     // The new line's purse is said under the counter as the counter rolls to it.
     void NewPurse(int coins);
 
-    // The player's text for `key` in the current language; `english` when no catalogue has it.
-    // Each "{n}" in it is replaced by args[n].
-    static std::string Text(const std::string& key, const std::string& english,
-                            const std::vector<std::string>& args = {});
-    // An exact amount, grouped as the language writes it: 1 627.
-    static std::string Amount(long long value);
 
 private:
     engine::Vec2 CounterPoint() const;

@@ -45,7 +45,7 @@ void KelmManager::Start() {
     UpdateCoinVal();
     UpdateCoinPerSpawnVal();
     UpdateStarterLevelVal();
-    ShowQuickBattleCharge();
+    EmptyQuickBattleCharge();
     CheckBattleStats();
     Invoke(&KelmManager::InitializeTopInfoUI, 0.1f);
     Invoke(&KelmManager::FillCollectionBook, 0.1f);

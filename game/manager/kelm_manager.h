@@ -217,6 +217,9 @@ private:
     engine::Routine SlideQuickBattleButton(engine::Ref<engine::Transform> button, bool full);
     // The fill follows the purchase count; the button answers exactly when the fill is full.
     bool ShowQuickBattleCharge();
+    // An empty button that does not answer: at start (only purchases charge it) and once a quick
+    // battle has used the charge up.
+    void EmptyQuickBattleCharge();
     void AdvanceSpawnSpecies();
     int NextSpawnStage() const;
     void PlaySound(engine::Ref<engine::AudioSource> SoundManager::*source);
@@ -233,7 +236,8 @@ private:
     // A stage the spawn button reached by purchase counts as reached; an adult reached so fights
     // the battle that ends its line at once.
     void ReachStageByPurchase(int index);
-    void SetEvolutionText(const std::string& text);
+    // The evolution screen's text: a text key and the monster names it takes.
+    void SetEvolutionText(const std::string& key, std::vector<std::string> names = {});
     engine::Routine EvolutionSequence(EvolutionStageCall call);
     engine::Routine WaitUntilClickToCloseEvoUI(MonsterName monster);
     void AddProgressionToDump(nlohmann::json& state) const;

@@ -34,6 +34,9 @@ struct BoostsView {
     engine::Ref<engine::GameObject> noThanksToNewTile;
     engine::Ref<engine::Text> coinForTileText;
     engine::Ref<engine::GameObject> sleepyUI;
+    // The speed-up's face: the kit's buy colour while coins pay for it, its advert colour otherwise.
+    engine::Ref<engine::Image> speedUpFace;
+    engine::Color speedUpPriceColor, speedUpAdvertColor;
 };
 
 // The evolution screen.

@@ -15,6 +15,7 @@
 #include "game/board/tile.h"
 #include "game/board/tile_manager.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 #include "game/manager/battle_starter.h"
 #include "game/manager/game_feedback.h"
 #include "game/manager/intro_starter.h"
@@ -59,7 +60,8 @@ void KelmManager::CheckBattleStats() {
     if (MData::Load(kword::fightOnStart) == 1 && MData::Load(kword::hasFought) == 0)
         return StartBattle(MonsterName::inferizard, false);
     Monster* lineMonster = CatalogueEntry(line);
-    if (lineMonster && nextEvoMap[line] < 0) StartBattle(lineMonster->monsterName, false);
+    if (lineMonster && nextEvoMap[line] < 0) return StartBattle(lineMonster->monsterName, false);
+    if (MData::Load(kword::afterMatchOwed) == 1) SetShown(screens.afterMatchUI, true);
 }
 
 void KelmManager::BattleAdjust() {
@@ -83,8 +85,7 @@ void KelmManager::StartBattle(MonsterName species, bool quick) {
 // The battle uses the charge up: the button answers again at the next full charge.
 void KelmManager::TimeForAQuickBattle() {
     if (world().time().timeScale != 1) EndSpeedUp();
-    engine::RectTransform* button = spawn.fightButton.get();
-    if (auto* control = button ? button->GetComponent<engine::Button>() : nullptr) control->SetInteractable(false);
+    EmptyQuickBattleCharge();
     if (Monster* line = CatalogueEntry(LineIndex())) StartBattle(line->monsterName, true);
 }
 
@@ -99,8 +100,8 @@ void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& 
     evolutionRun_ = StartRoutine(EvolutionSequence({pre, next, prename, nextname, evoName}));
 }
 
-void KelmManager::SetEvolutionText(const std::string& text) {
-    if (auto* label = evolution.evolutionText.get()) label->SetText(text);
+void KelmManager::SetEvolutionText(const std::string& key, std::vector<std::string> names) {
+    Texts::Show(evolution.evolutionText.get(), key, std::move(names));
 }
 
 // The old picture whitens and pulses, the new one grows out of white, pulses and shows its
@@ -119,13 +120,13 @@ engine::Routine KelmManager::EvolutionSequence(EvolutionStageCall call) {
 
     engine::TweenEnd whitened = co_await Fade(*preWhite, 1, kWhitenSeconds).SetDelay(kWhitenDelay);
     if (whitened != engine::TweenEnd::Completed || !pre) co_return;
-    SetEvolutionText("WHAT??");
+    SetEvolutionText("evolution.what");
     engine::TweenEnd shaken =
         co_await engine::DOPunchScale(pre->transform(), kPulse, kOldPulseSeconds, kPulseVibrato, kPulseElasticity)
             .SetEase(engine::Ease::InQuad);
     if (shaken != engine::TweenEnd::Completed || !pre || !next || !nextWhite) co_return;
 
-    SetEvolutionText(call.prename + " is GROWING!!");
+    SetEvolutionText("evolution.growing", {call.prename});
     engine::DOPunchScale(pre->transform(), kPulse, kOldPulseSeconds, kPulseVibrato, kPulseElasticity).OnComplete([pre] {
         if (pre) engine::DOScale(pre->transform(), 0, kVanishSeconds);
     });
@@ -141,14 +142,14 @@ engine::Routine KelmManager::EvolutionSequence(EvolutionStageCall call) {
     engine::TweenEnd coloured = co_await Fade(*nextWhite, 0, kUnwhitenSeconds);
     if (coloured != engine::TweenEnd::Completed) co_return;
 
-    SetEvolutionText("CONGRATS! Your " + call.prename + "<br>grew into " + call.nextname);
+    SetEvolutionText("evolution.grew", {call.prename, call.nextname});
     co_await WaitUntilClickToCloseEvoUI(call.evoName);
 }
 
 // A finger already down when the hint shows starts the battle in that frame.
 engine::Routine KelmManager::WaitUntilClickToCloseEvoUI(MonsterName monster) {
     co_await engine::Wait(kTapHintDelay);
-    SetEvolutionText("TAP TO CONTINUE");
+    SetEvolutionText("evolution.tap");
     co_await engine::Until([] { return engine::Input::Current().pointerHeld(); });
     StartBattle(monster, false);
 }
@@ -201,9 +202,8 @@ engine::Routine KelmManager::LineCompleteSequence(int idx, std::string adultPict
     for (int i = 0; i <= idx && i < static_cast<int>(nextEvoMap.size()); ++i)
         if (nextEvoMap[i] < 0) ++line;
     lineShown_ = line;
-    if (auto* label = screens.lineCompleteText.get())
-        label->SetText(GameFeedback::Text("line.count", "Line {0} of {1}",
-                                          {std::to_string(line), std::to_string(LineCount())}));
+    Texts::Show(screens.lineCompleteText.get(), "line.count",
+                {Texts::Current().Number(line), Texts::Current().Number(LineCount())});
     if (auto* picture = screens.lineCompletePicture.get()) picture->SetSprite(adultPicture);
     screen->SetActive(true);
     if (GameFeedback* answers = Answers()) {

@@ -607,7 +607,6 @@ GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& 
                         label->transform());
     engine::WidgetDef text =
         engine::StyledWidget(styles, name + "Text", engine::WidgetKind::Text, "text.advert", {0, 0}, kUnlockButtonSize);
-    text.text = "Unlock";
     text.textKey = "board.unlock";
     engine::BuildWidget(world, text, label->transform());
     button->AddComponent<engine::Button>()->onClick.AddListener([gates] {

@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/services/replay_keeper.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/core/m_data.h"
 #include "game/manager/kelm_manager.h"
 #include "game/scenes/standalone_battle_scene.h"
@@ -84,6 +88,19 @@ std::optional<int> WholeNumber(const std::string& text, int min, int max) {
     return static_cast<int>(value);
 }
 
+// The run so far goes where a tester can take it; the tool's label says where in short, the log
+// in full.
+void SaveReplay(engine::Ref<engine::Text> label) {
+    engine::ReplayKeeper::Kept kept = engine::ReplayKeeper::HasCurrent()
+                                          ? engine::ReplayKeeper::Current().KeepReplay()
+                                          : engine::ReplayKeeper::Kept{false, "this build records no replay"};
+    if (kept.kept)
+        engine::Log::Info("the replay so far is saved as " + kept.where);
+    else
+        engine::Log::Warning("no replay saved: " + kept.where);
+    if (label) label->SetText(kept.kept ? "Saved " + std::filesystem::path(kept.where).filename().string() : "No replay kept");
+}
+
 void RegisterDebugTools(engine::World& world, engine::GameObject& fpsLabel) {
     SettingsDebugWindow::AddInputCustomDebug("Add Coins", AddCoins, nullptr);
     SettingsDebugWindow::AddInputCustomDebug("Skip To Line", SkipToLine, CurrentLine);
@@ -92,6 +109,10 @@ void RegisterDebugTools(engine::World& world, engine::GameObject& fpsLabel) {
     SettingsDebugWindow::AddDirectCustomDebug("Show FPS", [label = engine::Ref<engine::GameObject>(&fpsLabel)] {
         if (label) label->SetActive(!label->activeSelf());
     });
+    engine::Button* save = SettingsDebugWindow::AddDirectCustomDebug("Save Replay", nullptr);
+    if (!save) return;
+    engine::Ref<engine::Text> label(save->gameObject().GetComponentInChildren<engine::Text>(true));
+    save->onClick.AddListener([label] { SaveReplay(label); });
 }
 
 }  // namespace lapmon

@@ -6,6 +6,7 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/camera.h"
+#include "engine/physics/collider.h"
 #include "engine/render/animator.h"
 #include "engine/render/audio_source.h"
 #include "engine/render/particle_system.h"
@@ -63,6 +64,9 @@ Vec2 CanvasPoint(const engine::Camera& camera, const engine::Canvas& canvas, Vec
     return canvas.ScreenToCanvasPoint({screen.x, screen.y}, screenSize);
 }
 
+// A first monster stands about this many half tile widths tall.
+constexpr float kMonsterRoom = 1.4f;
+
 // Sizes and places the opening over the world points as the board camera sees them.
 void FitOver(engine::RectTransform& opening, const std::vector<Vec3>& points) {
     engine::Camera* camera = engine::Camera::main();
@@ -88,15 +92,20 @@ std::vector<Vec3> BoxCorners(const Transform& box) {
     return corners;
 }
 
-// The base layout's tiles, with room for their monsters.
-std::vector<Vec3> BoardCorners(const TileManager& board) {
+// The base layout's first `count` tiles at the size it gives them, with room for a first monster.
+std::vector<Vec3> BoardCorners(const TileManager& board, int count) {
     std::vector<Vec3> corners;
     const Transform* layout = board.tilePositionsParents.empty() ? nullptr : board.tilePositionsParents.front().get();
-    if (!layout) return corners;
-    for (const Transform* place : layout->children())
-        for (Vec3 offset :
-             {Vec3{-0.7f, 0, -0.7f}, Vec3{0.7f, 0, -0.7f}, Vec3{-0.7f, 1.2f, 0.7f}, Vec3{0.7f, 1.2f, 0.7f}})
+    const Tile* tile = board.tiles.empty() ? nullptr : board.tiles.front().get();
+    const auto* area = tile && tile->monsterMergePart ? tile->monsterMergePart->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!layout || !area) return corners;
+    for (int i = 0; i < std::min(count, layout->childCount()); ++i) {
+        const Transform* place = layout->GetChild(i);
+        Vec3 half = area->size * (0.5f * place->localScale().x);
+        for (Vec3 offset : {Vec3{-half.x, 0, -half.z}, Vec3{half.x, 0, -half.z}, Vec3{-half.x, kMonsterRoom * half.x, half.z},
+                            Vec3{half.x, kMonsterRoom * half.x, half.z}})
             corners.push_back(place->position() + offset);
+    }
     return corners;
 }
 
@@ -120,18 +129,17 @@ void BuildTutorial(World& world, const TutorialTuning& tuning, KelmManager& mana
     for (int i = 0; i < kStepTexts; ++i)
         tutorial->stepTexts.emplace_back(ui.Object("tutorialText" + std::to_string(i)));
     for (int i = 0; i < kHands; ++i) {
-        GameObject* hand = ui.Object("tutorialHand" + std::to_string(i));
-        hand->GetComponent<engine::Image>()->SetRaycastTarget(false);
-        tutorial->hands.emplace_back(hand);
+        tutorial->hands.emplace_back(ui.Object("tutorialHand" + std::to_string(i)));
     }
-    // The layer guides; every press goes through it to the game beneath.
+    // Only the overlay takes presses: the texts and the openings let them through to the game.
     GameObject* layer = ui.Object("tutorialUI");
-    layer->AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
+    std::vector<engine::Graphic*> guides;
+    layer->GetComponentsInChildren(guides, true);
+    for (engine::Graphic* guide : guides) guide->SetRaycastTarget(false);
     tutorial->tutorialUI = layer;
     GameObject* overlay = ui.Object("blackOut");
     auto* cutout = overlay->AddComponent<CutoutMask>();
     cutout->SetColor(kOverlayColour);
-    cutout->SetRaycastTarget(false);
     cutout->openingRadius = kOpeningRadius;
     tutorial->blackOut = overlay->GetComponent<engine::RectTransform>();
     tutorial->spawnBtn = ui.Get<engine::RectTransform>("spawnButton");
@@ -144,8 +152,13 @@ void BuildTutorial(World& world, const TutorialTuning& tuning, KelmManager& mana
     RunArea& track = *manager.runArea;
     tutorial->roadPoint = &Child(world, "roadPoint", track.transform(), {0, 0.1f, 0})->transform();
     tutorial->finishLine = BuildFinishLine(world, track);
-    FitOver(*tutorial->step2, BoardCorners(board));
-    if (Transform* surface = track.transform().Find("trackSurface")) FitOver(*tutorial->step3, BoxCorners(*surface));
+    FitOver(*tutorial->step2, BoardCorners(board, board.tileCount));
+    // Both ends of the drag: the track and the back row, where the merged monster stands.
+    if (Transform* surface = track.transform().Find("trackSurface")) {
+        std::vector<Vec3> ends = BoxCorners(*surface), backRow = BoardCorners(board, 2);
+        ends.insert(ends.end(), backRow.begin(), backRow.end());
+        FitOver(*tutorial->step3, ends);
+    }
     // The return from the start-of-game battle starts the tutorial.
     engine::Ref<TutorialManager> live(tutorial);
     manager.checkTutorial = [live] {

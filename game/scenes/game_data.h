@@ -4,6 +4,7 @@
 
 #include "engine/ui/layout.h"
 #include "game/core/content.h"
+#include "game/core/texts.h"
 #include "game/services/qn_config.h"
 
 namespace lapmon {
@@ -18,6 +19,7 @@ struct GameData {
     engine::Layout pickerLayout;
     engine::Layout servicesLayout;  // the services root's panels, kept across scenes
     QnConfig services;              // the A/B loader's samples name scenes
+    Texts texts;                    // every text the scenes show, in each language
 };
 
 // Throws ContentError naming the file and the field.

@@ -97,7 +97,7 @@ SpawnView WireSpawn(const WidgetIndex& ui) {
     return v;
 }
 
-BoostsView WireBoosts(const WidgetIndex& ui) {
+BoostsView WireBoosts(const WidgetIndex& ui, const engine::StyleSheet& styles) {
     using V = BoostsView;
     V v;
     Wire<engine::GameObject>(v, ui,
@@ -110,6 +110,9 @@ BoostsView WireBoosts(const WidgetIndex& ui) {
                         {&V::runnerCountText, "runnerCountText"},
                         {&V::coinForTileText, "coinForTileText"}});
     v.fasterBarFill = ui.Get<engine::Image>("fasterBarFill");
+    v.speedUpFace = ui.Get<engine::Image>("speedUpButton");
+    v.speedUpPriceColor = v.speedUpFace->color();
+    v.speedUpAdvertColor = styles.Colour("advert");
     return v;
 }
 
@@ -162,15 +165,18 @@ TopBarView WireTopBar(const WidgetIndex& ui, const InterfaceColours& colours) {
 CollectionBookView WireCollectionBook(const WidgetIndex& ui) {
     CollectionBookView v;
     v.slotsParent = &ui.Object("slotsParent")->transform();
+    // Each slot's frame lights only when the line reaches it.
+    for (engine::Transform* slot : v.slotsParent->children())
+        if (auto* frame = slot->gameObject().GetComponent<engine::Image>()) frame->SetEnabled(false);
     v.collectionBook = &ui.Object("collectionBook")->transform();
     v.newMonsterNotification = ui.Object("newMonsterNotification");
     v.collectionCount = ui.Object("collectionCount")->GetComponent<engine::Text>();
     return v;
 }
 
-void WireInterface(KelmManager& m, const WidgetIndex& ui, const Tuning& tuning) {
+void WireInterface(KelmManager& m, const WidgetIndex& ui, const Tuning& tuning, const engine::StyleSheet& styles) {
     m.spawn = WireSpawn(ui);
-    m.boosts = WireBoosts(ui);
+    m.boosts = WireBoosts(ui, styles);
     m.evolution = WireEvolution(ui);
     m.screens = WireScreens(ui);
     m.topBar = WireTopBar(ui, tuning.colours);
@@ -253,7 +259,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     manager->nameToIndexMap.assign(scene->nameToIndexMap.begin(), scene->nameToIndexMap.end());
     manager->nextEvoMap.assign(scene->nextEvoMap.begin(), scene->nextEvoMap.end());
     manager->fullMonsterList = BuildCatalogue(world, data, *scene, *manager);
-    WireInterface(*manager, ui, tuning);
+    WireInterface(*manager, ui, tuning, data.styles);
     BuildBoardScene(world, data, *manager);
     AttachFovAdjust(world, *cameraObject, *manager->runArea);
     BuildFirstMinutes(world, data, *manager, ui);

@@ -38,9 +38,14 @@ std::vector<std::string> SceneNames(const GameData& data) {
     return names;
 }
 
+// A scene shows the current language from its first frame.
 void RegisterScenes(engine::World& world, const GameData& data) {
+    Texts::SetCurrent(data.texts);
     for (auto& [name, build] : SceneList(data))
-        world.AddScene(name, [&data, build = std::move(build)](engine::World& w) { build(w, data); });
+        world.AddScene(name, [&data, build = std::move(build)](engine::World& w) {
+            build(w, data);
+            Texts::Refresh(w);
+        });
 }
 
 }  // namespace lapmon

@@ -51,6 +51,7 @@ SettingsDebugWindow* WireDebugWindow(const WidgetIndex& ui) {
     window->bAbCancel = ui.Get<engine::Button>("bAbCancel");
     window->bAbOk = ui.Get<engine::Button>("bAbOk");
     window->customInputWindow = ui.Object("customInputWindow");
+    window->customTitle = ui.Get<engine::Text>("customTitle");
     window->customInput = ui.Get<engine::InputField>("customInput");
     window->bInputCancel = ui.Get<engine::Button>("bInputCancel");
     window->bInputOk = ui.Get<engine::Button>("bInputOk");
@@ -98,6 +99,7 @@ void BuildServicesPanel(engine::World& world, const GameData& data) {
         canvas->AddComponent<FrameRate>();
     }
     world.DontDestroyOnLoad(canvas);
+    Texts::Refresh(world);
     RegisterDebugTools(world, *WidgetIndex(*canvas, data.servicesLayout).Object("fpsLabel"));
 }
 

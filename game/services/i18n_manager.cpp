@@ -6,16 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/store/prefs.h"
-#include "engine/ui/text.h"
 #include "game/services/qn_manager.h"
 
 namespace lapmon {
 
 void I18nManager::Awake() { Root().i18nManager = this; }
-
-void I18nManager::Update() {
-    if (world().sceneLoadCount() != refreshedAtLoad_) RefreshLabels();
-}
 
 const std::vector<std::string>& I18nManager::Languages() const { return Root().qnConfig.languages; }
 
@@ -33,7 +28,7 @@ bool I18nManager::SetLanguage(const std::string& code) {
         return false;
     }
     engine::Prefs::Current().SetString(kLanguageKey, code);
-    RefreshLabels();
+    Texts::Refresh(world());
     return true;
 }
 
@@ -41,22 +36,6 @@ std::string I18nManager::GetSprite(const std::string& code) const {
     const auto& i18ns = Root().qnConfig.i18ns;
     auto found = i18ns.find(code);
     return found == i18ns.end() ? "" : found->second.flag;
-}
-
-const std::string* I18nManager::Text(const std::string& key) const {
-    const auto& i18ns = Root().qnConfig.i18ns;
-    auto language = i18ns.find(CurrentLanguage());
-    if (language == i18ns.end()) return nullptr;
-    auto text = language->second.texts.find(key);
-    return text == language->second.texts.end() ? nullptr : &text->second;
-}
-
-// A key without a text keeps the label as the layout wrote it.
-void I18nManager::RefreshLabels() {
-    refreshedAtLoad_ = world().sceneLoadCount();
-    for (engine::Text* label : world().FindObjectsOfType<engine::Text>(true))
-        if (!label->textKey().empty())
-            if (const std::string* text = Text(label->textKey())) label->SetText(*text);
 }
 
 // {"current", "languages"}

@@ -87,11 +87,22 @@ QnConfig ReadServicesConfig(const JsonDocument& file, const std::string& fileNam
     return config;
 }
 
+std::string Joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& word : words) out += (out.empty() ? "" : ", ") + word;
+    return out;
+}
+
 LanguageResources ReadLanguage(const JsonValue& entry) {
     LanguageResources language;
     language.flag = NonEmptyText(entry["flag"]);
     const JsonValue texts = entry["texts"];
     for (const std::string& key : texts.Keys()) language.texts[key] = texts[key].Text();
+    // Without its own, a language writes numbers as English does.
+    if (const auto numbers = entry.Find("numbers")) {
+        language.numbers = {(*numbers)["group"].Text(), (*numbers)["decimal"].Text(), (*numbers)["unitSpace"].Text()};
+        if (language.numbers.decimal.empty()) (*numbers)["decimal"].Fail("must not be empty");
+    }
     return language;
 }
 
@@ -102,13 +113,17 @@ std::map<std::string, LanguageResources> ReadI18ns(const JsonDocument& file,
     for (const std::string& code : languages) {
         const JsonValue entry = root[code];
         LanguageResources language = ReadLanguage(entry);
-        // Every language names the keys of the first, so that no label goes untranslated.
-        if (!i18ns.empty())
-            for (const auto& [key, text] : i18ns.at(languages.front()).texts)
-                if (!language.texts.count(key)) entry["texts"].Fail("has no text for " + Quoted(key));
-        for (const auto& [key, text] : language.texts)
-            if (!i18ns.empty() && !i18ns.at(languages.front()).texts.count(key))
-                entry["texts"].Fail(Quoted(key) + " is not a key of " + Quoted(languages.front()));
+        if (!i18ns.empty()) {
+            const LanguageResources& first = i18ns.at(languages.front());
+            for (const auto& [key, text] : language.texts)
+                if (!first.texts.count(key)) entry["texts"].Fail(Quoted(key) + " is not a key of " + Quoted(languages.front()));
+            std::vector<std::string> missing;
+            for (const auto& [key, text] : first.texts)
+                if (language.texts.emplace(key, text).second) missing.push_back(Quoted(key));
+            if (!missing.empty())
+                ConfigWarning(file.name() + ": " + code + " has no text for " + Joined(missing) + ", shown in " +
+                              languages.front());
+        }
         i18ns.emplace(code, std::move(language));
     }
     return i18ns;

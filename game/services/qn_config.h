@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/texts.h"
+
 namespace lapmon {
 
 // Log categories of the publisher services, as bits of QnConfig::activeLogs.
@@ -12,12 +14,6 @@ enum QnLogCategories : unsigned {
     kLogServices = 1,
     kLogAnalytics = 2,
     kLogAds = 4,
-};
-
-// One language of the localisation resources: its flag (a picture's name) and its texts by key.
-struct LanguageResources {
-    std::string flag;
-    std::map<std::string, std::string> texts;
 };
 
 // The publisher services' configuration, read from content/services.json, with the texts of its
@@ -43,7 +39,8 @@ struct QnConfig {
 // Reads and checks services.json and i18n.json in the folder; throws DataError naming the file and
 // the field on the first fault.
 QnConfig LoadServicesConfig(const std::string& contentFolder);
-// The texts of `languages` from i18n.json's text: every language has a flag and the same keys.
+// The texts of `languages` from i18n.json's text: every language has a flag and no key the first
+// lacks; a key it lacks takes the first language's text, with one warning for the language.
 std::map<std::string, LanguageResources> ParseI18ns(std::string_view text, const std::string& fileName,
                                                     const std::vector<std::string>& languages);
 // The same check over a file's text; `fileName` is the name the errors give.

@@ -17,6 +17,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/texts.h"
 #include "game/services/ab_testing_manager.h"
 #include "game/services/panel_widgets.h"
 #include "game/services/qn_data_manager.h"
@@ -78,7 +79,8 @@ void SettingsDebugWindow::Init() {
     BindSampleChooser();
     BindValueEntry();
     if (engine::Button* timescale = CreateButton(kTimescaleTool))
-        SetupCustomWindow(*timescale, &SettingsDebugWindow::ChangeTimescale, TimeScaleText);
+        SetupCustomWindow(*timescale, &SettingsDebugWindow::ChangeTimescale, TimeScaleText,
+                          {Texts::Current().Number(0), Texts::Current().Number(static_cast<long long>(kMaxTimeScale))});
 }
 
 void SettingsDebugWindow::BindPasswordPrompt() {
@@ -165,13 +167,14 @@ engine::Button* SettingsDebugWindow::CreateButton(const std::string& buttonTitle
 }
 
 void SettingsDebugWindow::SetupCustomWindow(engine::Button& button, InputAction onValidate,
-                                            CurrentValueSetter currentValue) {
+                                            CurrentValueSetter currentValue, std::vector<std::string> range) {
     std::string title;
     if (auto* label = button.GetComponentInChildren<engine::Text>(true)) title = label->text();
     button.onClick.AddListener([self = engine::Ref<SettingsDebugWindow>(this), onValidate = std::move(onValidate),
-                                currentValue = std::move(currentValue), title] {
+                                currentValue = std::move(currentValue), title, range = std::move(range)] {
         if (!self) return;
         SetActive(self->customInputWindow, true);
+        Texts::Show(self->customTitle.get(), range.empty() ? "debug.value" : "debug.valueRange", range);
         if (engine::InputField* entry = self->customInput.get()) {
             entry->SetTextWithoutNotify(currentValue ? currentValue() : "");
             engine::InputField::SetFocus(entry);

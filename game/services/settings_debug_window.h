@@ -12,6 +12,7 @@ class Button;
 class Dropdown;
 class GameObject;
 class InputField;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -44,6 +45,7 @@ public:
     engine::Ref<engine::Button> bAbCancel;
     engine::Ref<engine::Button> bAbOk;
     engine::Ref<engine::GameObject> customInputWindow;
+    engine::Ref<engine::Text> customTitle;
     engine::Ref<engine::InputField> customInput;
     engine::Ref<engine::Button> bInputCancel;
     engine::Ref<engine::Button> bInputOk;
@@ -62,7 +64,9 @@ public:
     // A copy of the tool template at the end of the tools list, named "tool" and the title's
     // letters and digits ("toolChangeTimescale"), its label "…Label".
     engine::Button* CreateButton(const std::string& buttonTitle);
-    void SetupCustomWindow(engine::Button& button, InputAction onValidate, CurrentValueSetter currentValue);
+    // The value window's title names the values the tool takes, when it says them.
+    void SetupCustomWindow(engine::Button& button, InputAction onValidate, CurrentValueSetter currentValue,
+                           std::vector<std::string> range = {});
     bool IsPasswordValid() const;
     void Reset();
     void AddToDump(nlohmann::json& state) const override;

@@ -76,6 +76,7 @@ bool EndShown(const State& state) { return state.Shows("waitForUpdatesUI"); }
 bool PickerShown(const State& state) { return state.fields().value("scene", "") == "picker"; }
 bool EvolutionShown(const State& state) { return state.Section("evolution").value("shown", false); }
 bool IntroShown(const State& state) { return state.Section("intro").value("shown", false); }
+bool LineCompleteShown(const State& state) { return state.Section("lineComplete").value("shown", false); }
 bool AfterMatchShown(const State& state) { return state.Section("afterMatch").value("shown", false); }
 bool BoardShown(const State& state) { return state.fields().contains("tiles"); }
 bool RainOfferShown(const State& state) {
@@ -100,6 +101,7 @@ const std::vector<Bot::Screen>& Bot::Screens() {
         {"settings", SettingsShown, &Bot::PlaySettings},
         {"end", EndShown, &Bot::PlayEnd},
         {"picker", PickerShown, &Bot::PlayPicker},
+        {"lineComplete", LineCompleteShown, &Bot::PlayLineComplete},
         {"intro", IntroShown, &Bot::PlayIntro},
         {"afterMatch", AfterMatchShown, &Bot::PlayAfterMatch},
         {"shinyOffer", ShinyOfferShown, &Bot::PlayShinyOffer},
@@ -157,6 +159,11 @@ Move Bot::PlayPicker(const State& state) {
         return Tap("reRollButton", "reroll");
     }
     return Tap("pickBtn");
+}
+
+// A completed line waits for a tap before the next one is introduced.
+Move Bot::PlayLineComplete(const State& state) {
+    return state.Pressable("lineCompleteUI") ? Tap("lineCompleteUI") : Wait(kTurnFrames);
 }
 
 // The screen ends on the first tap once it asks for one.

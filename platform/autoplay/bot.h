@@ -47,6 +47,7 @@ private:
     Move PlayEvolution(const State& state);
     Move PlayAfterMatch(const State& state);
     Move PlayIntro(const State& state);
+    Move PlayLineComplete(const State& state);
     Move PlayRainOffer(const State& state);
     Move PlaySkipOffer(const State& state);
     Move PlayTutorial(const State& state);

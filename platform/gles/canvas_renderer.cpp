@@ -408,8 +408,10 @@ void CanvasRenderer::DrawText(const engine::Text& text) {
     engine::Rect local = rect->rect();
     if (local.width <= 0 || local.height <= 0) return;
     LabelIcon icon{text.icon(), text.iconColor()};
+    LabelEdge edge{text.outline(), text.outlineColor()};
     Label(Pressed(rect->WorldCorners()), {local.width, local.height}, text.Lines(), static_cast<float>(text.fontSize()),
-          text.alignment(), engine::CanvasGroup::EffectiveAlpha(text.gameObject()), icon.sprite.empty() ? nullptr : &icon);
+          text.alignment(), engine::CanvasGroup::EffectiveAlpha(text.gameObject()), icon.sprite.empty() ? nullptr : &icon,
+          edge);
 }
 
 void CanvasRenderer::Panel(const Corners& corners, Color color, float radius) {
@@ -426,7 +428,7 @@ void CanvasRenderer::Picture(const Corners& corners, const std::string& sprite, 
 }
 
 void CanvasRenderer::Label(const Corners& corners, Vec2 box, const std::vector<engine::TextLine>& lines, float size,
-                           engine::TextAnchor anchor, float alpha, const LabelIcon* icon) {
+                           engine::TextAnchor anchor, float alpha, const LabelIcon* icon, LabelEdge outline) {
     std::vector<GlyphQuad> quads = LayoutText(font_, lines, size, box, anchor);
     auto map = [&](Vec2 p) {
         return corners[0] + (corners[3] - corners[0]) * (p.x / box.x) + (corners[1] - corners[0]) * (p.y / box.y);
@@ -470,6 +472,14 @@ void CanvasRenderer::Label(const Corners& corners, Vec2 box, const std::vector<e
         surface.uv = {q.u0, q.v1, q.u1, q.v0};
         batch_.Whole(surface);
     };
+    // An outline within the atlas's padding, drawn beneath the letters.
+    if (outline.pixels > 0)
+        for (const GlyphQuad& q : quads) {
+            Color color = outline.color;
+            color.a *= q.color.a * alpha;
+            float baked = std::min(outline.pixels / std::max(q.scale, 0.01f), FontAtlas::kPadding - 1.0f);
+            if (color.a > 0.002f) glyph(q, {}, color, FontAtlas::EdgeAt(baked), 0.04f);
+        }
     // Light text gets a soft shadow so that it reads over pictures and the board.
     for (const GlyphQuad& q : quads) {
         if (Luminance(q.color) < 0.55f || q.color.a * alpha <= 0.002f) continue;

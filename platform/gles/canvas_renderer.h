@@ -46,8 +46,13 @@ public:
         std::string sprite;
         engine::Color color;
     };
+    // A dark edge round the letters, in canvas pixels.
+    struct LabelEdge {
+        float pixels;
+        engine::Color color;
+    };
     void Label(const Corners& corners, engine::Vec2 box, const std::vector<engine::TextLine>& lines, float size,
-               engine::TextAnchor anchor, float alpha, const LabelIcon* icon = nullptr);
+               engine::TextAnchor anchor, float alpha, const LabelIcon* icon = nullptr, LabelEdge edge = {});
 
 private:
     void DrawTree(const engine::GameObject& object);

@@ -16,9 +16,9 @@ constexpr int kAtlasWidth = 1024;
 std::vector<char32_t> BakedCodepoints() {
     std::vector<char32_t> codepoints;
     for (char32_t c = 32; c < 127; ++c) codepoints.push_back(c);
-    for (char32_t c = 0xA1; c <= 0xFF; ++c) codepoints.push_back(c);
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) codepoints.push_back(c);
     for (char32_t c : {U'\u2022', U'\u2026', U'\u2013', U'\u2014', U'\u2019', U'\u201C', U'\u201D', U'\u2605',
-                       U'\u2190', U'\u2192', U'\u00D7'})
+                       U'\u2190', U'\u2192', U'\u202F', U'\u201E'})
         codepoints.push_back(c);
     return codepoints;
 }

@@ -17,10 +17,12 @@ const engine::Color kMeadowFar{0.42f, 0.64f, 0.4f, 1}, kMeadowNear{0.28f, 0.5f, 
 
 Renderer::Renderer(const Content& content, const std::string& fontPath)
     : font_(fontPath),
-      sprites_(content),
       canvas_(batch_, sprites_, font_),
       scene_(content, batch_),
-      particles_(batch_) {}
+      portraits_(scene_),
+      particles_(batch_) {
+    sprites_.SetPainter([this](const std::string& name) { return portraits_.Paint(name); });
+}
 
 void Renderer::DrawBackdrop() {
     engine::Mat4 identity;

@@ -10,6 +10,7 @@
 #include "platform/gles/canvas_renderer.h"
 #include "platform/gles/font_atlas.h"
 #include "platform/gles/particle_renderer.h"
+#include "platform/gles/creature_portraits.h"
 #include "platform/gles/scene_renderer.h"
 #include "platform/gles/sprite_batch.h"
 #include "platform/gles/sprite_cache.h"
@@ -47,6 +48,7 @@ private:
     SpriteCache sprites_;
     CanvasRenderer canvas_;
     SceneRenderer scene_;
+    CreaturePortraits portraits_;
     ParticleRenderer particles_;
 };
 

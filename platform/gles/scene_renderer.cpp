@@ -286,6 +286,29 @@ void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
     glDisable(GL_BLEND);
 }
 
+std::optional<std::pair<engine::Vec3, engine::Vec3>> SceneRenderer::CreatureBox(const std::string& species) {
+    bool known = std::any_of(content_.species.begin(), content_.species.end(),
+                             [&species](const SpeciesData& s) { return s.name == species; });
+    if (!known) return std::nullopt;
+    const GpuMesh& body = Creature(species, CreatureFace::awake, 0).body;
+    return std::pair{body.boundsMin(), body.boundsMax()};
+}
+
+void SceneRenderer::DrawCreature(const std::string& species, const engine::Mat4& model,
+                                 const engine::Mat4& viewProjection, engine::Vec3 eye) {
+    const CreatureGpu& creature = Creature(species, CreatureFace::awake, 0);
+    viewProjection_ = viewProjection;
+    eye_ = eye;
+    UseFrameUniforms();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    Item item{nullptr, &creature.body, &creature.outline, model, {1, 1, 1, 1}, {0, 0, 0, 0}, false, false, 0, 0};
+    DrawItem(item);
+    DrawOutlines({&item});
+}
+
 void SceneRenderer::Draw(const engine::World& world, const engine::Camera& camera) {
     Gather(world, camera);
     for (int order : orders_) DrawOrder(order);

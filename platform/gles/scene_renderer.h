@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -33,6 +34,12 @@ public:
     const std::vector<int>& sortingOrders() const { return orders_; }
     void DrawOrder(int order);
     int meshesDrawn() const { return meshesDrawn_; }
+    // One species' creature, awake and at rest, placed by `model`, in the scene's light and outline,
+    // into the bound target: for its pictures.
+    void DrawCreature(const std::string& species, const engine::Mat4& model, const engine::Mat4& viewProjection,
+                      engine::Vec3 eye);
+    // The box around a species' creature model; nothing for an unknown species.
+    std::optional<std::pair<engine::Vec3, engine::Vec3>> CreatureBox(const std::string& species);
 
 private:
     struct Item {

@@ -13,7 +13,7 @@ using engine::Color;
 using engine::Vec2;
 using Kind = Shape::Kind;
 
-constexpr int kFullSize = 512, kHeadSize = 256, kIconSize = 128;
+constexpr int kIconSize = 128;
 
 Shape Ellipse(Vec2 centre, Vec2 radii, Color color, float angle = 0) {
     return {Kind::Ellipse, centre, {}, {}, radii, angle, 0, color};
@@ -30,188 +30,7 @@ Vec2 Polar(Vec2 centre, float radius, float degrees) {
     return {centre.x + radius * std::sin(r), centre.y + radius * std::cos(r)};
 }
 
-// A species seen from the front, in picture units. Head parts are marked so that the head picture
-// can take them alone.
-class CreatureDrawing {
-public:
-    explicit CreatureDrawing(const SpeciesArt& art)
-        : art_(art), body_(ToColor(art.body)), belly_(ToColor(art.belly)), accent_(ToColor(art.accent)) {
-        switch (art.bodyShape) {
-            case BodyShape::tallBody:
-                bodyCentre_ = {0.5f, 0.33f}, bodyRadii_ = {0.2f, 0.25f}, head_ = {0.5f, 0.68f}, headRadius_ = 0.2f;
-                break;
-            case BodyShape::longBody:
-                bodyCentre_ = {0.5f, 0.3f}, bodyRadii_ = {0.3f, 0.18f}, head_ = {0.5f, 0.58f}, headRadius_ = 0.21f;
-                break;
-            case BodyShape::roundBody:
-                bodyCentre_ = {0.5f, 0.3f}, bodyRadii_ = {0.27f, 0.23f}, head_ = {0.5f, 0.62f}, headRadius_ = 0.23f;
-                break;
-        }
-    }
-
-    std::vector<Shape> Full() const {
-        std::vector<Shape> shapes;
-        Wings(shapes);
-        Tail(shapes);
-        Body(shapes);
-        HeadParts(shapes);
-        return shapes;
-    }
-
-    // The head alone, centred and filling most of the picture.
-    std::vector<Shape> Head() const {
-        std::vector<Shape> shapes;
-        HeadParts(shapes);
-        float scale = 0.3f / headRadius_;
-        Vec2 target{0.5f, 0.44f};
-        for (Shape& s : shapes) {
-            for (Vec2* p : {&s.a, &s.b, &s.c}) *p = target + (*p - head_) * scale;
-            s.radii = s.radii * scale;
-            s.rounding *= scale;
-        }
-        return shapes;
-    }
-
-    Color outline() const { return Darker(accent_, 0.45f); }
-
-private:
-    void Wings(std::vector<Shape>& out) const {
-        Color wing = Lighter(accent_, 0.15f);
-        for (int pair = 0; pair * 2 < art_.wings; ++pair) {
-            float scale = pair == 0 ? 1.0f : 0.7f;
-            for (float side : {-1.0f, 1.0f}) {
-                Vec2 at{0.5f + side * (bodyRadii_.x + 0.08f * scale), bodyCentre_.y + 0.12f - 0.12f * pair};
-                out.push_back(Ellipse(at, Vec2{0.16f, 0.08f} * scale, wing, side * (30 - 35.0f * pair)));
-            }
-        }
-    }
-
-    void Tail(std::vector<Shape>& out) const {
-        Vec2 root{0.5f + bodyRadii_.x * 0.75f, bodyCentre_.y - bodyRadii_.y * 0.3f};
-        switch (art_.tail) {
-            case TailKind::flame: {
-                Vec2 tip = root + Vec2{0.14f, 0.16f};
-                out.push_back(Capsule(root, tip, 0.03f, body_));
-                Color flame = Mix(Lighter(body_, 0.2f), Color{1, 0.55f, 0.1f, 1}, 0.5f);
-                out.push_back(Triangle(tip + Vec2{-0.07f, 0}, tip + Vec2{0.07f, 0}, tip + Vec2{0.01f, 0.2f}, flame));
-                out.push_back(Circle(tip + Vec2{0, 0.02f}, 0.07f, flame));
-                out.push_back(Circle(tip + Vec2{0, 0.025f}, 0.035f, Lighter(belly_, 0.3f)));
-                break;
-            }
-            case TailKind::bushy: out.push_back(Ellipse(root + Vec2{0.1f, 0.1f}, {0.09f, 0.16f}, body_, -35)); break;
-            case TailKind::thin:
-                out.push_back(Capsule(root, root + Vec2{0.18f, 0.14f}, 0.015f, body_));
-                out.push_back(Circle(root + Vec2{0.18f, 0.14f}, 0.035f, accent_));
-                break;
-            case TailKind::stub: out.push_back(Circle(root + Vec2{0.02f, 0}, 0.06f, body_)); break;
-            case TailKind::leaf:
-                out.push_back(Capsule(root, root + Vec2{0.06f, 0.06f}, 0.015f, body_));
-                out.push_back(Ellipse(root + Vec2{0.13f, 0.14f}, {0.05f, 0.12f}, accent_, -30));
-                break;
-            case TailKind::none: break;
-        }
-    }
-
-    void Body(std::vector<Shape>& out) const {
-        Color foot = Darker(body_, 0.3f);
-        for (float side : {-1.0f, 1.0f}) {
-            out.push_back(Ellipse({0.5f + side * bodyRadii_.x * 0.55f, bodyCentre_.y - bodyRadii_.y * 0.92f},
-                                  {0.075f, 0.05f}, foot));
-            out.push_back(
-                Ellipse({0.5f + side * bodyRadii_.x * 0.98f, bodyCentre_.y + 0.01f}, {0.05f, 0.09f}, body_, side * 25));
-        }
-        out.push_back(Ellipse(bodyCentre_, bodyRadii_, body_));
-        out.push_back(Ellipse(bodyCentre_ + Vec2{0, -bodyRadii_.y * 0.12f}, bodyRadii_ * 0.68f, belly_));
-    }
-
-    void HeadParts(std::vector<Shape>& out) const {
-        Ears(out);
-        Horns(out);
-        const float r = headRadius_;
-        out.push_back(Circle(head_, r, body_));
-        out.push_back(Ellipse(head_ + Vec2{0, -0.42f * r}, {0.46f * r, 0.3f * r}, belly_));
-        out.push_back(Ellipse(head_ + Vec2{0, -0.3f * r}, {0.11f * r, 0.07f * r}, Darker(accent_, 0.4f)));
-        for (float side : {-1.0f, 1.0f})
-            out.push_back(
-                Ellipse(head_ + Vec2{side * 0.62f * r, -0.3f * r}, {0.15f * r, 0.09f * r}, {1, 0.45f, 0.5f, 0.35f}));
-        Eyes(out);
-    }
-
-    void Ears(std::vector<Shape>& out) const {
-        const float r = headRadius_;
-        for (float side : {-1.0f, 1.0f}) {
-            switch (art_.ears) {
-                case EarKind::pointy: {
-                    Vec2 a = Polar(head_, r * 0.9f, side * 25), b = Polar(head_, r * 0.9f, side * 70);
-                    Vec2 tip = Polar(head_, r * 1.55f, side * 42);
-                    out.push_back(Triangle(a, b, tip, body_));
-                    Vec2 inA = Polar(head_, r * 0.95f, side * 34), inB = Polar(head_, r * 0.95f, side * 60);
-                    out.push_back(Triangle(inA, inB, Polar(head_, r * 1.35f, side * 43), belly_));
-                    break;
-                }
-                case EarKind::round:
-                    out.push_back(Circle(Polar(head_, r * 0.95f, side * 45), r * 0.34f, body_));
-                    out.push_back(Circle(Polar(head_, r * 0.97f, side * 45), r * 0.18f, belly_));
-                    break;
-                case EarKind::floppy:
-                    out.push_back(Ellipse(head_ + Vec2{side * r * 0.95f, -r * 0.1f}, {r * 0.22f, r * 0.55f},
-                                          Darker(body_, 0.2f), side * 15));
-                    break;
-                case EarKind::antenna: {
-                    Vec2 root = Polar(head_, r * 0.85f, side * 20), tip = Polar(head_, r * 1.6f, side * 32);
-                    out.push_back(Capsule(root, tip, r * 0.045f, accent_));
-                    out.push_back(Circle(tip, r * 0.14f, accent_));
-                    break;
-                }
-                case EarKind::none: break;
-            }
-        }
-    }
-
-    void Horns(std::vector<Shape>& out) const {
-        const float r = headRadius_;
-        Color horn = Lighter(accent_, 0.2f);
-        auto hornAt = [&](float degrees) {
-            Vec2 a = Polar(head_, r * 0.9f, degrees - 9), b = Polar(head_, r * 0.9f, degrees + 9);
-            out.push_back(Triangle(a, b, Polar(head_, r * 1.5f, degrees * 1.3f), horn));
-        };
-        if (art_.horns == 1 || art_.horns >= 3) hornAt(0);
-        if (art_.horns >= 2)
-            for (float side : {-1.0f, 1.0f}) hornAt(side * 28);
-    }
-
-    void Eyes(std::vector<Shape>& out) const {
-        const float r = headRadius_;
-        float eye = r * (art_.eyes == EyeKind::big ? 0.25f : 0.19f);
-        float squash = art_.eyes == EyeKind::sleepy ? 0.55f : 1.0f;
-        Color pupil{0.08f, 0.08f, 0.12f, 1};
-        for (float side : {-1.0f, 1.0f}) {
-            Vec2 at = head_ + Vec2{side * 0.38f * r, 0.1f * r};
-            out.push_back(Ellipse(at, {eye * 0.85f, eye * squash}, {1, 1, 1, 1}));
-            out.push_back(Ellipse(at + Vec2{0, -eye * 0.1f * squash}, {eye * 0.55f, eye * 0.65f * squash}, pupil));
-            out.push_back(Circle(at + Vec2{side * eye * 0.18f, eye * 0.28f * squash}, eye * 0.2f, {1, 1, 1, 1}));
-            if (art_.eyes == EyeKind::fierce)
-                out.push_back(Capsule(at + Vec2{-side * eye * 0.9f, eye * 1.45f},
-                                      at + Vec2{side * eye * 0.9f, eye * 1.05f}, eye * 0.2f, accent_));
-            if (art_.eyes == EyeKind::sleepy)
-                out.push_back(Ellipse(at + Vec2{0, eye * 0.5f}, {eye * 0.95f, eye * 0.35f}, body_));
-        }
-    }
-
-    const SpeciesArt& art_;
-    Color body_, belly_, accent_;
-    Vec2 bodyCentre_, bodyRadii_, head_;
-    float headRadius_ = 0.2f;
-};
-
 Picture Finish(const Raster& raster) { return {raster.size(), raster.Bytes()}; }
-
-Picture CreaturePicture(const SpeciesArt& art, bool headOnly) {
-    CreatureDrawing drawing(art);
-    Raster raster(headOnly ? kHeadSize : kFullSize);
-    raster.PaintOutlined(headOnly ? drawing.Head() : drawing.Full(), 0.012f, drawing.outline());
-    return Finish(raster);
-}
 
 // Greys so that the image's colour tints them.
 Picture Coin() {
@@ -408,15 +227,9 @@ std::optional<Picture> SettingsPicture(const std::string& name) {
     return std::nullopt;
 }
 
-const SpeciesArt* ArtNamed(const Content& content, const std::string& species) {
-    for (const SpeciesData& s : content.species)
-        if (s.name == species) return &s.art;
-    return nullptr;
-}
-
 }  // namespace
 
-std::optional<Picture> DrawPicture(const std::string& name, const Content& content) {
+std::optional<Picture> DrawPicture(const std::string& name) {
     if (name == "coin") return Coin();
     if (name == "runner") return Runner();
     if (name == "star") return Star();
@@ -429,14 +242,7 @@ std::optional<Picture> DrawPicture(const std::string& name, const Content& conte
     if (name == "fast") return Fast();
     if (auto offer = DrawOfferPicture(name)) return offer;
     if (auto picture = SettingsPicture(name)) return picture;
-    const std::string prefix = "monster/";
-    if (name.rfind(prefix, 0) != 0) return std::nullopt;
-    size_t slash = name.find('/', prefix.size());
-    if (slash == std::string::npos) return std::nullopt;
-    const SpeciesArt* art = ArtNamed(content, name.substr(prefix.size(), slash - prefix.size()));
-    std::string view = name.substr(slash + 1);
-    if (!art || (view != "full" && view != "head")) return std::nullopt;
-    return CreaturePicture(*art, view == "head");
+    return std::nullopt;
 }
 
 }  // namespace lapmon::gles

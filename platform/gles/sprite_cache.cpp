@@ -26,7 +26,9 @@ SpriteCache::~SpriteCache() {
 GLuint SpriteCache::Get(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end()) return found->second;
     if (unknown_.count(name)) return 0;
-    std::optional<Picture> picture = DrawPicture(name, content_);
+    if (painter_)
+        if (std::optional<GLuint> painted = painter_(name)) return textures_[name] = *painted;
+    std::optional<Picture> picture = DrawPicture(name);
     if (!picture) {
         engine::Log::Warning("renderer: no picture is named '" + name + "'; its image shows its colour alone");
         unknown_.insert(name);

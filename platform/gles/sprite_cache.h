@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,18 +18,20 @@ GLuint UploadPicture(const Picture& picture);
 // The textures of the named pictures, each drawn the first time it is asked for.
 class SpriteCache {
 public:
-    explicit SpriteCache(const Content& content) : content_(content) {}
+    SpriteCache() = default;
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // 0 for a name no picture answers to; the first such request of each name is logged.
     GLuint Get(const std::string& name);
+    // Asked first for each new name: a texture it drew, or nothing to draw the picture here.
+    void SetPainter(std::function<std::optional<GLuint>(const std::string&)> painter) { painter_ = std::move(painter); }
 
 private:
-    const Content& content_;
     std::map<std::string, GLuint> textures_;
     std::set<std::string> unknown_;
+    std::function<std::optional<GLuint>(const std::string&)> painter_;
 };
 
 }  // namespace lapmon::gles

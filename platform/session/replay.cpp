@@ -152,6 +152,7 @@ public:
         text_.replace(at, text.size(), text);
     }
     size_t size() const override { return text_.size(); }
+    std::string Text() const override { return text_; }
 
 private:
     std::string& text_;
@@ -184,6 +185,7 @@ public:
         size_ = std::max(size_, at + text.size());
     }
     size_t size() const override { return size_; }
+    std::string Text() const override { return data_ ? std::string(data_, size_) : std::string(); }
 
 private:
     void Grow(size_t atLeast) {
@@ -287,6 +289,35 @@ Replay ReadReplay(const std::string& path, const std::string& build) {
     return replay;
 }
 
+namespace {
+
+std::string Stamp() {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
+    return stamp;
+}
+
+// `prefix`STAMP.jsonl in the folder, with a number after the stamp when that name is taken.
+std::filesystem::path FreshName(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code error;
+    const std::string stamp = Stamp();
+    std::filesystem::path path = folder / (prefix + stamp + ".jsonl");
+    for (int n = 2; std::filesystem::exists(path, error); ++n)
+        path = folder / (prefix + stamp + "-" + std::to_string(n) + ".jsonl");
+    return path;
+}
+
+}  // namespace
+
+std::string KeepCopy(const ReplayRecorder& recorder, const std::string& recordingPath) {
+    std::filesystem::path path = FreshName(std::filesystem::path(recordingPath).parent_path(), "replay-");
+    std::ofstream out(path, std::ios::binary);
+    out << recorder.Text();
+    if (!out.flush()) throw ReplayError("cannot write " + Echo(path.string()));
+    return path.string();
+}
+
 std::string NewSessionRecording(const std::string& savePath) {
     namespace fs = std::filesystem;
     constexpr size_t kKept = 3;
@@ -304,12 +335,7 @@ std::string NewSessionRecording(const std::string& savePath) {
             earlier.push_back(entry.path());
     std::sort(earlier.begin(), earlier.end());
     for (size_t i = 0; i + (kKept - 1) < earlier.size(); ++i) fs::remove(earlier[i], error);
-    std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
-    fs::path path = folder / ("session-" + std::string(stamp) + ".jsonl");
-    for (int n = 2; fs::exists(path, error); ++n) path = folder / ("session-" + std::string(stamp) + "-" + std::to_string(n) + ".jsonl");
-    return path.string();
+    return FreshName(folder, "session-").string();
 }
 
 std::string BuildId() { return std::string(engine::Application::kDefaultVersion) + "+" + LAPMON_BUILD_ID; }

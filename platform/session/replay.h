@@ -52,6 +52,8 @@ public:
     // Writes over what was appended, from `at`, growing the output when it runs past the end.
     virtual void WriteAt(size_t at, std::string_view text) = 0;
     virtual size_t size() const = 0;
+    // Everything written so far.
+    virtual std::string Text() const = 0;
 };
 // Throws ReplayError when the file cannot be made.
 std::unique_ptr<ReplayOutput> MappedReplayFile(const std::string& path);
@@ -67,6 +69,7 @@ public:
     void Start(const ReplayStart& start);
     void Frame(const ReplayFrame& frame);
     bool full() const { return full_; }
+    std::string Text() const { return output_->Text(); }
 
 private:
     std::unique_ptr<ReplayOutput> output_;
@@ -97,5 +100,8 @@ std::string BuildId();
 // removing all but the newest of the earlier ones, so the last three sessions are kept. Empty,
 // with a warning logged, when the folder cannot be made.
 std::string NewSessionRecording(const std::string& savePath);
+// A copy of a recording so far beside it, as replay-DATE-TIME.jsonl; returns its path, or throws
+// ReplayError.
+std::string KeepCopy(const ReplayRecorder& recorder, const std::string& recordingPath);
 
 }  // namespace lapmon::session

@@ -130,6 +130,15 @@ void Session::StartRecording() {
     driver_.ObserveActions([this](const std::string& action) { actions_.push_back(action); });
 }
 
+engine::ReplayKeeper::Kept Session::Keeper::KeepReplay() {
+    if (!session->recorder_) return {false, "this run is not recorded (--record FILE records one)"};
+    try {
+        return {true, KeepCopy(*session->recorder_, session->inputs_.recordPath)};
+    } catch (const ReplayError& e) {
+        return {false, e.what()};
+    }
+}
+
 uint32_t Session::Checksum() {
     uint64_t sum = 0xcbf29ce484222325ULL;
     for (uint64_t part : {engine_.prefs().writesDigest(), engine::Random::Draws() - drawsAtStart_,

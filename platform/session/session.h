@@ -14,6 +14,7 @@
 #include "engine/services/audio_out.h"
 #include "engine/services/browser.h"
 #include "engine/services/haptics.h"
+#include "engine/services/replay_keeper.h"
 #include "engine/services/simulated_ad_network.h"
 #include "engine/store/prefs.h"
 #include "game/scenes/game_data.h"
@@ -138,6 +139,13 @@ private:
     uint64_t drawsAtStart_ = 0;
     std::unique_ptr<ReplayRecorder> recorder_;
     std::vector<std::string> actions_;  // since the last frame, for the recording
+    // The debug window's "Save Replay" keeps a copy of the recording beside it.
+    struct Keeper final : engine::ReplayKeeper {
+        Session* session;
+        explicit Keeper(Session* s) : session(s) {}
+        Kept KeepReplay() override;
+    } keeper_{this};
+    engine::ReplayKeeper::Scope keeperScope_{keeper_};
 
     void StartRecording();
     void Act(const std::string& action);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "game/battle/battle_monster.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
+#include "game/core/texts.h"
 #include "platform/gles/creature_mesh.h"
 #include "platform/gles/creature_motion.h"
 #include "tests/game/board_fixture.h"
@@ -35,6 +37,9 @@ class Battle : public testing::BoardScene {
 protected:
     void Begin(const std::string& species, const std::string& kind = "evolution",
                const std::string& scene = "starter1") {
+        // The store carries over between battles of one test; the reward of the one before is
+        // not owed again in front of this one.
+        prefs().SetInt("afterMatchOwed", 0);
         Load(scene);
         numbers().rivalDelayMin = numbers().rivalDelayMax = kRivalDelay;
         Play("battle " + species + " " + kind + "\nwait 0.2\n");
@@ -260,7 +265,7 @@ TEST_F(Battle, TheRivalsBandsResolveGreenThenRedThenYellow) {
             EXPECT_LT(b["rival"]["health"].get<float>(), rivalBefore);
             EXPECT_EQ(b["player"]["health"], playerBefore);
         } else {
-            EXPECT_EQ(b["info"], kind == "green" ? rival.highAttackStr : rival.lowAttackStr);
+            EXPECT_EQ(b["info"], Texts::Current().Get(kind == "green" ? rival.highAttackStr : rival.lowAttackStr));
             EXPECT_LT(b["player"]["health"].get<float>(), playerBefore);
         }
         if (kind != "red") {
@@ -398,6 +403,19 @@ TEST_F(Battle, TheShownLevelsFollowTheBoardAndTheRivalsIsAtLeastOne) {
     EXPECT_TRUE(sawLowest);
 }
 
+// The rival is shown three levels below the player to one above, every one of them drawn.
+TEST_F(Battle, TheRivalsShownLevelIsThePlayersMinusThreeToPlusOne) {
+    std::set<int> offsets;
+    for (int seed = 1; seed <= 80; ++seed) {
+        engine::Random::Seed(seed);
+        Begin("spark");
+        Wait(0.5f);
+        json b = State();
+        offsets.insert(b["rival"]["level"].get<int>() - b["player"]["level"].get<int>());
+    }
+    EXPECT_EQ(offsets, (std::set<int>{-3, -2, -1, 0, 1}));
+}
+
 TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs) {
     Begin("spark");
     RivalDraws(numbers().greenMin);
@@ -422,6 +440,35 @@ TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs
     EXPECT_EQ(rematch["player"]["health"], 1.0);
     EXPECT_EQ(rematch["turn"], "player");
     EXPECT_FALSE(Dump()["active"]["levelUI"]);
+}
+
+// A battle lost in the rival's turn leaves the next one, a quick battle started from the board or
+// the evolution battle's rematch, opening on the player's turn with the gauge swinging and a tap
+// landing.
+TEST_F(Battle, TheBattleAfterOneEndedInTheRivalsTurnOpensOnThePlayersArmedTurn) {
+    for (const char* kind : {"quick", "evolution"}) {
+        SCOPED_TRACE(kind);
+        Begin("spark", kind);
+        RivalDraws(numbers().greenMin);
+        numbers().greenDamageMin = numbers().greenDamageMax = 0.2f;
+        battle().playerFill->SetValue(0.1f);
+        TapAt(30);
+        Wait(kRivalDelay);
+        ASSERT_EQ(State()["winner"], "rival");
+        Wait(5);
+        if (std::string(kind) == "quick") {
+            ASSERT_TRUE(BackOnBoard());
+            manager().screens.afterMatchUI->SetActive(false);
+            Play("battle spark quick\nwait 0.3\n");
+        }
+        json b = State();
+        EXPECT_TRUE(b["running"]);
+        EXPECT_EQ(b["turn"], "player");
+        EXPECT_TRUE(b["gaugeSwinging"]);
+        TapAt(0);
+        Wait(1);
+        EXPECT_LT(State()["rival"]["health"].get<float>(), 1.0f) << "the tap lands";
+    }
 }
 
 TEST_F(Battle, ALateRivalsTurnNeverLandsInTheNextBattle) {

@@ -7,6 +7,7 @@
 
 #include "engine/tween/tweens.h"
 #include "game/board/shiny_manager.h"
+#include "game/core/texts.h"
 #include "tests/game/board_fixture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/shipped_tuning.h"
@@ -18,23 +19,6 @@ namespace {
 using testing::BoardScene;
 using testing::RunGame;
 using testing::ShippedTuning;
-
-TEST(MoneyToText, CutsDigitsIntoTheShortForm) {
-    for (auto [money, text] : {std::pair{150, "150"},
-                               {-5, "-5"},
-                               {0, "0"},
-                               {9'999, "9999"},
-                               {10'000, "10.0K"},
-                               {10'050, "10.0K"},
-                               {12'345, "12.3K"},
-                               {999'999, "999.9K"},
-                               {1'000'000, "1.0M"},
-                               {1'500'000, "1.5M"},
-                               {1'999'999, "1.9M"},
-                               {25'040'000, "25.0M"},
-                               {123'456'789, "123.4M"}})
-        EXPECT_EQ(KelmManager::MoneyToText(money), text) << money;
-}
 
 TEST(Spawning, AFreshGamesFirstPurchase) {
     const EconomyTuning& economy = ShippedTuning().economy;
@@ -158,7 +142,7 @@ TEST_F(Economy, AFullBoardBelowEightTilesOffersATile) {
         EXPECT_TRUE(d["active"]["lackOfSpacePanel"]);
         EXPECT_FALSE(d["active"]["noThanksToNewTile"]);
         EXPECT_FALSE(d["active"]["nospace"]);
-        EXPECT_EQ(d["texts"]["coinForTileText"], std::to_string(tilePrice));  // plain digits, not the short form
+        EXPECT_EQ(d["texts"]["coinForTileText"], Texts::Current().Number(tilePrice));  // in full, not the short form
         EXPECT_EQ(d["active"]["tileByCoinButton"], canBuy) << coins;
         EXPECT_EQ(manager().coin, coins);
         Play("wait 0.8\n");
@@ -219,7 +203,7 @@ TEST_F(Economy, AnEditedTuningIsWhatTheGamePlaysBy) {
     auto d = Dump();
     EXPECT_EQ(d["coin"], 5000);
     EXPECT_EQ(d["coinPerSpawn"], 400);
-    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], "1600");
+    EXPECT_EQ(d["texts"]["coinForSpeedUpText"], "1,600");
     ASSERT_EQ(d["tiles"].size(), 5u);
     EXPECT_EQ(board().tileCount, 3);
     EXPECT_FALSE(d["buttons"]["fightButton"]);
@@ -236,7 +220,7 @@ TEST_F(Economy, AnEditedTuningIsWhatTheGamePlaysBy) {
     Play("tap spawnButton\ntap spawnButton\n");
     EXPECT_FALSE(board().IsThereEmptySlot());
     Play("tap spawnButton\n");
-    EXPECT_EQ(Dump()["texts"]["coinForTileText"], std::to_string(7 * manager().coinPerSpawn));
+    EXPECT_EQ(Dump()["texts"]["coinForTileText"], Texts::Current().Number(7 * manager().coinPerSpawn));
     manager().DescraseCoin();
     EXPECT_EQ(manager().coin, 1234);
 }
@@ -317,13 +301,20 @@ TEST_F(SpawnTable, TheQuickBattleChargesOnEveryTenthPurchase) {
 
 // At start-up too the button answers exactly when its fill is full, and the fill shows the
 // stored purchase count.
-TEST_F(Economy, TheQuickBattleButtonAnswersOnlyWhenFullFromTheStart) {
+// Only purchases charge the button: a start shows it empty whatever the stored count, and the
+// next purchase shows the count's charge, answering exactly when it is full.
+TEST_F(Economy, TheQuickBattleButtonIsChargedByPurchasesOnly) {
     const int every = tuning().economy.quickBattleChargeEvery;
-    for (int stored : {0, every - 2, every - 1, every}) {
+    for (int stored : {0, every - 2, every - 1}) {
         prefs().SetInt("totalSpawnCount", stored);
+        prefs().SetInt("coin", 100'000);
         Load();
         auto d = Dump();
-        const float fill = static_cast<float>(stored % every) / (every - 1);
+        EXPECT_FLOAT_EQ(d["fills"]["fightFill"].get<float>(), 0) << stored;
+        EXPECT_FALSE(d["buttons"]["fightButton"]) << stored;
+        Play("tap spawnButton\n");
+        d = Dump();
+        const float fill = static_cast<float>((stored + 1) % every) / (every - 1);
         EXPECT_FLOAT_EQ(d["fills"]["fightFill"].get<float>(), fill) << stored;
         EXPECT_EQ(d["buttons"]["fightButton"], fill == 1) << stored;
     }

@@ -35,6 +35,11 @@ TEST_F(FovAdjust, WidensTheLensOnlyForAMarkerNoCameraShowsAndGoesEitherWay) {
         EXPECT_FALSE(marker) << c.at.y;
         EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), c.fieldOfView) << c.at.y;
     }
+    // Having acted, nothing of it is left to act again.
+    EXPECT_TRUE(world().FindObjectsOfType<FOVAdjust>(true).empty());
+    engine::Camera::main()->SetFieldOfView(board);
+    Play("wait 2\n");
+    EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), board);
 }
 
 // The game scene's marker at the track's far corner goes once the first frame is drawn; the board's

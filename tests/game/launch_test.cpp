@@ -282,16 +282,25 @@ TEST_F(LaunchFlow, AReRollGrowsTheSameModelAgainOrLeavesTheOldOneActiveAtZeroSca
 
 // A re-roll still waiting for its advert when the starter is taken must not roll the dice
 // during the fight.
+// A "Roll again" still waiting for its advert when "Take it!" is pressed waits no more: the advert
+// that loads during the fight never shows over it, nor throws the dice.
 TEST_F(LaunchFlow, PickingEndsTheReRollsAdvertWait) {
-    Start("picker", SimulatedAdNetwork::Mode::Never);
+    Start("picker");
     ASSERT_TRUE(RollToRest());
     RunFor(PanelSeconds());
+    run_->network.SetNextOutcome(SimulatedAdNetwork::Outcome::Close);
+    Press("reRollButton");
+    RunFor(0.1f);
+    ASSERT_EQ(run_->network.ShownCount(), 1);
+    ASSERT_FALSE(run_->ads().IsRewardedAdReady());
     const std::string shown = picker().theStarter->gameObject().name();
     Press("reRollButton");
     ASSERT_TRUE(picker().adCalled);
     Press("pickBtn");
     EXPECT_FALSE(picker().adCalled);
-    RunFor(3);
+    ASSERT_TRUE(RunUntil([this] { return run_->ads().IsRewardedAdReady(); }, 3)) << "the next advert loads";
+    RunFor(1);
+    EXPECT_EQ(run_->network.ShownCount(), 1) << "an advert showed during the fight";
     EXPECT_TRUE(diceBody().isKinematic) << "the dice was thrown during the fight";
     EXPECT_EQ(picker().theStarter->gameObject().name(), shown);
     ASSERT_TRUE(RunUntil([this] { return scene() != "picker"; }, 4));

@@ -161,6 +161,7 @@ TEST_F(Progression, AnEvolutionOrAQuickBattleEndsARunningSpeedUp) {
 TEST_F(Progression, ATeensVictoryShowsTheRewardTheHighlightAndTheBadge) {
     prefs().SetInt("evolutionLine", 1);
     prefs().SetInt("hasFought", 1);
+    prefs().SetInt("tutorial", 1);
     Load();
     Play("battle inferno evolution\nwait 0.2\n");
     ASSERT_EQ(FightOut(true), "player");
@@ -169,8 +170,12 @@ TEST_F(Progression, ATeensVictoryShowsTheRewardTheHighlightAndTheBadge) {
     EXPECT_EQ(d["afterMatch"]["earned"], 225);
     EXPECT_EQ(d["afterMatch"]["doubled"], 450);
     EXPECT_TRUE(d["active"]["newMonsterNotification"]);
-    EXPECT_TRUE(manager().collection.slotsParent->GetChild(1)->gameObject().GetComponent<engine::Image>()->enabled());
     EXPECT_EQ(d["store"]["infernovictory"], 1);
+    Play("wait 2.1\ntap noThxB\nwait 0.5\ntap collectionBookButton\nwait 0.6\n");
+    d = Dump();
+    ASSERT_TRUE(d["active"]["collectionBook"]);
+    EXPECT_TRUE(d["visible"]["slot1"]) << "the open book frames the line's slot where the player sees it";
+    EXPECT_FALSE(d["visible"]["slot0"]);
 }
 
 TEST_F(Progression, AQuickBattleWonOrLostRewardsAndNeverEndsTheLine) {
@@ -181,25 +186,27 @@ TEST_F(Progression, AQuickBattleWonOrLostRewardsAndNeverEndsTheLine) {
         prefs().SetInt("starterNo", 2);
         prefs().SetInt("inferizard_happened", 1);
         prefs().SetInt("hasFought", 1);
-        prefs().SetInt("totalSpawnCount", tuning().economy.quickBattleChargeEvery - 1);
+        prefs().SetInt("totalSpawnCount", tuning().economy.quickBattleChargeEvery - 2);
+        prefs().SetInt("coin", 100'000);
         Record(0, MonsterName::inferizard, 25);
         Load();
         // The start fights the adult's pending battle; won, the line would end, so it is set aside.
         battle().battleEnded = true;
         manager().ReturnToMergeGame(false, true);
         manager().screens.afterMatchUI->SetActive(false);
-        // Charged without a purchase, the button rests off the screen: pressed as its slide-in would offer it.
-        manager().spawn.fightButton->GetComponent<engine::Button>()->Click();
-        Play("wait 0.2\n");
+        Play("tap spawnButton\nwait 0.3\ntap fightButton\nwait 0.2\n");
         ASSERT_TRUE(Dump()["battle"]["quick"]);
         EXPECT_EQ(Dump()["battle"]["player"]["species"], "inferizard");
-        EXPECT_FALSE(Dump()["buttons"]["fightButton"]);  // the charge is used up
+        EXPECT_FALSE(Dump()["buttons"]["fightButton"]);  // the charge is used up, and shows so
+        EXPECT_EQ(Dump()["fills"]["fightFill"], 0);
         ASSERT_EQ(FightOut(win), win ? "player" : "rival");
         json d = Dump();
         EXPECT_TRUE(d["afterMatch"]["shown"]);
         EXPECT_EQ(d["store"]["evolutionLine"], 2);
         EXPECT_EQ(d["tiles"][0]["monster"]["species"], "inferizard");
         EXPECT_FALSE(d["intro"]["shown"]);
+        EXPECT_EQ(d["fills"]["fightFill"], 0);  // back on the board, still empty
+        EXPECT_FALSE(d["buttons"]["fightButton"]);
     }
 }
 
@@ -317,6 +324,24 @@ TEST_F(Progression, TheLastLinesEndShowsTheEndPanelAtOnceAndAtTheNextStart) {
     d = Dump();
     EXPECT_TRUE(d["active"]["waitForUpdatesUI"]);
     EXPECT_FALSE(d["battle"]["running"]);
+}
+
+// The end panel leads on: back to the finished board, or into the book.
+TEST_F(Progression, TheEndPanelLeadsBackToTheBoardOrIntoTheBook) {
+    for (const char* way : {"endBackButton", "endBookButton"}) {
+        SCOPED_TRACE(way);
+        prefs().DeleteAll();
+        prefs().SetInt("hasFought", 1);
+        prefs().SetInt("tutorial", 1);
+        prefs().SetInt("evolutionLine", 12);
+        Load();
+        ASSERT_TRUE(Shown("waitForUpdatesUI"));
+        Play(std::string("tap ") + way + "\nwait 1\n");
+        json d = Dump();
+        EXPECT_FALSE(d["active"]["waitForUpdatesUI"]);
+        EXPECT_TRUE(d["active"]["levelUI"]);
+        EXPECT_EQ(d["active"]["collectionBook"], std::string(way) == "endBookButton");
+    }
 }
 
 TEST_F(Progression, AnAdultsBattleLeftUnfoughtComesBackAtTheNextStart) {

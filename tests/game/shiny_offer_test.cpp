@@ -101,7 +101,7 @@ TEST(ShinyOfferRun, TheDeclineWaitsTwoSecondsAndCoinsBuyTheSpeciesMaximumAtOnce)
         ASSERT_EQ(run.dumps.size(), 4u);
         const json& opened = run.dumps[0];
         EXPECT_EQ(opened["shinyOffer"], (json{{"open", true}, {"tile", 0}, {"price", 1520}}));
-        EXPECT_EQ(opened["texts"]["shinyBuyPriceText"], "1520");
+        EXPECT_EQ(opened["texts"]["shinyBuyPriceText"], "1,520");
         EXPECT_EQ(opened["visible"]["buyShinyBtn"], coins == 1670);
         EXPECT_TRUE(opened["visible"]["watchVideoBtn"]);
         // The decline is a bare label: its button is see-through, its text shows.

@@ -94,6 +94,17 @@ TEST_P(GuidedCycle, RunsFromTheFirstPurchaseToTheFinalTapAndIsThenDoneForGood) {
     ExpectShows(Section(), 10, "step3", 4, 2);
     EXPECT_EQ(Section()["runnerTile"], c.survivor);
     EXPECT_FALSE(Section()["finishLine"]);
+    // Both ends of the drag show through the opening: the monster to drag and the track.
+    {
+        engine::Rect open = world().Find("step3")->GetComponent<engine::RectTransform>()->WorldRect();
+        const json box = Dump()["tiles"][c.survivor]["monster"]["screen"];
+        EXPECT_LE(open.x, box[0].get<float>());
+        EXPECT_LE(open.y, box[1].get<float>());
+        EXPECT_GE(open.x + open.width, box[0].get<float>() + box[2].get<float>());
+        EXPECT_GE(open.y + open.height, box[1].get<float>() + box[3].get<float>());
+        engine::Vec3 track = engine::Camera::main()->WorldToScreenPoint(world().Find("track")->transform().position());
+        EXPECT_GE(open.y + open.height, track.y);
+    }
 
     Play("drag tile:" + std::to_string(c.survivor) + " track\n");
     ExpectShows(Section(), 12, "spawnBtnCover", -1, -1);
@@ -138,6 +149,35 @@ TEST_F(Tutorial, AThirdSpawnPressEndsItAtOnceWhileTheRunnerIsFollowedAndShowsIts
     EXPECT_TRUE(CardShown(runner));
     EXPECT_EQ(monster(runner)->monsterState, MonsterState::onArea);
     EXPECT_FALSE(Section()["finishLine"]);
+}
+
+// Mid-tutorial the overlay takes the presses outside its opening: the book and the speed-up do not
+// answer, at the first step or while the runner is followed. The spawn button's press gets through
+// and ends it; the book then opens.
+TEST_F(Tutorial, TheOverlayTakesEveryPressOutsideItsOpeningButTheSpawnButtons) {
+    // A finger on the widget's centre, whatever lies over it.
+    auto press = [this](const char* name) {
+        engine::Vec2 at = world().Find(name)->GetComponent<engine::RectTransform>()->WorldRect().center();
+        Play("tapxy " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n");
+    };
+    StartTutorial();
+    press("collectionBookButton");
+    Play("wait 0.7\n");
+    EXPECT_FALSE(Dump()["active"]["collectionBook"]) << "at the first purchase";
+    PlayToFollowing();
+    ASSERT_TRUE(Dump()["buttons"]["speedUpButton"]) << "a runner makes the speed-up live";
+    press("speedUpButton");
+    Play("frames 2\n");
+    press("collectionBookButton");
+    Play("wait 0.7\n");
+    EXPECT_EQ(Dump()["timeScale"], 1);
+    EXPECT_FALSE(Dump()["active"]["collectionBook"]);
+    EXPECT_EQ(Step(), 12);
+    press("spawnButton");
+    EXPECT_EQ(StoredTutorial(), 1);
+    press("collectionBookButton");
+    Play("wait 0.7\n");
+    EXPECT_TRUE(Dump()["active"]["collectionBook"]);
 }
 
 // The opening moves with the runner and onto the recall card; the darkened overlay around it

@@ -242,6 +242,12 @@ TEST(Bot, ChoosesByTheScreenThatShows) {
              s["tiles"] = {Monster(0, "spark", 1), Monster(1, "spark", 1, 2, 4)};
          },
          Move::Kind::Wait, "", "", "tutorial"},
+        {"a completed line's card is tapped away",
+         [](auto& s) {
+             s["lineComplete"] = {{"shown", true}, {"line", 1}};
+             s["visible"]["lineCompleteUI"] = true;
+         },
+         Move::Kind::Tap, "lineCompleteUI", "", "lineComplete"},
         {"an introduction's page is turned once it says so",
          [](auto& s) {
              s["intro"] = {{"shown", true}, {"page", 1}};

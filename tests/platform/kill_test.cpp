@@ -115,5 +115,38 @@ TEST_F(KilledPlay, EveryKillLeavesASaveThatStartsWithNoPurchaseTorn) {
               << unfinishedTables << " while it made the table), torn states: " << torn << '\n';
 }
 
+// A quick battle played out by taps on the gauge's button, then the after-match screen: the game
+// killed there shows the screen again at the next start, and its reward is paid then.
+TEST(KilledOnTheAfterMatchScreen, KeepsTheRewardOwedAndShowsTheScreenAgain) {
+    TempFolder folder;
+    std::string taps = "battle spark quick\n";
+    for (int i = 0; i < 120; ++i) taps += "tapxy 540 170\nwait 0.5\ndump\n";
+    std::ofstream(folder.File("battle.txt")) << taps << "wait 86400\n";
+    const std::string save = folder.File("save.db");
+    {
+        LapmonChild child({"--headless", "--scene", "starter1", "--seed", "5", "--ads", "never", "--save", save,
+                           "--script", folder.File("battle.txt")});
+        ASSERT_TRUE(child.started());
+        bool onTheScreen = false;
+        while (!onTheScreen && child.ReadLine())
+            if (!child.lastLine().empty() && child.lastLine()[0] == '{')
+                onTheScreen = nlohmann::json::parse(child.lastLine())["afterMatch"]["shown"];
+        ASSERT_TRUE(onTheScreen) << "the battle never ended";
+        ASSERT_TRUE(child.Kill());
+    }
+    BinaryOutcome restart =
+        RunLapmon("--headless --scene starter1 --save " + save + " --script -", "dump\nwait 2.1\ntap noThxB\nwait 3\ndump\n");
+    ASSERT_EQ(restart.status, 0) << restart.out;
+    std::vector<nlohmann::json> after = Dumps(restart.out);
+    ASSERT_EQ(after.size(), 2u) << restart.out;
+    EXPECT_TRUE(after[0]["afterMatch"]["shown"]);
+    EXPECT_EQ(after[0]["store"]["afterMatchOwed"], 1);
+    const int earned = after[0]["afterMatch"]["earned"];
+    EXPECT_GT(earned, 0);
+    EXPECT_FALSE(after[1]["afterMatch"]["shown"]);
+    EXPECT_EQ(after[1]["coin"].get<int>(), after[0]["coin"].get<int>() + earned);
+    EXPECT_EQ(after[1]["store"]["afterMatchOwed"], 0);
+}
+
 }  // namespace
 }  // namespace lapmon::testing

@@ -55,13 +55,6 @@ Extent ExtentOf(const gles::MeshData& mesh) {
     return e;
 }
 
-// The share of a picture's pixels that carry colour.
-float Coverage(const gles::Picture& picture) {
-    size_t covered = 0;
-    for (size_t i = 3; i < picture.rgba.size(); i += 4) covered += picture.rgba[i] > 128;
-    return static_cast<float>(covered) / static_cast<float>(picture.rgba.size() / 4);
-}
-
 TEST(CreatureArt, EachSpeciesStandsOnTheGroundAsTallAsItsSizeAndTheStagesOfALineDiffer) {
     for (const SpeciesData& s : TheContent().species) {
         gles::MeshData mesh = gles::CreatureMesh(s.art, gles::CreatureFace::awake).body;
@@ -133,38 +126,11 @@ TEST(CreatureArt, PoseFollowsTheAnimatorState) {
     EXPECT_FALSE(gles::MotionFor(nullptr, 0.3, 0).asleep);
 }
 
-TEST(SpeciesPictures, FullAndHeadPicturesForEverySpeciesAndTheIcons) {
-    for (const SpeciesData& s : TheContent().species)
-        for (const char* view : {"full", "head"}) {
-            auto picture = gles::DrawPicture("monster/" + s.name + "/" + view, TheContent());
-            ASSERT_TRUE(picture) << s.name << " " << view;
-            EXPECT_EQ(picture->rgba.size(), static_cast<size_t>(picture->size * picture->size * 4));
-            float coverage = Coverage(*picture);
-            EXPECT_GT(coverage, 0.1f) << s.name << " " << view;
-            EXPECT_LT(coverage, 0.9f) << s.name << " " << view;
-        }
+TEST(SpeciesPictures, TheIconsAreDrawnAndTheSpeciesPicturesAreLeftToTheirModels) {
     for (const char* icon : {"coin", "runner", "advert", "book"})
-        EXPECT_TRUE(gles::DrawPicture(icon, TheContent())) << icon;
-    for (const char* unknown : {"", "monster/", "monster/nobody/full", "monster/spark/side", "monster/spark", "coins"})
-        EXPECT_FALSE(gles::DrawPicture(unknown, TheContent())) << unknown;
-}
-
-TEST(SpeciesPictures, TheStagesOfALineShareAPaletteAndDifferInShape) {
-    auto full = [](const char* name) {
-        return *gles::DrawPicture(std::string("monster/") + name + "/full", TheContent());
-    };
-    gles::Picture baby = full("wolpupy"), teen = full("wolph"), adult = full("werewolph");
-    EXPECT_NE(baby.rgba, teen.rgba);
-    EXPECT_NE(teen.rgba, adult.rgba);
-    // The line's body colour is the most common opaque colour in each.
-    Rgb body = Species("wolpupy").art.body;
-    for (const gles::Picture* p : {&baby, &teen, &adult}) {
-        size_t bodyPixels = 0;
-        for (size_t i = 0; i + 3 < p->rgba.size(); i += 4)
-            bodyPixels += p->rgba[i + 3] == 255 && std::abs(p->rgba[i] - body.r) < 3 &&
-                          std::abs(p->rgba[i + 1] - body.g) < 3 && std::abs(p->rgba[i + 2] - body.b) < 3;
-        EXPECT_GT(bodyPixels, p->rgba.size() / 4 / 20);
-    }
+        EXPECT_TRUE(gles::DrawPicture(icon)) << icon;
+    for (const char* unknown : {"", "monster/spark/full", "monster/spark/head", "coins"})
+        EXPECT_FALSE(gles::DrawPicture(unknown)) << unknown;
 }
 
 class Particles : public ::testing::Test {

@@ -155,5 +155,27 @@ TEST_F(Replays, UntilStopsTheReplayAfterThatFrame) {
     EXPECT_EQ(LastDump(outcome.out)["frame"], 12);
 }
 
+TEST_F(Replays, TheDebugWindowKeepsACopyOfTheRunSoFarBesideItsRecording) {
+    std::string replay = dir_.File("run.jsonl");
+    BinaryOutcome run = RunLapmon(
+        "--headless --memory --scene starter1 --record " + replay + " --prefs " +
+            Write("prefs.json", R"({"tutorial": 1, "qn_debugWindowOpened": 1})") + " --script -",
+        "wait 1\ntap settingsButton\ntap bVersion\ntap bVersion\nwait 0.5\ntap toolSaveReplay\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::string label = LastDump(run.out)["texts"]["toolSaveReplayLabel"].get<std::string>();
+    ASSERT_EQ(label.rfind("Saved replay-", 0), 0u) << label;
+    std::string copy = dir_.File(label.substr(6));
+    ASSERT_TRUE(std::filesystem::exists(copy)) << copy;
+    BinaryOutcome again = RunLapmon("--replay " + copy);
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_GT(LastDump(again.out)["frame"].get<long>(), 60);
+
+    BinaryOutcome unrecorded = RunLapmon(
+        "--headless --memory --scene starter1 --prefs " + dir_.File("prefs.json") + " --script -",
+        "wait 1\ntap settingsButton\ntap bVersion\ntap bVersion\nwait 0.5\ntap toolSaveReplay\ndump\n");
+    EXPECT_EQ(LastDump(unrecorded.out)["texts"]["toolSaveReplayLabel"], "No replay kept") << unrecorded.out;
+    EXPECT_NE(unrecorded.out.find("this run is not recorded"), std::string::npos) << unrecorded.out;
+}
+
 }  // namespace
 }  // namespace lapmon::testing

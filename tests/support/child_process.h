@@ -49,12 +49,14 @@ public:
         pid_ = -1;
         return false;
     }
-    // False once the child's output has ended.
+    // False once the child's output has ended; the line read is lastLine().
     bool ReadLine() {
-        for (char c; ::read(out_, &c, 1) == 1;)
+        lastLine_.clear();
+        for (char c; ::read(out_, &c, 1) == 1; lastLine_ += c)
             if (c == '\n') return true;
         return false;
     }
+    const std::string& lastLine() const { return lastLine_; }
     // Kills the child if it still runs and waits for it; true when the kill ended it.
     bool Kill() {
         if (pid_ <= 0) return false;
@@ -68,6 +70,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1;
     int status_ = 0;
+    std::string lastLine_;
 };
 
 }  // namespace lapmon::testing

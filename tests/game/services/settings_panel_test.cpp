@@ -176,7 +176,7 @@ TEST(DebugWindow, ToolsAreListedInTheOrderTheyWereMadeTheGamesAfterTheBuiltIn) {
     GameRun run = RunGame(Unlock() + "dump\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.last()["debugWindow"]["tools"],
-              json({"Change Timescale", "Add Coins", "Skip To Line", "Stand-alone Battle", "Show FPS"}));
+              json({"Change Timescale", "Add Coins", "Skip To Line", "Stand-alone Battle", "Show FPS", "Save Replay"}));
     EXPECT_TRUE(Visible(run.last(), "toolShowFPS"));
     EXPECT_EQ(run.last()["texts"]["toolAddCoinsLabel"], "Add Coins");
 }
@@ -255,6 +255,16 @@ struct RefusedValue {
     const char* text;
 };
 
+// The window says the range it takes, and its top is taken; another tool's window says nothing of it.
+TEST(DebugWindow, ChangeTimescaleShowsItsRangeAndTakesItsTop) {
+    GameRun run = RunGame(Unlock() + "tap toolChangeTimescale\ndump\nkey backspace\ntype 100\ntap bInputOk\ndump\n" +
+                          "tap toolAddCoins\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.dumps[0]["texts"]["customTitle"], "Value: 0 to 100");
+    EXPECT_EQ(run.dumps[1]["timeScale"], 100);
+    EXPECT_EQ(run.dumps[2]["texts"]["customTitle"], "Value");
+}
+
 class RefusedTimescale : public ::testing::TestWithParam<RefusedValue> {};
 
 TEST_P(RefusedTimescale, ChangesNothingAndKeepsTheWindowOpen) {
@@ -268,7 +278,8 @@ TEST_P(RefusedTimescale, ChangesNothingAndKeepsTheWindowOpen) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedTimescale,
                          ::testing::Values(RefusedValue{"Negative", "-1"}, RefusedValue{"Word", "fast"},
                                            RefusedValue{"PartlyANumber", "0.5x"}, RefusedValue{"Infinite", "inf"},
-                                           RefusedValue{"NotANumber", "nan"}, RefusedValue{"Huge", "1e30"}),
+                                           RefusedValue{"NotANumber", "nan"}, RefusedValue{"Huge", "1e30"},
+                                           RefusedValue{"JustAboveTheRange", "100.01"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // ---- the game's tools
