@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kAtlasWidth = 1024;
 
+// The browser build's font keeps only these characters (platform/web/CMakeLists.txt): keep the two
+// lists alike.
 std::vector<char32_t> BakedCodepoints() {
     std::vector<char32_t> codepoints;
     for (char32_t c = 32; c < 127; ++c) codepoints.push_back(c);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/core/texts.h"
 #include "game/launch/starter_intro_manager.h"
 #include "tests/game/board_fixture.h"
@@ -137,6 +139,23 @@ TEST_P(Languages, EveryLabelOfEveryScreenIsInTheChosenLanguage) {
     Play("wait 0.5\n");
     ReadEveryLabel("book");
     EXPECT_GT(labelsRead_, 500);
+}
+
+// A button that shows, with a label that says nothing, is a word lost between a layout and the
+// catalogue.
+TEST_P(Languages, EveryButtonOnShowSaysWhatItDoes) {
+    auto expectWords = [this](const std::string& moment) {
+        for (engine::Button* button : world().FindObjectsOfType<engine::Button>()) {
+            if (!button->gameObject().activeInHierarchy()) continue;
+            std::vector<engine::Text*> labels;
+            button->gameObject().GetComponentsInChildren(labels);
+            for (engine::Text* label : labels)
+                EXPECT_FALSE(label->text().empty()) << moment << ": " << label->gameObject().name() << " is empty";
+        }
+    };
+    Load("battle");
+    Play("wait 1\n");
+    expectWords("the stand-alone battle");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, Languages, ::testing::Values("EN", "FR", "DE"));

@@ -177,6 +177,9 @@ TEST(DebugWindow, ToolsAreListedInTheOrderTheyWereMadeTheGamesAfterTheBuiltIn) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.last()["debugWindow"]["tools"],
               json({"Change Timescale", "Add Coins", "Skip To Line", "Stand-alone Battle", "Show FPS", "Save Replay"}));
+    // The built-in tools and the window's title say what they are, as the game's own do.
+    for (const char* label : {"cheatsTitle", "bMediationDebuggerText", "bChooseABText"})
+        EXPECT_NE(run.last()["texts"][label], "") << label;
     EXPECT_TRUE(Visible(run.last(), "toolShowFPS"));
     EXPECT_EQ(run.last()["texts"]["toolAddCoinsLabel"], "Add Coins");
 }
