@@ -217,7 +217,7 @@ void BuildBackdrop(World& world, Vec3 floor) {
              {22, 8, 8});
     }
     // Leant back to face the light, so that it shows bright rather than shaded.
-    Part(world, "sky", at, MeshKind::Box, kSky, {0, 16, 50}, {160, 80, 1})->transform().SetLocalEulerAngles({60, 0, 0});
+    Part(world, "sky", at, MeshKind::Box, kSky, {0, 30, 60}, {200, 160, 1})->transform().SetLocalEulerAngles({50, 0, 0});
 }
 
 void BuildEffects(World& world, StarterPicker& picker, Vec3 floor) {
