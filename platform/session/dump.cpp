@@ -79,11 +79,12 @@ void AddWidgets(json& map, const engine::World& world, Entry entry) {
 void AddInterface(json& state, const engine::World& world) {
     json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
          fills = json::object(), rects = json::object();
+    const engine::PressCovers covers;
     for (engine::Component* rect : world.ComponentsOfType<engine::RectTransform>()) {
         const engine::GameObject& object = rect->gameObject();
         if (object.destroyed()) continue;
         active[object.name()] = object.activeInHierarchy();
-        bool shows = Visible(object);
+        bool shows = Visible(object, covers);
         visible[object.name()] = shows;
         if (shows)
             if (std::optional<engine::Rect> box = ScreenBox(static_cast<const engine::RectTransform&>(*rect)))
@@ -118,7 +119,9 @@ json DumpStore(const engine::Prefs& prefs) {
 // What a player sees: active, not shrunk to nothing, not fully transparent (a graphic of its own
 // that is switched off or clear, or a fade over it that hides it), on the screen and not under
 // another widget that takes presses.
-bool Visible(const engine::GameObject& object) {
+bool Visible(const engine::GameObject& object) { return Visible(object, engine::PressCovers()); }
+
+bool Visible(const engine::GameObject& object, const engine::PressCovers& covers) {
     if (!object.activeInHierarchy()) return false;
     engine::Vec3 scale = object.transform().lossyScale();
     if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
@@ -126,7 +129,7 @@ bool Visible(const engine::GameObject& object) {
     if (graphic ? !graphic->enabled() || graphic->EffectiveColor().a <= 0
                 : engine::CanvasGroup::EffectiveAlpha(object) <= 0)
         return false;
-    std::optional<WidgetReach> reach = ReachOf(object);
+    std::optional<WidgetReach> reach = ReachOf(object, covers);
     return !reach || (reach->onScreen && !reach->coveredBy);
 }
 
