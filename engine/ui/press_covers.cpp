@@ -33,43 +33,57 @@ bool Near(const Rect& r, Vec2 p) {
 }  // namespace
 
 // Canvases draw in sorting order; within one, later siblings and children draw over earlier
-// ones. A group that lets presses through does so for its whole subtree. An object is reached
-// even when it is off or lets presses through: what draws after it may still cover it.
+// ones, and an object's own graphics (in component order) under its children. A group that lets
+// presses through does so for its whole subtree. An object is reached even when it is off or lets
+// presses through: what draws after it may still cover it.
 PressCovers::PressCovers() {
+    World& world = World::Current();
     for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) {
         const GameObject& root = canvas->gameObject();
         Reach(root, root.activeInHierarchy() && CanvasGroup::AllowsRaycasts(root));
     }
+    std::sort(reached_.begin(), reached_.end(), [](const Reached& a, const Reached& b) { return a.object < b.object; });
+    for (Component* component : world.ComponentsOfType<Graphic>()) {
+        auto* graphic = static_cast<Graphic*>(component);
+        if (!graphic->raycastTarget() || !graphic->isActiveAndEnabled()) continue;
+        if (const Reached* at = Find(&graphic->gameObject()); at && at->order >= 0)
+            graphics_.push_back({at->order, graphic, std::nullopt});
+    }
+    std::stable_sort(graphics_.begin(), graphics_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 
 void PressCovers::Reach(const GameObject& object, bool walk) {
-    if (walk) Walk(object);
-    after_[&object] = graphics_.size();
+    size_t at = reached_.size();
+    reached_.push_back({&object, walk ? places_++ : -1, 0});
+    if (walk)
+        for (const Transform* child : object.transform().children()) {
+            const GameObject& next = child->gameObject();
+            const auto* group = next.GetComponent<CanvasGroup>();
+            Reach(next, next.activeSelf() && !(group && group->enabled() && !group->blocksRaycasts()));
+        }
+    reached_[at].after = places_;
 }
 
-void PressCovers::Walk(const GameObject& object) {
-    for (const auto& component : object.components())
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get());
-            graphic && graphic->raycastTarget() && graphic->isActiveAndEnabled())
-            if (const RectTransform* rect = graphic->rectTransform())
-                graphics_.push_back({graphic, rect->WorldRect()});
-    for (const Transform* child : object.transform().children()) {
-        const GameObject& next = child->gameObject();
-        const auto* group = next.GetComponent<CanvasGroup>();
-        Reach(next, next.activeSelf() && !(group && group->enabled() && !group->blocksRaycasts()));
-    }
+const PressCovers::Reached* PressCovers::Find(const GameObject* object) const {
+    auto found = std::lower_bound(reached_.begin(), reached_.end(), object,
+                                  [](const Reached& r, const GameObject* o) { return r.object < o; });
+    return found != reached_.end() && found->object == object ? &*found : nullptr;
 }
 
 Graphic* PressCovers::TopmostOver(const GameObject* widget, Vec2 canvasPoint) const {
-    size_t first = 0;
+    int first = 0;
     if (widget) {
-        auto found = after_.find(widget);
-        if (found == after_.end()) return nullptr;
-        first = found->second;
+        const Reached* at = Find(widget);
+        if (!at) return nullptr;
+        first = at->after;
     }
-    for (size_t i = graphics_.size(); i-- > first;)
-        if (Near(graphics_[i].bounds, canvasPoint) && graphics_[i].graphic->TakesPress(canvasPoint))
-            return graphics_[i].graphic;
+    for (auto entry = graphics_.rbegin(); entry != graphics_.rend() && entry->order >= first; ++entry) {
+        if (!entry->bounds) {
+            const RectTransform* rect = entry->graphic->rectTransform();
+            entry->bounds = rect ? rect->WorldRect() : Rect{};
+        }
+        if (Near(*entry->bounds, canvasPoint) && entry->graphic->TakesPress(canvasPoint)) return entry->graphic;
+    }
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -22,16 +22,22 @@ public:
     Graphic* TopmostOver(const GameObject* widget, Vec2 canvasPoint) const;
 
 private:
-    struct Entry {
-        Graphic* graphic;
-        Rect bounds;  // holds every point the graphic can take
+    struct Reached {
+        const GameObject* object;
+        int order;  // its place in drawing order, or -1 when the walk did not go into it
+        int after;  // the first place after its subtree
     };
-    void Walk(const GameObject& object);
+    struct Entry {
+        int order;
+        Graphic* graphic;
+        mutable std::optional<Rect> bounds;  // holds every point the graphic can take; read when first asked
+    };
     void Reach(const GameObject& object, bool walk);
+    const Reached* Find(const GameObject* object) const;
 
-    std::vector<Entry> graphics_;
-    // For each object the walk reached, where the graphics after its subtree begin.
-    std::unordered_map<const GameObject*, size_t> after_;
+    std::vector<Reached> reached_;  // by object, once the walk is done
+    std::vector<Entry> graphics_;   // in drawing order
+    int places_ = 0;
 };
 
 }  // namespace engine
