@@ -38,6 +38,8 @@ bool Near(const Rect& r, Vec2 p) {
 // presses through: what draws after it may still cover it.
 PressCovers::PressCovers() {
     World& world = World::Current();
+    for (const Component* group : world.ComponentsOfType<CanvasGroup>()) grouped_.push_back(&group->gameObject());
+    std::sort(grouped_.begin(), grouped_.end());
     for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) {
         const GameObject& root = canvas->gameObject();
         Reach(root, root.activeInHierarchy() && CanvasGroup::AllowsRaycasts(root));
@@ -45,7 +47,8 @@ PressCovers::PressCovers() {
     std::sort(reached_.begin(), reached_.end(), [](const Reached& a, const Reached& b) { return a.object < b.object; });
     for (Component* component : world.ComponentsOfType<Graphic>()) {
         auto* graphic = static_cast<Graphic*>(component);
-        if (!graphic->raycastTarget() || !graphic->isActiveAndEnabled()) continue;
+        // What the walk went into is active.
+        if (!graphic->raycastTarget() || !graphic->enabled()) continue;
         if (const Reached* at = Find(&graphic->gameObject()); at && at->order >= 0)
             graphics_.push_back({at->order, graphic, std::nullopt});
     }
@@ -58,10 +61,15 @@ void PressCovers::Reach(const GameObject& object, bool walk) {
     if (walk)
         for (const Transform* child : object.transform().children()) {
             const GameObject& next = child->gameObject();
-            const auto* group = next.GetComponent<CanvasGroup>();
-            Reach(next, next.activeSelf() && !(group && group->enabled() && !group->blocksRaycasts()));
+            Reach(next, next.activeSelf() && !LetsPressesThrough(next));
         }
     reached_[at].after = places_;
+}
+
+bool PressCovers::LetsPressesThrough(const GameObject& object) const {
+    if (!std::binary_search(grouped_.begin(), grouped_.end(), &object)) return false;
+    const auto* group = object.GetComponent<CanvasGroup>();
+    return group && group->enabled() && !group->blocksRaycasts();
 }
 
 const PressCovers::Reached* PressCovers::Find(const GameObject* object) const {

@@ -33,8 +33,10 @@ private:
         mutable std::optional<Rect> bounds;  // holds every point the graphic can take; read when first asked
     };
     void Reach(const GameObject& object, bool walk);
+    bool LetsPressesThrough(const GameObject& object) const;
     const Reached* Find(const GameObject* object) const;
 
+    std::vector<const GameObject*> grouped_;  // the objects with a canvas group, sorted
     std::vector<Reached> reached_;  // by object, once the walk is done
     std::vector<Entry> graphics_;   // in drawing order
     int places_ = 0;
