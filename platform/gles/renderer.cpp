@@ -12,9 +12,6 @@ namespace {
 
 // The meadow the board stands on, lighter far away.
 const engine::Color kMeadowFar{0.42f, 0.64f, 0.4f, 1}, kMeadowNear{0.28f, 0.5f, 0.31f, 1};
-// Canvas pixels past the curved meshes' boxes that are smoothed too, so that their outlines lie
-// inside.
-constexpr int kSceneMargin = 4;
 
 }  // namespace
 
@@ -55,20 +52,17 @@ void Renderer::DrawInset(const engine::World& world, const engine::Camera& camer
     glViewport(game.x, game.y, game.width, game.height);
 }
 
-// The scene, its particles and its labels, sorting order by order; each order's curved outlines
-// are smoothed before its labels go over them.
-void Renderer::DrawScene(const engine::World& world, const engine::Camera& camera, Viewport game) {
+// The scene, its particles and its labels, sorting order by order.
+void Renderer::DrawScene(const engine::World& world, const engine::Camera& camera) {
     scene_.Gather(world, camera);
     engine::Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
     std::vector<int> orders = scene_.sortingOrders();
     CanvasRenderer::AddWorldCanvasOrders(world, orders);
     std::sort(orders.begin(), orders.end());
-    int margin = 1 + kSceneMargin * game.height / static_cast<int>(engine::Canvas::kReferenceResolution.y);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     for (int order : orders) {
         scene_.DrawOrder(order);
-        smoother_.Smooth(scene_.CurvedExtent(order).In(game, margin), game);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         if (order == orders.front()) particles_.Draw(world, camera, viewProjection);
@@ -86,7 +80,7 @@ void Renderer::Render(const engine::World& world, Viewport game, const Overlay& 
     DrawBackdrop();
 
     const engine::Camera* main = engine::Camera::main();
-    if (main) DrawScene(world, *main, game);
+    if (main) DrawScene(world, *main);
     glViewport(game.x, game.y, game.width, game.height);
     engine::Vec2 viewport{static_cast<float>(game.width), static_cast<float>(game.height)};
     canvas_.DrawScreenCanvases(world, viewport);

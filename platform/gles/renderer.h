@@ -8,7 +8,6 @@
 #include "engine/core/world.h"
 #include "game/core/content.h"
 #include "platform/gles/canvas_renderer.h"
-#include "platform/gles/edge_smoother.h"
 #include "platform/gles/font_atlas.h"
 #include "platform/gles/particle_renderer.h"
 #include "platform/gles/creature_portraits.h"
@@ -26,8 +25,8 @@ struct Overlay {
 };
 
 // Draws a frame: the 3D scene from the main camera, particles, world-space canvases, then the
-// screen-space canvases and the overlay, into the game's viewport. The curved outlines of the scene are smoothed after each sorting order's meshes;
-// the interface smooths its own edges. Needs a current OpenGL ES 3 context for its whole life.
+// screen-space canvases and the overlay, into the game's viewport. Every shader smooths its own
+// edges, so no pass goes over the picture again. Needs a current OpenGL ES 3 context for its whole life.
 class Renderer {
 public:
     // Throws RenderError when a shader does not build or the font cannot be read.
@@ -41,7 +40,7 @@ public:
 
 private:
     void DrawBackdrop();
-    void DrawScene(const engine::World& world, const engine::Camera& camera, Viewport game);
+    void DrawScene(const engine::World& world, const engine::Camera& camera);
     void DrawInset(const engine::World& world, const engine::Camera& camera, Viewport game);
 
     FontAtlas font_;
@@ -51,7 +50,6 @@ private:
     SceneRenderer scene_;
     CreaturePortraits portraits_;
     ParticleRenderer particles_;
-    EdgeSmoother smoother_;
 };
 
 }  // namespace lapmon::gles

@@ -41,6 +41,7 @@ uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform float uTime;
 uniform float uRim;
+uniform vec4 uEdge;
 out vec4 fragColor;
 // Turns a colour's hue about the grey axis, keeping its brightness.
 vec3 TurnHue(vec3 c, float angle) {
@@ -78,6 +79,11 @@ void main() {
     }
 #endif
     color = mix(color, vec3(1.0), uFlash * 0.85);
+    // Where it has one, the body melts into its outline's colour over the last pixel before its
+    // silhouette, which smooths the edge between them.
+    float toward = dot(n, v);
+    float inside = clamp(toward / max(fwidth(toward), 1e-3), 0.0, 1.0);
+    color = mix(uEdge.rgb, color, mix(1.0, inside, uEdge.a));
     fragColor = vec4(color * base.a, base.a);
 }
 )";
@@ -91,7 +97,11 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform float uWidth;
 uniform vec2 uMaxOffset;
+uniform vec3 uEye;
+out float vFacing;
 void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vFacing = dot(normalize(mat3(uModel) * aNormal), normalize(uEye - world.xyz));
     vec4 inner = uViewProjection * (uModel * vec4(aPosition, 1.0));
     vec4 outer = uViewProjection * (uModel * vec4(aPosition + aNormal * uWidth, 1.0));
     vec2 offset = outer.xy / outer.w - inner.xy / inner.w;
@@ -103,8 +113,15 @@ void main() {
 const char* kOutlineFragmentShader = R"(#version 300 es
 precision mediump float;
 uniform vec4 uColor;
+in float vFacing;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+// The outer edge is the shell's silhouette, where its back faces turn side-on: coverage fades
+// over the pixel before it.
+void main() {
+    float a = clamp(-vFacing / max(1.5 * fwidth(vFacing), 1e-3), 0.0, 1.0);
+    if (a <= 0.002) discard;
+    fragColor = uColor * a;
+}
 )";
 // Outline width: this share of the creature's height, at most this many pixels of the target.
 constexpr float kOutlineShare = 0.028f;
@@ -138,7 +155,8 @@ SceneRenderer::MeshProgram::MeshProgram(const std::string& name, const std::stri
       toLight(program.Uniform("uToLight")),
       eye(program.Uniform("uEye")),
       time(program.Uniform("uTime")),
-      rim(program.Uniform("uRim")) {}
+      rim(program.Uniform("uRim")),
+      edge(program.Uniform("uEdge")) {}
 
 SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
     : content_(content),
@@ -150,7 +168,8 @@ SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
       outlineViewProjection_(outline_.Uniform("uViewProjection")),
       outlineWidth_(outline_.Uniform("uWidth")),
       outlineMaxOffset_(outline_.Uniform("uMaxOffset")),
-      outlineColor_(outline_.Uniform("uColor")) {}
+      outlineColor_(outline_.Uniform("uColor")),
+      outlineEye_(outline_.Uniform("uEye")) {}
 
 // The frame's camera, light and clock on both programs.
 void SceneRenderer::UseFrameUniforms() {
@@ -237,6 +256,7 @@ void SceneRenderer::DrawItem(const Item& item) {
     glUniform4f(p.highlight, item.highlight.r, item.highlight.g, item.highlight.b, item.highlight.a);
     glUniform1f(p.flash, item.flashed ? 1.0f : 0.0f);
     glUniform1f(p.rim, item.outline ? kCreatureRim : kPlainRim);
+    glUniform4f(p.edge, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b, item.outline ? 1.0f : 0.0f);
     item.mesh->Draw();
     ++meshesDrawn_;
 }
@@ -248,6 +268,9 @@ void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
     outline_.Use();
     current_ = nullptr;
     glUniformMatrix4fv(outlineViewProjection_, 1, GL_FALSE, viewProjection_.m);
+    glUniform3f(outlineEye_, eye_.x, eye_.y, eye_.z);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUniform2f(outlineMaxOffset_, 2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[2])),
                 2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[3])));
     glCullFace(GL_FRONT);
@@ -260,6 +283,7 @@ void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
         item->outline->Draw();
     }
     glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
 }
 
 std::optional<std::pair<engine::Vec3, engine::Vec3>> SceneRenderer::CreatureBox(const std::string& species) {
@@ -311,18 +335,6 @@ void SceneRenderer::Gather(const engine::World& world, const engine::Camera& cam
     }
     std::sort(orders_.begin(), orders_.end());
     std::sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-}
-
-ClipExtent SceneRenderer::CurvedExtent(int order) const {
-    ClipExtent extent;
-    for (const std::vector<Item>* items : {&opaque_, &clear_})
-        for (const Item& item : *items) {
-            engine::MeshKind kind = item.renderer->mesh();
-            if (item.order == order && kind != engine::MeshKind::Box && kind != engine::MeshKind::Plane &&
-                kind != engine::MeshKind::RoundedBox)
-                extent.AddBox(viewProjection_ * item.model, item.mesh->boundsMin(), item.mesh->boundsMax());
-        }
-    return extent;
 }
 
 void SceneRenderer::DrawOrder(int order) {

@@ -12,7 +12,6 @@
 #include "engine/physics/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/core/content.h"
-#include "platform/gles/clip_extent.h"
 #include "platform/gles/creature_mesh.h"
 #include "platform/gles/mesh.h"
 #include "platform/gles/shader.h"
@@ -33,9 +32,6 @@ public:
     // nothing.
     void Gather(const engine::World& world, const engine::Camera& camera);
     const std::vector<int>& sortingOrders() const { return orders_; }
-    // Where the gathered meshes with curved outlines fall in the camera's clip space: the part of
-    // the picture whose edges need smoothing. Boxes and planes step little.
-    ClipExtent CurvedExtent(int order) const;
     void DrawOrder(int order);
     int meshesDrawn() const { return meshesDrawn_; }
     // One species' creature, awake and at rest, placed by `model`, in the scene's light and outline,
@@ -74,13 +70,13 @@ private:
     struct MeshProgram {
         MeshProgram(const std::string& name, const std::string& defines);
         ShaderProgram program;
-        GLint model, viewProjection, normalMatrix, tint, highlight, flash, toLight, eye, time, rim;
+        GLint model, viewProjection, normalMatrix, tint, highlight, flash, toLight, eye, time, rim, edge;
     };
     void UseFrameUniforms();
 
     MeshProgram plain_, shiny_;
     ShaderProgram outline_;
-    GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_;
+    GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_, outlineEye_;
     const MeshProgram* current_ = nullptr;
     std::map<engine::MeshKind, std::unique_ptr<GpuMesh>> stock_;
     std::map<std::tuple<std::string, CreatureFace, int>, std::unique_ptr<CreatureGpu>> creatures_;

@@ -31,8 +31,12 @@ std::vector<std::uint8_t> TexturePixels(GLuint texture, int size) {
 // body's colour on a clear ground, and the frame's target and viewport as they were.
 TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    desktop::SdlVideo video(true);
-    desktop::GameWindow window;
+    // The context stays to the end of the process: Mesa's drivers, once unloaded, leave
+    // allocations of their own that LeakSanitizer reports without knowing whose they were.
+    static auto* video = new desktop::SdlVideo(true);
+    static auto* window = new desktop::GameWindow;
+    (void)video;
+    (void)window;
     const GameData data = LoadGameData(DefaultContentFolder());
     gles::SpriteBatch batch;
     gles::SceneRenderer scene(data.content, batch);
