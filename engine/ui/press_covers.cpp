@@ -1,6 +1,7 @@
 #include "engine/ui/press_covers.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
@@ -39,12 +40,12 @@ bool Near(const Rect& r, Vec2 p) {
 PressCovers::PressCovers() {
     World& world = World::Current();
     for (const Component* group : world.ComponentsOfType<CanvasGroup>()) grouped_.push_back(&group->gameObject());
-    std::sort(grouped_.begin(), grouped_.end());
+    std::sort(grouped_.begin(), grouped_.end(), std::less<>());
     for (const Canvas* canvas : ScreenCanvasesInDrawOrder()) {
         const GameObject& root = canvas->gameObject();
         Reach(root, root.activeInHierarchy() && CanvasGroup::AllowsRaycasts(root));
     }
-    std::sort(reached_.begin(), reached_.end(), [](const Reached& a, const Reached& b) { return a.object < b.object; });
+    std::sort(reached_.begin(), reached_.end(), [](const Reached& a, const Reached& b) { return std::less<>()(a.object, b.object); });
     for (Component* component : world.ComponentsOfType<Graphic>()) {
         auto* graphic = static_cast<Graphic*>(component);
         // What the walk went into is active.
@@ -67,14 +68,14 @@ void PressCovers::Reach(const GameObject& object, bool walk) {
 }
 
 bool PressCovers::LetsPressesThrough(const GameObject& object) const {
-    if (!std::binary_search(grouped_.begin(), grouped_.end(), &object)) return false;
+    if (!std::binary_search(grouped_.begin(), grouped_.end(), &object, std::less<>())) return false;
     const auto* group = object.GetComponent<CanvasGroup>();
     return group && group->enabled() && !group->blocksRaycasts();
 }
 
 const PressCovers::Reached* PressCovers::Find(const GameObject* object) const {
     auto found = std::lower_bound(reached_.begin(), reached_.end(), object,
-                                  [](const Reached& r, const GameObject* o) { return r.object < o; });
+                                  [](const Reached& r, const GameObject* o) { return std::less<>()(r.object, o); });
     return found != reached_.end() && found->object == object ? &*found : nullptr;
 }
 
