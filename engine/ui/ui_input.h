@@ -33,8 +33,6 @@ private:
     void Press(Vec2 canvasPoint);
     void Release(Vec2 canvasPoint);
     static Selectable* ControlOf(const Graphic* graphic);
-    static void CollectTopmost(const GameObject& object, Vec2 canvasPoint, const GameObject* widget, bool& passed,
-                               Graphic*& topmost);
 
     bool capturing_ = false;
     Ref<Selectable> pressed_;

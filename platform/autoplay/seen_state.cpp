@@ -37,7 +37,9 @@ std::string SeenState::Text(const std::string& name) const {
 bool SeenState::Shows(const std::string& name) const {
     if (widgets_) {
         const engine::GameObject* object = widgets_->Find(name);
-        return object && session::Visible(*object);
+        if (!object) return false;
+        if (!covers_) covers_.emplace();
+        return session::Visible(*object, *covers_);
     }
     const auto& visible = Section("visible");
     auto found = visible.find(name);

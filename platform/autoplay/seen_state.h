@@ -1,10 +1,12 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/engine.h"
+#include "engine/ui/press_covers.h"
 #include "platform/autoplay/widget_finder.h"
 
 namespace lapmon::autoplay {
@@ -55,6 +57,8 @@ private:
     nlohmann::json fields_;
     WidgetFinder* widgets_ = nullptr;
     const engine::Prefs* store_ = nullptr;
+    // Read at the first widget asked about; the state lives within one frame.
+    mutable std::optional<engine::PressCovers> covers_;
 };
 
 // A part of a section, or an empty one.

@@ -1,5 +1,6 @@
 #include "platform/session/dump.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -74,20 +75,37 @@ void AddWidgets(json& map, const engine::World& world, Entry entry) {
     }
 }
 
+// The live objects that have a rectangle, by name; among ones of the same name the later one
+// comes last, so that it is the one a name map keeps.
+std::vector<const engine::RectTransform*> RectsByName(const engine::World& world) {
+    std::vector<const engine::RectTransform*> rects;
+    for (engine::Component* rect : world.ComponentsOfType<engine::RectTransform>())
+        if (!rect->gameObject().destroyed()) rects.push_back(static_cast<const engine::RectTransform*>(rect));
+    std::stable_sort(rects.begin(), rects.end(), [](const engine::RectTransform* a, const engine::RectTransform* b) {
+        return a->gameObject().name() < b->gameObject().name();
+    });
+    return rects;
+}
+
+// Entries come in name order, so each goes in at the map's end without a search.
+void PutLast(json& map, const std::string& name, json value) {
+    auto& entries = map.get_ref<json::object_t&>();
+    entries.insert_or_assign(entries.end(), name, std::move(value));
+}
+
 // Every interface object by name: whether it shows, and what its widgets hold. Read from the
 // world's lists of each widget type, not by asking every object for each.
 void AddInterface(json& state, const engine::World& world) {
     json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
          fills = json::object(), rects = json::object();
-    for (engine::Component* rect : world.ComponentsOfType<engine::RectTransform>()) {
+    const engine::PressCovers covers;
+    for (const engine::RectTransform* rect : RectsByName(world)) {
         const engine::GameObject& object = rect->gameObject();
-        if (object.destroyed()) continue;
-        active[object.name()] = object.activeInHierarchy();
-        bool shows = Visible(object);
-        visible[object.name()] = shows;
+        PutLast(active, object.name(), object.activeInHierarchy());
+        bool shows = Visible(object, covers);
+        PutLast(visible, object.name(), shows);
         if (shows)
-            if (std::optional<engine::Rect> box = ScreenBox(static_cast<const engine::RectTransform&>(*rect)))
-                rects[object.name()] = Whole(*box);
+            if (std::optional<engine::Rect> box = ScreenBox(*rect)) PutLast(rects, object.name(), Whole(*box));
     }
     AddWidgets<engine::Text>(texts, world, [](const engine::Text& text) { return json(text.text()); });
     AddWidgets<engine::Button>(buttons, world,
@@ -118,7 +136,9 @@ json DumpStore(const engine::Prefs& prefs) {
 // What a player sees: active, not shrunk to nothing, not fully transparent (a graphic of its own
 // that is switched off or clear, or a fade over it that hides it), on the screen and not under
 // another widget that takes presses.
-bool Visible(const engine::GameObject& object) {
+bool Visible(const engine::GameObject& object) { return Visible(object, engine::PressCovers()); }
+
+bool Visible(const engine::GameObject& object, const engine::PressCovers& covers) {
     if (!object.activeInHierarchy()) return false;
     engine::Vec3 scale = object.transform().lossyScale();
     if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
@@ -126,7 +146,7 @@ bool Visible(const engine::GameObject& object) {
     if (graphic ? !graphic->enabled() || graphic->EffectiveColor().a <= 0
                 : engine::CanvasGroup::EffectiveAlpha(object) <= 0)
         return false;
-    std::optional<WidgetReach> reach = ReachOf(object);
+    std::optional<WidgetReach> reach = ReachOf(object, covers);
     return !reach || (reach->onScreen && !reach->coveredBy);
 }
 

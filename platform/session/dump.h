@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/runtime/engine.h"
+#include "engine/ui/press_covers.h"
 
 namespace lapmon::session {
 
@@ -16,5 +17,7 @@ nlohmann::json DumpJson(engine::Engine& engine);
 // sections, and whether an interface object shows (as the `visible` map says).
 nlohmann::json DumpSections(engine::Engine& engine);
 bool Visible(const engine::GameObject& object);
+// The same against covers read once for many objects.
+bool Visible(const engine::GameObject& object, const engine::PressCovers& covers);
 
 }  // namespace lapmon::session

@@ -310,10 +310,10 @@ std::filesystem::path FreshName(const std::filesystem::path& folder, const std::
 
 }  // namespace
 
-std::string KeepCopy(const ReplayRecorder& recorder, const std::string& recordingPath) {
+std::string KeepCopy(const std::string& recording, const std::string& recordingPath) {
     std::filesystem::path path = FreshName(std::filesystem::path(recordingPath).parent_path(), "replay-");
     std::ofstream out(path, std::ios::binary);
-    out << recorder.Text();
+    out << recording;
     if (!out.flush()) throw ReplayError("cannot write " + Echo(path.string()));
     return path.string();
 }

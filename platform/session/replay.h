@@ -102,6 +102,6 @@ std::string BuildId();
 std::string NewSessionRecording(const std::string& savePath);
 // A copy of a recording so far beside it, as replay-DATE-TIME.jsonl; returns its path, or throws
 // ReplayError.
-std::string KeepCopy(const ReplayRecorder& recorder, const std::string& recordingPath);
+std::string KeepCopy(const std::string& recording, const std::string& recordingPath);
 
 }  // namespace lapmon::session

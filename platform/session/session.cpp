@@ -98,7 +98,10 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
           [this](float dt, const engine::RawInput& raw) { Frame(dt, raw); }, &adNetwork_) {
     try {
         SetScreenShape({static_cast<float>(inputs_.screen.width), static_cast<float>(inputs_.screen.height)});
-        if (!inputs_.recordPath.empty()) StartRecording();
+        if (!inputs_.recordPath.empty())
+            Record(MappedReplayFile(inputs_.recordPath), [path = inputs_.recordPath](const std::string& recording) {
+                return engine::ReplayKeeper::Kept{true, KeepCopy(recording, path)};
+            });
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
         CreateServicesRoot(engine_.world(), inputs_.services);
@@ -124,8 +127,9 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
     }
 }
 
-void Session::StartRecording() {
-    recorder_ = std::make_unique<ReplayRecorder>(MappedReplayFile(inputs_.recordPath));
+void Session::Record(std::unique_ptr<ReplayOutput> output, ReplayKeep keep) {
+    recorder_ = std::make_unique<ReplayRecorder>(std::move(output));
+    keep_ = std::move(keep);
     adNetwork_.ObserveControls([this](const std::string& control) { actions_.push_back("advert " + control); });
     driver_.ObserveActions([this](const std::string& action) { actions_.push_back(action); });
 }
@@ -133,7 +137,7 @@ void Session::StartRecording() {
 engine::ReplayKeeper::Kept Session::Keeper::KeepReplay() {
     if (!session->recorder_) return {false, "this run is not recorded (--record FILE records one)"};
     try {
-        return {true, KeepCopy(*session->recorder_, session->inputs_.recordPath)};
+        return session->keep_(session->recorder_->Text());
     } catch (const ReplayError& e) {
         return {false, e.what()};
     }

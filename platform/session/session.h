@@ -112,6 +112,10 @@ public:
     // Commands typed at a console, after the same first frame: each line runs as it arrives, and
     // one that cannot run is said on one line and skipped, where a script would stop.
     void RunConsole(std::istream& in);
+    // Records the run from its first frame into `output`; `keep` is where "Save Replay" puts a
+    // copy of it so far (the desktop: beside the recording's file; the browser: a download).
+    using ReplayKeep = std::function<engine::ReplayKeeper::Kept(const std::string& recording)>;
+    void Record(std::unique_ptr<ReplayOutput> output, ReplayKeep keep);
     // Plays the frames of inputs.replay, up to `until` frames, checking each frame's checksum:
     // returns 0, or 1 after saying on `err` at which frame the game went another way.
     int RunReplay(std::optional<long> until, std::ostream& err);
@@ -138,6 +142,7 @@ private:
     bool started_ = false;
     uint64_t drawsAtStart_ = 0;
     std::unique_ptr<ReplayRecorder> recorder_;
+    ReplayKeep keep_;
     std::vector<std::string> actions_;  // since the last frame, for the recording
     // The debug window's "Save Replay" keeps a copy of the recording beside it.
     struct Keeper final : engine::ReplayKeeper {
@@ -147,7 +152,6 @@ private:
     } keeper_{this};
     engine::ReplayKeeper::Scope keeperScope_{keeper_};
 
-    void StartRecording();
     void Act(const std::string& action);
 };
 

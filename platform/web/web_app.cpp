@@ -36,6 +36,8 @@ void lapmon_page_first_frame();
 void lapmon_page_log(int level, const char* text);
 // Opens the save in the background and then calls lapmon_save_opened(app), however it went.
 void lapmon_save_open(const char* name, void* app);
+// Offers the run recorded so far as a download.
+void lapmon_download_replay(const char* text, int length);
 }
 
 namespace lapmon::web {
@@ -43,6 +45,7 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kDefaultSaveName = "lapmon";
+constexpr const char* kReplayDownload = "lapmon-replay.jsonl, downloaded";
 // A frame that took longer (a tab in the background, a debugger) counts as this much game time.
 constexpr float kLongestFrameSeconds = 0.1f;
 
@@ -108,6 +111,11 @@ private:
         std::unique_ptr<engine::Prefs> store = options_.memory ? engine::Prefs::InMemory() : OpenIndexedDbStore();
         session_ = std::make_unique<session::Session>(
             inputs_, std::cout, session::Storage{std::move(store), std::make_unique<ConsoleAnalytics>()});
+        // The run is kept in memory; "Save Replay" hands it to the page as a download.
+        session_->Record(session::ReplayInMemory(recording_), [](const std::string& recording) {
+            lapmon_download_replay(recording.data(), static_cast<int>(recording.size()));
+            return engine::ReplayKeeper::Kept{true, kReplayDownload};
+        });
         pointer_ = std::make_unique<frontend::PointerRouter>(session_->adverts());
         CreateContext();
         FitCanvas();
@@ -232,6 +240,7 @@ private:
     Options options_;
     WebServices services_;
     session::SessionInputs inputs_;
+    std::string recording_;  // before session_, which writes into it
     std::unique_ptr<session::Session> session_;
     std::unique_ptr<frontend::PointerRouter> pointer_;
     std::unique_ptr<gles::Renderer> renderer_;

@@ -2,7 +2,7 @@
 // window with a mouse.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {statSync} from 'node:fs';
+import {readFileSync, statSync} from 'node:fs';
 import path from 'node:path';
 import {decodePng, dump, nextFrames, openGame, phone, pointOf, shotsFolder, siteFolder, start, tiles, touchDrag, until, waitForStart} from './harness.js';
 
@@ -258,6 +258,38 @@ test('keys type into a focused text entry', async () => {
   await page.keyboard.press('Backspace');
   await page.keyboard.type('c d');
   await until(page, (state) => state.texts.pwdInputText === '****', 'four characters in the entry');
+  await context.close();
+});
+
+test('Save Replay in the debug window downloads the run recorded so far', async () => {
+  const context = await env.browser.newContext({viewport: {width: 540, height: 960}, acceptDownloads: true});
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
+  const click = async (name) => {
+    const at = await pointOf(page, name);
+    await page.mouse.click(at.x, at.y);
+  };
+  await click('settingsButton');
+  await until(page, (state) => state.settings.open, 'the settings panel open');
+  await nextFrames(page, 30);
+  const version = await pointOf(page, 'bVersion');
+  await page.mouse.click(version.x, version.y);
+  await nextFrames(page, 1);
+  await page.mouse.click(version.x, version.y);
+  await until(page, (state) => state.debugWindow.passwordPrompt && state.active.pwdInput, 'the password asked for');
+  const contentFolder = new URL('../../content/', import.meta.url);
+  const services = JSON.parse(readFileSync(new URL('services.json', contentFolder), 'utf8'));
+  await page.keyboard.type(services.gameQnId, {delay: 40});
+  await until(page, (state) => state.texts.pwdInputText.length === services.gameQnId.length, 'the password typed');
+  await click('bPwdOk');
+  await until(page, (state) => state.debugWindow.open && state.visible.toolSaveReplay, 'the tools shown');
+  const [download] = await Promise.all([page.waitForEvent('download'), click('toolSaveReplay')]);
+  assert.equal(download.suggestedFilename(), 'lapmon-replay.jsonl');
+  const recording = readFileSync(await download.path(), 'utf8');
+  const start = JSON.parse(recording.split('\n')[0]);
+  assert.equal(start.replay, 'lapmon replay');
+  assert.equal(start.scene, 'starter1');
+  assert.ok(recording.split('\n').length > 3, 'frames follow the start');
+  await until(page, (state) => state.texts.toolSaveReplayLabel.startsWith('Saved'), 'the tool saying so');
   await context.close();
 });
 

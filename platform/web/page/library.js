@@ -12,6 +12,19 @@ mergeInto(LibraryManager.library, {
     HEAPU8[pointer + bytes.length] = 0;
     return pointer;
   },
+  // The run recorded so far, as a file the browser downloads; the page counts them for its tests.
+  lapmon_download_replay__deps: ['$lapmonBytes'],
+  lapmon_download_replay: function (pointer, length) {
+    const file = new Blob([lapmonBytes(pointer, length)], {type: 'application/x-ndjson'});
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(file);
+    link.download = 'lapmon-replay.jsonl';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    window.lapmonReplaysDownloaded = (window.lapmonReplaysDownloaded || 0) + 1;
+  },
   // A failure's reason for the caller to free, or null for none.
   $lapmonReason__deps: ['$lapmonCopy'],
   $lapmonReason: function (reason) {
