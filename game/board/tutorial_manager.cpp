@@ -1,5 +1,6 @@
 #include "game/board/tutorial_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,8 @@ namespace {
 constexpr const char* kFinishName = "FinishObj";
 // The run steps follow these; the spawn presses of the steps before them are taken as made.
 constexpr int kPurchasesTaught = 2;
+// The recall card's opening reaches this far beyond the card, in canvas pixels.
+constexpr float kCardMargin = 28;
 
 Monster* MonsterOn(const engine::Ref<Tile>& tile) {
     const Tile* t = tile.get();
@@ -41,6 +44,7 @@ void ShowOnly(const std::vector<engine::Ref<engine::GameObject>>& objects, int n
 }  // namespace
 
 void TutorialManager::Start() {
+    if (spawnBtnCover) coverSize_ = spawnBtnCover->sizeDelta();
     if (MData::Load(kword::hasFought) == 1) CheckTutorial();
 }
 
@@ -122,6 +126,7 @@ engine::Routine TutorialManager::Tutorial(Resume from) {
         if (!runner_) continue;
 
         if (Tile* tile = runner_->myTile.get()) tile->CallBackSetting(false);
+        if (spawnBtnCover) spawnBtnCover->SetSizeDelta(coverSize_);
         OpenStep(12, spawnBtnCover, -1, -1);
         engine::GameObject* finishObject = world().Find(kFinishName);
         engine::Vec3 finish = FlattenPos(finishObject ? finishObject->transform().position() : engine::Vec3{});
@@ -138,7 +143,7 @@ engine::Routine TutorialManager::Tutorial(Resume from) {
         Tile* tile = runner_->myTile.get();
         if (tile) tile->CallBackSetting(true);
         if (blackOut) blackOut->SetAnchoredPosition({0, 0});
-        if (tile && spawnBtnCover) PlaceAt(*spawnBtnCover, CanvasPointOf(CardPoint(*tile)));
+        if (tile) FitOverCard(*tile);
         OpenStep(14, spawnBtnCover, 5, 3);
         co_await engine::Until([this] { return !OnTrack(runner_.get()); });
         if (runner_) break;
@@ -194,12 +199,26 @@ void TutorialManager::PlaceAt(engine::RectTransform& widget, engine::Vec2 canvas
     widget.SetAnchoredPosition(widget.anchoredPosition() + offset);
 }
 
-// The recall card floats over its tile; the opening centres on the card, the thing to press, so
-// that none of it is cut off.
-engine::Vec3 TutorialManager::CardPoint(const Tile& tile) {
+// The recall card floats over its tile; the opening takes the card's box as the camera sees it,
+// with a margin, so that none of the thing to press is cut off.
+void TutorialManager::FitOverCard(const Tile& tile) {
+    engine::RectTransform* cover = spawnBtnCover.get();
     engine::Image* picture = tile.monsterImg.get();
     engine::Transform* card = picture ? picture->transform().parent() : nullptr;
-    return card ? card->position() : tile.transform().position();
+    auto* face = card ? card->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!cover || !face) return;
+    engine::Vec2 half = face->sizeDelta() * 0.5f, low{}, high{};
+    bool first = true;
+    for (float x : {-half.x, half.x})
+        for (float y : {-half.y, half.y}) {
+            engine::Vec2 p = CanvasPointOf(card->TransformPoint({x, y, 0}));
+            low = first ? p : engine::Vec2{std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = first ? p : engine::Vec2{std::max(high.x, p.x), std::max(high.y, p.y)};
+            first = false;
+        }
+    engine::Vec2 margin{kCardMargin, kCardMargin};
+    cover->SetSizeDelta(high - low + margin * 2);
+    PlaceAt(*cover, (low + high) * 0.5f);
 }
 
 engine::Vec2 TutorialManager::CanvasPointOf(engine::Vec3 world) const {

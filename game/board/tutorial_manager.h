@@ -70,7 +70,7 @@ private:
     Monster* PickRunner() const;
     bool FollowingRunner(const Monster& runner, engine::Vec3 finish, double since) const;
     engine::Vec2 CanvasPointOf(engine::Vec3 world) const;
-    static engine::Vec3 CardPoint(const Tile& tile);
+    void FitOverCard(const Tile& tile);
     void PlaceAt(engine::RectTransform& widget, engine::Vec2 canvasPoint) const;
 
     int step_ = 0;  // the step the sequence waits at, for the dump
@@ -78,6 +78,7 @@ private:
     engine::Ref<Monster> runner_;
     bool listening_ = false;
     engine::RoutineHandle hand1Loop_, hand2Loop_;
+    engine::Vec2 coverSize_;  // the spawn button opening's own size, which the card's replaces
 };
 
 }  // namespace lapmon

@@ -119,9 +119,24 @@ std::optional<engine::RaycastHit> KelmManager::PointerGroundHit() const {
     return ground;
 }
 
+// Back to the board the view cuts: a slide from the battle's ground would show the board's
+// interface over an empty field on the way.
 void KelmManager::SwitchKameraMode(bool toBattle) {
     engine::Transform* target = (toBattle ? battleCamPoint : areaCamPoint).get();
-    if (target && kameraObject) MoveCamera(MoveCameraTo(target, toBattle ? kBattleFieldOfView : kBoardFieldOfView));
+    if (!target || !kameraObject) return;
+    if (toBattle) return MoveCamera(MoveCameraTo(target, kBattleFieldOfView));
+    MoveCamera(CutCameraTo(target, kBoardFieldOfView));
+}
+
+// Through MoveCamera, so that a move still under way stops first.
+engine::Routine KelmManager::CutCameraTo(engine::Ref<engine::Transform> target, float fieldOfView) {
+    engine::Transform* rig = kameraObject.get();
+    if (rig && target) {
+        rig->SetPosition(target->position());
+        rig->SetEulerAngles(target->eulerAngles());
+    }
+    if (engine::Camera* camera = engine::Camera::main()) camera->SetFieldOfView(fieldOfView);
+    co_return;
 }
 
 void KelmManager::CameraFocusToVictor(engine::Vec3 movePoint, engine::Transform& lookPoint) {

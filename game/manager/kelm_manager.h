@@ -204,6 +204,7 @@ private:
                  engine::Routine sequence);
     // One camera sequence at a time: a new one takes over from where the rig is.
     void MoveCamera(engine::Routine sequence);
+    engine::Routine CutCameraTo(engine::Ref<engine::Transform> target, float fieldOfView);
     engine::Routine MoveCameraTo(engine::Ref<engine::Transform> target, float fieldOfView);
     engine::Routine FocusOnVictor(engine::Vec3 movePoint, engine::Ref<engine::Transform> lookPoint);
 

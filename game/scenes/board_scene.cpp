@@ -234,6 +234,9 @@ engine::Slider* AddBar(World& world, GameObject& widget, engine::Color fillColor
 }
 
 // The runner's card: picture and level over the tile, and a press on it calls the runner home.
+constexpr Vec2 kCardSize{140, 140};
+constexpr float kCardShare = 0.6f;  // of the tile's width
+constexpr float kCardLift = 0.32f;
 GameObject* BuildCard(World& world, Tile& tile, const std::string& n, const engine::StyleSheet& styles) {
     GameObject* card = Child(world, "monsterReturnPart" + n, tile.transform(), {0, kTileHeight, 0});
     auto* press = card->AddComponent<engine::BoxCollider>();
@@ -241,13 +244,15 @@ GameObject* BuildCard(World& world, Tile& tile, const std::string& n, const engi
     press->center = {0, 0.25f, 0};
     press->size = {kTileSize, 0.5f, kTileDepth};
     card->AddComponent<TileReturn>(&tile);
-    GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, 0.5f, 0}, {140, 140});
-    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.dark", {0, 0}, {140, 140}),
+    // Smaller than the tile and low on it, so that it covers neither the neighbours nor the track.
+    GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, kCardLift, 0}, kCardSize);
+    panel->transform().SetLocalScale(Vec3{1, 1, 1} * (kCardShare * kTileSize / kCardSize.x));
+    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.dark", {0, 0}, kCardSize),
                         panel->transform());
-    GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 15}, {100, 100});
+    GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 14}, {104, 104});
     tile.monsterImg = picture->AddComponent<engine::Image>();
-    GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {140, 36});
-    tile.monsterLevelText = AddLabel(*level, 30);
+    GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {kCardSize.x, 38});
+    tile.monsterLevelText = AddLabel(*level, 34);
     card->SetActive(false);
     return card;
 }
@@ -574,17 +579,34 @@ ShinyManager* BuildShinyManager(World& world, const ShinyTuning& tuning, KelmMan
 
 // ---------------------------------------------------------------- extra doors
 
-// An arch across the lap where it runs towards the player; it pops up by its height.
-Transform* BuildArch(World& world, const std::string& name, Transform& door, engine::Color colour) {
+// A gate across the lap where it runs towards the player: two dark posts with coin-yellow caps
+// and two striped bars between them; it pops up by its height.
+constexpr float kGatePostX = 0.46f, kGatePostHeight = 0.9f;
+constexpr int kGateStripes = 5;
+
+Transform* BuildGate(World& world, const std::string& name, Transform& door) {
+    const engine::Color post = Rgba(0.17f, 0.18f, 0.26f), cap = Rgba(1, 0.78f, 0.24f);
+    const engine::Color stripes[2] = {Rgba(1, 0.35f, 0.37f), Rgba(1, 1, 1)};
     GameObject* vis = Child(world, name + "Vis", door);
-    for (float side : {-0.42f, 0.42f}) {
-        GameObject* post = Child(world, name + "Post", vis->transform(), {side, 0.45f, 0});
-        post->transform().SetLocalScale({0.18f, 0.9f, 0.18f});
-        AddMesh(*post, engine::MeshKind::Box, colour);
+    for (int i = 0; i < 2; ++i) {
+        float x = i == 0 ? -kGatePostX : kGatePostX;
+        std::string n = name + "Post" + std::to_string(i);
+        GameObject* pole = Child(world, n, vis->transform(), {x, kGatePostHeight / 2, 0});
+        pole->transform().SetLocalScale({0.14f, kGatePostHeight / 2, 0.14f});
+        AddMesh(*pole, engine::MeshKind::Cylinder, post);
+        GameObject* top = Child(world, n + "Cap", vis->transform(), {x, kGatePostHeight + 0.04f, 0});
+        top->transform().SetLocalScale({0.22f, 0.22f, 0.22f});
+        AddMesh(*top, engine::MeshKind::Sphere, cap);
     }
-    GameObject* lintel = Child(world, name + "Lintel", vis->transform(), {0, 0.95f, 0});
-    lintel->transform().SetLocalScale({1.06f, 0.2f, 0.22f});
-    AddMesh(*lintel, engine::MeshKind::Box, colour);
+    const float stripe = 2 * kGatePostX / kGateStripes;
+    for (int bar = 0; bar < 2; ++bar)
+        for (int k = 0; k < kGateStripes; ++k) {
+            Vec3 at{-kGatePostX + stripe * (static_cast<float>(k) + 0.5f), bar == 0 ? 0.68f : 0.38f, 0};
+            GameObject* piece =
+                Child(world, name + "Bar" + std::to_string(bar) + "Stripe" + std::to_string(k), vis->transform(), at);
+            piece->transform().SetLocalScale({stripe, 0.11f, 0.07f});
+            AddMesh(*piece, engine::MeshKind::Box, stripes[(k + bar) % 2]);
+        }
     return &vis->transform();
 }
 
@@ -624,7 +646,7 @@ struct DoorParts {
 DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates,
                     const engine::StyleSheet& styles) {
     GameObject* door = Child(world, name, doors, at);
-    DoorParts parts{BuildArch(world, name, door->transform(), Rgba(0.98f, 0.74f, 0.2f)), door, nullptr, nullptr};
+    DoorParts parts{BuildGate(world, name, door->transform()), door, nullptr, nullptr};
     parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates, styles);
     parts.gate = Child(world, name + "Collision", doors, at);
     auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();

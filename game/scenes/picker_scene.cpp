@@ -45,6 +45,8 @@ constexpr engine::Vec2 kBeePictureSize{200, 200};
 constexpr float kPictureUnitsPerPixel = 0.01f;
 constexpr Vec3 kCameraFightPoint{0, 1.6f, 3.6f};
 constexpr float kDiceSize = 1;
+constexpr int kGrassBands = 8;
+constexpr float kFirstBandZ = -4, kBandStep = 3;
 // Each marker is a bar through the dice along one of its axes, poking out of both faces of that
 // axis; the detector rides just above the centre of the top face, so it sits in the upright bar.
 constexpr float kMarkerLength = 1.3f, kMarkerWidth = 0.3f;
@@ -52,13 +54,18 @@ constexpr float kDetectorHeight = 0.6f, kDetectorRadius = 0.05f;
 constexpr Vec3 kDetectorParked{0, -100, 0};
 constexpr std::array<MonsterName, 3> kStarters = {MonsterName::spark, MonsterName::wolpupy, MonsterName::cheeck};
 
-const Color kFloor{0.45f, 0.66f, 0.4f, 1};
+const Color kFloor{0.48f, 0.79f, 0.44f, 1};
+const Color kGrassBand{0.37f, 0.68f, 0.35f, 1};
+const Color kHill{0.42f, 0.72f, 0.4f, 1};
+const Color kSky{0.72f, 0.87f, 0.97f, 1};
 const Color kDiceBody{0.97f, 0.95f, 0.9f, 1};
 const Color kPip{1, 1, 1, 1};
 const Color kBeeYellow{1, 0.8f, 0.15f, 1};
 const Color kBeeBlack{0.12f, 0.1f, 0.08f, 1};
 const Color kWing{0.9f, 0.95f, 1, 0.6f};
-const Color kBoard{0.55f, 0.38f, 0.22f, 1};
+const Color kBoardFace{1, 0.965f, 0.9f, 1};
+const Color kBoardRim{0.94f, 0.87f, 0.75f, 1};
+const Color kBoardLeg{0.17f, 0.18f, 0.26f, 1};
 const Color kPuff{1, 1, 1, 1};
 const Color kHit{1, 0.6f, 0.15f, 1};
 
@@ -178,8 +185,12 @@ void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
     picker.bee = &b;
 
     GameObject* box = Point(world, "beeBox", floor + kBeeBox);
-    Part(world, "beeBoard", box->transform(), MeshKind::Box, kBoard, {0, 1.5f, 0.2f}, {2.6f, 2.2f, 0.15f});
-    Part(world, "beeBoardLeg", box->transform(), MeshKind::Box, kBoard, {0, 0.25f, 0.25f}, {0.2f, 0.5f, 0.15f});
+    // A cream poster in the kit's panel colours on two dark legs.
+    Part(world, "beeBoardRim", box->transform(), MeshKind::RoundedBox, kBoardRim, {0, 1.5f, 0.22f}, {2.6f, 2.2f, 0.12f});
+    Part(world, "beeBoard", box->transform(), MeshKind::RoundedBox, kBoardFace, {0, 1.5f, 0.15f}, {2.4f, 2.0f, 0.06f});
+    for (int i = 0; i < 2; ++i)
+        Part(world, "beeBoardLeg" + std::to_string(i), box->transform(), MeshKind::Cylinder, kBoardLeg,
+             {i == 0 ? -0.9f : 0.9f, 0.2f, 0.25f}, {0.12f, 0.2f, 0.12f});
     picker.beeBox = &box->transform();
     // The bee's picture, a flat canvas on the board's face.
     GameObject* picture = Point(world, "beeSprite", floor + kBeePicture);
@@ -191,6 +202,22 @@ void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
     picker.beeSprite = picture->AddComponent<engine::Image>();
     picker.beeSprite->SetSprite("bee");
     picker.beeSprite->SetRaycastTarget(false);
+}
+
+// Grass in wide bands that recede from the camera, low hills behind them and a pale sky.
+void BuildBackdrop(World& world, Vec3 floor) {
+    GameObject* backdrop = Point(world, "pickerBackdrop", floor);
+    Transform& at = backdrop->transform();
+    for (int band = 0; band < kGrassBands; ++band)
+        Part(world, "grassBand" + std::to_string(band), at, MeshKind::Box, kGrassBand,
+             {0, 0.005f, kFirstBandZ + kBandStep * static_cast<float>(band)}, {60, 0.01f, kBandStep / 2});
+    for (int hill = 0; hill < 3; ++hill) {
+        float x = -14.0f + 14.0f * static_cast<float>(hill);
+        Part(world, "hill" + std::to_string(hill), at, MeshKind::Sphere, kHill, {x, -2, 16 + 2.0f * (hill % 2)},
+             {22, 8, 8});
+    }
+    // Leant back to face the light, so that it shows bright rather than shaded.
+    Part(world, "sky", at, MeshKind::Box, kSky, {0, 30, 60}, {200, 160, 1})->transform().SetLocalEulerAngles({50, 0, 0});
 }
 
 void BuildEffects(World& world, StarterPicker& picker, Vec3 floor) {
@@ -254,6 +281,7 @@ void BuildPickerScene(World& world, const GameData& data) {
     BuildDetector(world, *picker);
     BuildStarters(world, *picker, floor);
     BuildBee(world, *picker, floor);
+    BuildBackdrop(world, floor);
     BuildEffects(world, *picker, floor);
     BuildCamera(world, *picker, floor);
     WireInterface(world, data.pickerLayout, *picker);

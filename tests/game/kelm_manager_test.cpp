@@ -107,7 +107,9 @@ TEST_F(GameScene, FingerPositionProjectsThePointerOntoTheGround) {
     EXPECT_FALSE(manager().PointerGroundHit());
 }
 
-TEST_F(GameScene, SwitchKameraModeMovesTheRigAndLensInHalfASecond) {
+// Into a battle the rig slides; back to the board it cuts, so that the board's interface never
+// stands over the empty field between them.
+TEST_F(GameScene, SwitchKameraModeMovesTheRigAndLensInHalfASecondAndCutsBackToTheBoard) {
     Load();
     KelmManager& m = manager();
     m.SwitchKameraMode(true);
@@ -119,7 +121,7 @@ TEST_F(GameScene, SwitchKameraModeMovesTheRigAndLensInHalfASecond) {
     EXPECT_LT(engine::Quat::Angle(m.kameraObject->rotation(), m.battleCamPoint->rotation()), 0.1f);
     EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), 20);
     m.SwitchKameraMode(false);
-    Frames(31);
+    Frames(1);
     EXPECT_NEAR(engine::Vec3::Distance(m.kameraObject->position(), m.areaCamPoint->position()), 0, 1e-3);
     EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView(), 5.5f);
 }

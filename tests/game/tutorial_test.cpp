@@ -118,6 +118,17 @@ TEST_P(GuidedCycle, RunsFromTheFirstPurchaseToTheFinalTapAndIsThenDoneForGood) {
     EXPECT_LE(DistanceToFinish(*monster(c.survivor)), 0.5f);
     ExpectShows(Section(), 14, "spawnBtnCover", 5, 3);
     EXPECT_TRUE(CardShown(c.survivor));
+    // The whole card to press shows through the opening, which is centred on it.
+    {
+        engine::Rect open = world().Find("spawnBtnCover")->GetComponent<engine::RectTransform>()->WorldRect();
+        const json card = Dump()["rects"]["monsterCardFace" + std::to_string(c.survivor)];
+        ASSERT_TRUE(card.is_array());
+        EXPECT_LE(open.x, card[0].get<float>());
+        EXPECT_LE(open.y, card[1].get<float>());
+        EXPECT_GE(open.x + open.width, card[0].get<float>() + card[2].get<float>());
+        EXPECT_GE(open.y + open.height, card[1].get<float>() + card[3].get<float>());
+        EXPECT_NEAR(open.center().x, card[0].get<float>() + card[2].get<float>() / 2, 8);
+    }
 
     Play("tap monsterReturnPart" + std::to_string(c.survivor) + "\nframes 5\n");
     ExpectShows(Section(), 16, "tutorialUI", 6, -1);
