@@ -322,8 +322,12 @@ std::string NewSessionRecording(const std::string& savePath) {
     namespace fs = std::filesystem;
     constexpr size_t kKept = 3;
     std::error_code error;
-    fs::path folder = fs::path(savePath).parent_path() / "replays";
+    const fs::path dataFolder = fs::path(savePath).parent_path();
+    const fs::path folder = dataFolder / "replays";
+    // The data folder is the player's alone, as the save makes it when it comes first.
+    const bool madeDataFolder = !dataFolder.empty() && !fs::exists(dataFolder, error);
     fs::create_directories(folder, error);
+    if (madeDataFolder) fs::permissions(dataFolder, fs::perms::owner_all, error);
     if (error || !fs::is_directory(folder, error)) {
         engine::Log::Warning(OneLine("cannot keep this session's replay in " + folder.string() + ": " + error.message()));
         return {};
