@@ -3,10 +3,10 @@
 // file as a run writes it. Compare with BM_FrameFullBoard.
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/session/replay.h"
@@ -16,10 +16,9 @@ namespace {
 using lapmon::session::ReplayFrame;
 using lapmon::session::ReplayRecorder;
 
-std::string BenchFile() { return "/tmp/lapmon_replay_bench_" + std::to_string(::getpid()) + ".jsonl"; }
-
-void BM_RecordIdleFrame(benchmark::State& state) {
-    std::string path = BenchFile();
+// Records one frame per iteration, `change` making each frame differ as the case needs.
+void RecordFrames(benchmark::State& state, const std::function<void(ReplayFrame&)>& change) {
+    std::string path = "/tmp/lapmon_replay_bench_" + std::to_string(::getpid()) + ".jsonl";
     {
         ReplayRecorder recorder(lapmon::session::MappedReplayFile(path), 1ULL << 40);
         recorder.Start({"bench", 1, "starter1", "ready", {540, 960}, {}, ""});
@@ -27,28 +26,21 @@ void BM_RecordIdleFrame(benchmark::State& state) {
         frame.realDeltaSeconds = 1.0f / 60;
         frame.screen = {540, 960};
         for (auto _ : state) {
-            frame.checksum += 0x9e3779b9u;  // every frame's checksum differs
+            change(frame);
             recorder.Frame(frame);
         }
     }
     std::remove(path.c_str());
 }
+
+// Every frame's checksum differs, its input does not.
+void BM_RecordIdleFrame(benchmark::State& state) {
+    RecordFrames(state, [](ReplayFrame& frame) { frame.checksum += 0x9e3779b9u; });
+}
 BENCHMARK(BM_RecordIdleFrame);
 
 void BM_RecordChangedInput(benchmark::State& state) {
-    std::string path = BenchFile();
-    {
-        ReplayRecorder recorder(lapmon::session::MappedReplayFile(path), 1ULL << 40);
-        recorder.Start({"bench", 1, "starter1", "ready", {540, 960}, {}, ""});
-        ReplayFrame frame;
-        frame.realDeltaSeconds = 1.0f / 60;
-        frame.screen = {540, 960};
-        for (auto _ : state) {
-            frame.raw.pointerDown = !frame.raw.pointerDown;
-            recorder.Frame(frame);
-        }
-    }
-    std::remove(path.c_str());
+    RecordFrames(state, [](ReplayFrame& frame) { frame.raw.pointerDown = !frame.raw.pointerDown; });
 }
 BENCHMARK(BM_RecordChangedInput);
 

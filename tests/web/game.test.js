@@ -238,14 +238,14 @@ test("the gauge's value reaches the console as a detail, never as an error", asy
   await context.close();
 });
 
-test('keys type into a focused text entry', async () => {
-  const context = await env.browser.newContext({viewport: {width: 540, height: 960}});
-  const page = await openGame(context, env.url('?memory&scene=starter1'));
-  const click = async (name) => {
-    const at = await pointOf(page, name);
-    await page.mouse.click(at.x, at.y);
-  };
-  await click('settingsButton');
+const clickOn = async (page, name) => {
+  const at = await pointOf(page, name);
+  await page.mouse.click(at.x, at.y);
+};
+
+// The settings panel, then two quick taps on its version text: the debug window's password prompt.
+const openPasswordPrompt = async (page) => {
+  await clickOn(page, 'settingsButton');
   await until(page, (state) => state.settings.open, 'the settings panel open');
   await nextFrames(page, 30);  // it grows into place
   // Two taps within 0.3 s of real time, a frame apart: a loaded machine's frames are slow.
@@ -254,6 +254,12 @@ test('keys type into a focused text entry', async () => {
   await nextFrames(page, 1);
   await page.mouse.click(version.x, version.y);
   await until(page, (state) => state.debugWindow.passwordPrompt && state.active.pwdInput, 'the password asked for');
+};
+
+test('keys type into a focused text entry', async () => {
+  const context = await env.browser.newContext({viewport: {width: 540, height: 960}});
+  const page = await openGame(context, env.url('?memory&scene=starter1'));
+  await openPasswordPrompt(page);
   await page.keyboard.type('ab');
   await page.keyboard.press('Backspace');
   await page.keyboard.type('c d');
@@ -264,25 +270,14 @@ test('keys type into a focused text entry', async () => {
 test('Save Replay in the debug window downloads the run recorded so far', async () => {
   const context = await env.browser.newContext({viewport: {width: 540, height: 960}, acceptDownloads: true});
   const page = await openGame(context, env.url('?memory&scene=starter1'));
-  const click = async (name) => {
-    const at = await pointOf(page, name);
-    await page.mouse.click(at.x, at.y);
-  };
-  await click('settingsButton');
-  await until(page, (state) => state.settings.open, 'the settings panel open');
-  await nextFrames(page, 30);
-  const version = await pointOf(page, 'bVersion');
-  await page.mouse.click(version.x, version.y);
-  await nextFrames(page, 1);
-  await page.mouse.click(version.x, version.y);
-  await until(page, (state) => state.debugWindow.passwordPrompt && state.active.pwdInput, 'the password asked for');
+  await openPasswordPrompt(page);
   const contentFolder = new URL('../../content/', import.meta.url);
   const services = JSON.parse(readFileSync(new URL('services.json', contentFolder), 'utf8'));
   await page.keyboard.type(services.gameQnId, {delay: 40});
   await until(page, (state) => state.texts.pwdInputText.length === services.gameQnId.length, 'the password typed');
-  await click('bPwdOk');
+  await clickOn(page, 'bPwdOk');
   await until(page, (state) => state.debugWindow.open && state.visible.toolSaveReplay, 'the tools shown');
-  const [download] = await Promise.all([page.waitForEvent('download'), click('toolSaveReplay')]);
+  const [download] = await Promise.all([page.waitForEvent('download'), clickOn(page, 'toolSaveReplay')]);
   assert.equal(download.suggestedFilename(), 'lapmon-replay.jsonl');
   const recording = readFileSync(await download.path(), 'utf8');
   const start = JSON.parse(recording.split('\n')[0]);
