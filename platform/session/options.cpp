@@ -31,29 +31,37 @@ unsigned long long ParseSeed(const std::string& text) {
     return negative ? 0 - value : value;
 }
 
-double ParseHours(const std::string& text) {
+// The number the whole text spells, or none.
+std::optional<double> WholeDecimal(const std::string& text) {
     size_t used = 0;
-    double value = 0;
     try {
-        value = std::stod(text, &used);
+        double value = std::stod(text, &used);
+        if (used == text.size()) return value;
     } catch (const std::exception&) {
-        used = 0;
     }
-    if (used != text.size() || !(value > 0 && value <= kMaxAutoplayHours))
+    return std::nullopt;
+}
+std::optional<long> WholeInteger(const std::string& text) {
+    size_t used = 0;
+    try {
+        long value = std::stol(text, &used);
+        if (used == text.size()) return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+double ParseHours(const std::string& text) {
+    double value = WholeDecimal(text).value_or(0);
+    if (!(value > 0 && value <= kMaxAutoplayHours))
         throw UsageError("--hours needs a number of hours above 0 and at most " +
                          std::to_string(static_cast<int>(kMaxAutoplayHours)) + ", not " + Echo(text));
     return value;
 }
 
 int ParseWindowSide(const std::string& text) {
-    size_t used = 0;
-    long value = 0;
-    try {
-        value = std::stol(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || text.empty() || !(value >= kMinWindowSide && value <= kMaxWindowSide))
+    long value = WholeInteger(text).value_or(0);
+    if (!(value >= kMinWindowSide && value <= kMaxWindowSide))
         throw UsageError("--size needs a width and a height in whole units from " + std::to_string(kMinWindowSide) +
                          " to " + std::to_string(kMaxWindowSide) + ", not " + Echo(text));
     return static_cast<int>(value);
@@ -79,14 +87,8 @@ void CheckAutoplay(Options& options) {
 }
 
 long ParseUntil(const std::string& text) {
-    size_t used = 0;
-    long value = -1;
-    try {
-        value = std::stol(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || text.empty() || value < 0)
+    long value = WholeInteger(text).value_or(-1);
+    if (value < 0)
         throw UsageError("--until needs a frame number from 0 up, not " + Echo(text));
     return value;
 }
