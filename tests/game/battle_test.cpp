@@ -56,6 +56,14 @@ protected:
     }
     void Wait(float seconds) { Play("wait " + std::to_string(seconds) + "\n"); }
     json State() { return Dump()["battle"]; }
+    // The player hits, and the rival's answer in its turn knocks the weakened player out.
+    void LoseInTheRivalsTurn() {
+        RivalDraws(numbers().greenMin);
+        numbers().greenDamageMin = numbers().greenDamageMax = 0.2f;
+        battle().playerFill->SetValue(0.1f);
+        TapAt(30);
+        Wait(kRivalDelay);
+    }
     // The battle has handed the scene back to the merge game.
     bool BackOnBoard() {
         json d = Dump();
@@ -418,11 +426,7 @@ TEST_F(Battle, TheRivalsShownLevelIsThePlayersMinusThreeToPlusOne) {
 
 TEST_F(Battle, ADefeatInTheRivalsTurnLeadsToARematchAndNothingOfTheOldBattleActs) {
     Begin("spark");
-    RivalDraws(numbers().greenMin);
-    numbers().greenDamageMin = numbers().greenDamageMax = 0.2f;
-    battle().playerFill->SetValue(0.1f);
-    TapAt(30);
-    Wait(kRivalDelay);
+    LoseInTheRivalsTurn();
     ASSERT_EQ(State()["winner"], "rival");
     EXPECT_FALSE(Dump()["visible"]["rivalsTurnUI"]);
     EXPECT_FALSE(Dump()["visible"]["playersTurnUI"]);
@@ -449,11 +453,7 @@ TEST_F(Battle, TheBattleAfterOneEndedInTheRivalsTurnOpensOnThePlayersArmedTurn) 
     for (const char* kind : {"quick", "evolution"}) {
         SCOPED_TRACE(kind);
         Begin("spark", kind);
-        RivalDraws(numbers().greenMin);
-        numbers().greenDamageMin = numbers().greenDamageMax = 0.2f;
-        battle().playerFill->SetValue(0.1f);
-        TapAt(30);
-        Wait(kRivalDelay);
+        LoseInTheRivalsTurn();
         ASSERT_EQ(State()["winner"], "rival");
         Wait(5);
         if (std::string(kind) == "quick") {
