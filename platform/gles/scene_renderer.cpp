@@ -271,8 +271,9 @@ void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
     glUniform3f(outlineEye_, eye_.x, eye_.y, eye_.z);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUniform2f(outlineMaxOffset_, 2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[2])),
-                2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[3])));
+    float pixels = kOutlinePixels * pixelScale_;
+    glUniform2f(outlineMaxOffset_, 2 * pixels / static_cast<float>(std::max(1, viewport[2])),
+                2 * pixels / static_cast<float>(std::max(1, viewport[3])));
     glCullFace(GL_FRONT);
     for (const Item* item : items) {
         if (!item->outline) continue;

@@ -34,6 +34,8 @@ public:
     const std::vector<int>& sortingOrders() const { return orders_; }
     void DrawOrder(int order);
     int meshesDrawn() const { return meshesDrawn_; }
+    // Screen pixels to one of the target drawn into: outlines keep their width on the screen.
+    void SetPixelScale(float scale) { pixelScale_ = scale; }
     // One species' creature, awake and at rest, placed by `model`, in the scene's light and outline,
     // into the bound target: for its pictures.
     void DrawCreature(const std::string& species, const engine::Mat4& model, const engine::Mat4& viewProjection,
@@ -85,6 +87,7 @@ private:
     engine::Mat4 viewProjection_;
     engine::Vec3 eye_;
     float realtime_ = 0;
+    float pixelScale_ = 1;
     int meshesDrawn_ = 0;
 };
 
