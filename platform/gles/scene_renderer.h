@@ -78,7 +78,7 @@ private:
 
     MeshProgram plain_, shiny_;
     ShaderProgram outline_;
-    GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_, outlineEye_;
+    GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_, outlineEye_, outlineFade_;
     const MeshProgram* current_ = nullptr;
     std::map<engine::MeshKind, std::unique_ptr<GpuMesh>> stock_;
     std::map<std::tuple<std::string, CreatureFace, int>, std::unique_ptr<CreatureGpu>> creatures_;
