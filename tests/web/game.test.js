@@ -308,7 +308,7 @@ test('Save Replay in the debug window downloads the run recorded so far', async 
   await openPasswordPrompt(page);
   const contentFolder = new URL('../../content/', import.meta.url);
   const services = JSON.parse(readFileSync(new URL('services.json', contentFolder), 'utf8'));
-  await page.keyboard.type(services.gameQnId, {delay: 40});
+  await page.keyboard.type(services.gameQnId);
   await until(page, (state) => state.texts.pwdInputText.length === services.gameQnId.length, 'the password typed');
   await clickOn(page, 'bPwdOk');
   await until(page, (state) => state.debugWindow.open && state.visible.toolSaveReplay, 'the tools shown');
