@@ -1,9 +1,10 @@
 // Frame time of the renderer on a board as players see it (a saved state and a script: eight
 // monsters, four of them running), drawn into plain targets (as the window has: the renderer
 // smooths the scene's outlines itself) of the window's default size and of the full canvas,
-// waiting for the GPU each frame; the full canvas also with its 3D scene at the lower resolution
-// a dense screen falls back to. Reports wall time and the CPU time of the whole process, whose
-// software driver draws on threads of its own, so a loaded machine still gives a steady figure.
+// waiting for the GPU each frame; the full canvas also with its 3D scene at half resolution, as a
+// dense screen that draws too slowly may have it. Reports wall time and the CPU time of the whole
+// process, whose software driver draws on threads of its own, so a loaded machine still gives a
+// steady figure.
 // Runs without a display through SDL's offscreen driver.
 // Usage: lapmon_render_bench [FRAMES [STATE.json SCRIPT]]
 
@@ -31,6 +32,9 @@ namespace {
 
 using lapmon::gles::Renderer;
 using lapmon::gles::RenderTarget;
+
+// The share of the resolution the scene is also drawn at, whatever the content's choice.
+constexpr float kTriedSceneScale = 0.5f;
 
 // CPU time of every thread of the process, in milliseconds.
 double ProcessCpuMilliseconds() {
@@ -102,8 +106,8 @@ int main(int argc, char** argv) {
         session.RunScript();
         Measure(session, renderer, lapmon::kDefaultWindowSize.width, lapmon::kDefaultWindowSize.height, frames);
         Measure(session, renderer, 1080, 1920, frames);
-        // What a dense screen that draws too slowly is given.
-        Measure(session, renderer, 1080, 1920, frames, inputs.data.content.tuning.render.lowSceneScale);
+        // What a dense screen that draws too slowly could be given.
+        Measure(session, renderer, 1080, 1920, frames, kTriedSceneScale);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render_bench: %s\n", e.what());
         return 1;
