@@ -239,7 +239,7 @@ float Monster::LookScale(bool onTile) const {
     float grown = growthFirst + (growthLast - growthFirst) * t;
     const Tile* tile = myTile.get();
     if (!onTile) return grown * trackScale;
-    return tile ? grown * tile->transform().lossyScale().x : grown;
+    return tile ? tile->monsterFit.Shown(artSize * grown) / artSize * tile->transform().lossyScale().x : grown;
 }
 
 int Monster::Details() const {

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/core/content.h"
 #include "game/core/texts.h"
 
 namespace lapmon {
@@ -38,6 +39,9 @@ constexpr float kBadgeApartX = 112, kBadgeApartY = 76;
 // Badge colours from the first level of a stage to the one before its top, and the top's.
 const engine::Color kBadgeLow{0.35f, 0.62f, 0.4f, 1}, kBadgeHigh{0.55f, 0.35f, 0.85f, 1};
 const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
+// The last level detail: a bright ring round the badge.
+const engine::Color kBadgeRing{1, 0.96f, 0.82f, 1};
+constexpr float kBadgeRingWidth = 6;
 // Each head widget keeps the name it was built with and takes its owner's after an '@'.
 void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
@@ -183,6 +187,12 @@ void MonsterLook::ShowBadge() {
     int span = std::max(1, m.evolutionLevel - m.startingLevel);
     float t = std::clamp(static_cast<float>(m.levelno - m.startingLevel) / static_cast<float>(span), 0.0f, 1.0f);
     badge->SetColor(m.levelno >= m.evolutionLevel ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
+    bool ringed = m.Details() >= static_cast<int>(kLevelDetails);
+    if (ringed == (badge->frame().borderWidth > 0)) return;
+    engine::Frame frame = badge->frame();
+    frame.border = kBadgeRing;
+    frame.borderWidth = ringed ? kBadgeRingWidth : 0;
+    badge->SetFrame(frame);
 }
 
 void MonsterLook::ShakeRefusal() {
@@ -200,6 +210,7 @@ void MonsterLook::AddToDump(nlohmann::json& state) const {
     state["monsterLooks"][std::to_string(namedTile_)] = {{"lifted", lifted_},
                                                          {"glowing", glowing_},
                                                          {"badge", {c.r, c.g, c.b}},
+                                                         {"ring", badge && badge->frame().borderWidth > 0},
                                                          {"topLevel", m->levelno >= m->evolutionLevel}};
 }
 
