@@ -127,7 +127,7 @@ void Monster::DropOnTrack() {
         }
         return RefuseDrop();
     }
-    if (Tile* tile = myTile.get()) tile->MyMonsterToRunArea(myMonsterSprite, levelno);
+    if (Tile* tile = myTile.get()) tile->MyMonsterToRunArea(shinyLeft > 0 ? myShinySprite : myMonsterSprite, levelno);
     track->TrainMyMonster(*this);
     monsterState = MonsterState::onArea;
     ChangeLook(false);

@@ -152,6 +152,17 @@ TEST_F(BoardLook, AMonsterGrowsWithEveryLevelAndEachStageStartsAboveTheLastOneEn
         }
 }
 
+// A runner's card on its tile shows its picture, a shiny one's with its glint.
+TEST_F(BoardLook, ARunnersCardShowsTheShinyPictureOfAShinyRunner) {
+    Record(0, MonsterName::spark, 3, 2);
+    Record(1, MonsterName::spark, 3);
+    Load();
+    Play("wait 0.5\ndrag tile:0 track\ndrag tile:1 track\nwait 0.2\n");
+    ASSERT_NE(tile(0).monsterImg.get(), nullptr);
+    EXPECT_EQ(tile(0).monsterImg->sprite(), "monster/spark/shinyFull");
+    EXPECT_EQ(tile(1).monsterImg->sprite(), "monster/spark/full");
+}
+
 TEST_F(BoardLook, EveryInterfaceObjectOfAFullBoardHasItsOwnNameInTheDump) {
     prefs().SetInt("tileCount", tuning().board.maxTiles - tuning().board.baseTiles);
     for (int id = 0; id < tuning().board.maxTiles; ++id) Record(id, MonsterName::spark, 2);
