@@ -31,6 +31,8 @@ constexpr float kShakeSeconds = 0.35f;
 constexpr const char* kShakeId = "refusalShake";
 // Tiles this much further back make another row; the display then lies on the front edge.
 constexpr float kRowGap = 0.5f;
+// Rows further apart than this share of a tile's depth leave room for the display on the edge.
+constexpr float kRowsApart = 0.5f;
 constexpr float kOverHead = 0.3f;
 // Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
 // each other; a runner then carries its badge just above the other one: a tile monster's, or a
@@ -71,8 +73,9 @@ void MonsterLook::NameAfter(const Tile& tile) {
     NameWidgets("tile" + std::to_string(namedTile_));
 }
 
-// Over the head on the back row; on the front edge of the tile where a tile stands behind. A
-// runner's lies before its feet, low, clear of the panels above the track.
+// Over the head on the back row; on the front edge of the tile where a tile stands behind or the
+// row in front stands well apart. A runner's lies before its feet, low, clear of the panels above
+// the track.
 void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Canvas* canvas = hud.get();
     if (!canvas) return;
@@ -86,9 +89,16 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Vec3 at = tile.transform().position();
     if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
         placedAt_ = at;
-        inFront_ = false;
-        for (const Tile* other : world().FindObjectsOfType<Tile>())
-            if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
+        // Also where the row in front stands well apart: its monsters then stand clear of the edge.
+        float depth = 2 * frontEdge * tile.transform().lossyScale().z, gapInFront = 1e9f;
+        bool behind = false;
+        for (const Tile* other : world().FindObjectsOfType<Tile>()) {
+            if (other == &tile) continue;
+            float z = other->transform().position().z;
+            if (z > at.z + kRowGap) behind = true;
+            if (z < at.z - kRowGap) gapInFront = std::min(gapInFront, at.z - z - depth);
+        }
+        inFront_ = behind || gapInFront > depth * kRowsApart;
     }
     float scale = m.LookScale(true);
     canvas->transform().SetLocalPosition(inFront_ ? FrontEdge(tile)
