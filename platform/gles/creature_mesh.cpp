@@ -102,7 +102,10 @@ private:
         const MeshData& sphere = largest >= 0.2f ? sphere_ : largest >= 0.09f ? mediumSphere_ : smallSphere_;
         Add(sphere, Place(centre, rotation, radii * 2), color, outlined);
     }
+    // A large marking meets the body along a line that follows both meshes' facets: a finer
+    // sphere keeps that edge a smooth curve instead of a ragged one.
     void Marking(Vec3 centre, Vec3 radii, Color color, Quat rotation = {}) {
+        if (std::max({radii.x, radii.y, radii.z}) >= 0.2f) return Add(fineSphere_, Place(centre, rotation, radii * 2), color, false);
         Ellipsoid(centre, radii, color, rotation, false);
     }
     void Cone(Vec3 base, Vec3 direction, float radius, float height, Color color, bool outlined = true) {
@@ -308,7 +311,8 @@ private:
     Palette colors_;
     Color feature_;  // the tuft's and the spots' colour
     MeshData mesh_, outline_;
-    const MeshData sphere_ = SphereMesh(12, 18);
+    const MeshData sphere_ = SphereMesh(18, 28);
+    const MeshData fineSphere_ = SphereMesh(28, 40);
     const MeshData mediumSphere_ = SphereMesh(8, 12);
     const MeshData smallSphere_ = SphereMesh(6, 8);
     const MeshData cone_ = ConeMesh(14);
