@@ -152,6 +152,28 @@ TEST_F(BoardLook, AMonsterGrowsWithEveryLevelAndEachStageStartsAboveTheLastOneEn
         }
 }
 
+// A level's details come at the content's steps above the stage's first level; the last of them
+// is the ring round the badge, which the dump shows.
+TEST_F(BoardLook, TheDetailsComeAtTheirLevelsAndTheLastIsTheBadgesRing) {
+    struct Case {
+        MonsterName species;
+        int level, details;
+        bool ring;
+    };
+    for (Case c : {Case{MonsterName::spark, 1, 0, false}, Case{MonsterName::spark, 3, 1, false},
+                   Case{MonsterName::spark, 8, 3, false}, Case{MonsterName::spark, 9, 4, true},
+                   Case{MonsterName::inferno, 11, 0, false}, Case{MonsterName::inferno, 19, 4, true}}) {
+        SCOPED_TRACE(std::string(ToString(c.species)) + " at level " + std::to_string(c.level));
+        prefs().DeleteAll();
+        Record(0, c.species, c.level);
+        Load();
+        Play("wait 0.5\n");
+        ASSERT_NE(monster(0), nullptr);
+        EXPECT_EQ(monster(0)->Details(), c.details);
+        EXPECT_EQ(Dump()["monsterLooks"]["0"]["ring"], c.ring);
+    }
+}
+
 // A runner's card on its tile shows its picture, a shiny one's with its glint.
 TEST_F(BoardLook, ARunnersCardShowsTheShinyPictureOfAShinyRunner) {
     Record(0, MonsterName::spark, 3, 2);
