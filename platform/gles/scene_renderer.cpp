@@ -300,6 +300,18 @@ std::optional<std::pair<engine::Vec3, engine::Vec3>> SceneRenderer::CreatureBox(
 void SceneRenderer::DrawCreature(const std::string& species, const engine::Mat4& model,
                                  const engine::Mat4& viewProjection, engine::Vec3 eye, bool shiny) {
     const CreatureGpu& creature = Creature(species, CreatureFace::awake, 0);
+    // A picture may be painted between two orders of a frame, which go on with the frame's own.
+    struct Kept {
+        SceneRenderer& scene;
+        engine::Mat4 viewProjection;
+        engine::Vec3 eye;
+        float realtime;
+        ~Kept() {
+            scene.viewProjection_ = viewProjection;
+            scene.eye_ = eye;
+            scene.realtime_ = realtime;
+        }
+    } kept{*this, viewProjection_, eye_, realtime_};
     viewProjection_ = viewProjection;
     eye_ = eye;
     realtime_ = kPortraitMoment;
