@@ -32,6 +32,7 @@ constexpr float kBadgeWidth = 110;
 constexpr float kPurseLineBelow = 90;
 constexpr float kBesideCounter = 420;
 constexpr float kPurseLineSeconds = 3;
+constexpr float kMeetShrink = 0.35f;  // the merged-in model shrinks by this share as it is taken in
 // The camera's shake is given in canvas pixels; this many world units make one in the battle view.
 constexpr float kShakeUnitsPerPixel = 0.0065f;
 const engine::Color kCantAfford{1, 0.42f, 0.38f, 1}, kAffordable{1, 1, 1, 1};
@@ -197,11 +198,12 @@ engine::GameObject* GameFeedback::MeetingModel(const BoardMoment& moment) {
 engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged,
                                           engine::Vec3 at) {
     if (partner && merged) {
-        engine::Vec3 from = partner->transform().position();
+        engine::Vec3 from = partner->transform().position(), size = partner->transform().localScale();
         engine::Tween meet = engine::DOFloat([] { return 0.0f; },
-                                             [partner, merged, from](float t) {
-                                                 if (partner && merged)
-                                                     partner->transform().SetPosition(from + (merged->position() - from) * t);
+                                             [partner, merged, from, size](float t) {
+                                                 if (!partner || !merged) return;
+                                                 partner->transform().SetPosition(from + (merged->position() - from) * t);
+                                                 partner->transform().SetLocalScale(size * (1 - kMeetShrink * t));
                                              },
                                              1, tuning.mergeMeetSeconds, partner.get())
                                  .SetEase(engine::Ease::InQuad);
