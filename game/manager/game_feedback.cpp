@@ -206,10 +206,13 @@ engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partne
                                                  partner->transform().SetLocalScale(size * (1 - kMeetShrink * t));
                                              },
                                              1, tuning.mergeMeetSeconds, partner.get())
-                                 .SetEase(engine::Ease::InQuad);
+                                 .SetEase(engine::Ease::InQuad)
+                                 .OnComplete([partner] {
+                                     // Gone with the meet, even if this routine is stopped first.
+                                     if (partner) partner->world().Destroy(partner.get());
+                                 });
         Track("meet", partner->transform(), meet);
         co_await meet;
-        if (partner) world().Destroy(partner.get());
     }
     engine::FeedbackLayer* l = layer.get();
     std::optional<engine::Vec2> point = OnCanvas(at + engine::Vec3{0, kRunnerHead * 0.5f, 0});
