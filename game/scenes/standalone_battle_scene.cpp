@@ -224,7 +224,7 @@ void BuildProps(World& world, CPIBattle& battle) {
 
 void WireInterface(World& world, const engine::Layout& layout, CPIBattle& battle) {
     GameObject* canvas = engine::BuildLayout(world, layout);
-    WidgetIndex ui(*canvas, layout);
+    WidgetIndex ui(*canvas, layout, StandaloneBattleWidgets());
     battle.buttons = &ui.Object("buttons")->transform();
     battle.fireBtn = ui.Get<engine::Image>("fireBtn");
     battle.groundBtn = ui.Get<engine::Image>("groundBtn");
@@ -282,6 +282,15 @@ void BuildStandaloneBattleScene(World& world, const GameData& data) {
     BuildMonsters(world, *battle);
     BuildProps(world, *battle);
     WireInterface(world, data.standaloneBattleLayout, *battle);
+}
+
+const NeededWidgets& StandaloneBattleWidgets() {
+    static const NeededWidgets needed{
+        NeededWidgets::Any({"buttons", "enemyStatus", "playerStatus"}),
+        NeededWidgets::Of<engine::Image>({"enemyExpFill", "enemyHealthFill", "playerExpFill", "playerHealthFill"}),
+        NeededWidgets::Of<engine::Text>({"enemyLevelText", "playerLevelText"}),
+        NeededWidgets::Of<engine::Button>({"fireBtn", "groundBtn"})};
+    return needed;
 }
 
 }  // namespace lapmon
