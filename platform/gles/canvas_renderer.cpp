@@ -420,6 +420,14 @@ void CanvasRenderer::Panel(const Corners& corners, Color color, float radius) {
     batch_.Whole(surface);
 }
 
+void CanvasRenderer::Card(const Corners& corners, Color color, const engine::Frame& frame) {
+    Vec2 size = SizeOf(corners);
+    float radius = std::min(std::min(size.x, size.y) * 0.5f, std::max(frame.radius, 0.0f));
+    DrawFrame(frame, corners, size, radius, color.a);
+    if (frame.lip > 0) DrawButtonLip(corners, size, color, radius, frame.lip);
+    Panel(corners, color, radius);
+}
+
 void CanvasRenderer::Picture(const Corners& corners, const std::string& sprite, Color color) {
     Surface surface = SurfaceOf(corners, SizeOf(corners), color);
     surface.mode = SurfaceMode::Picture;
