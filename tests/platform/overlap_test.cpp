@@ -99,6 +99,23 @@ std::vector<Bearer> TextBearers(const engine::World& world, const json& rects) {
     return bearers;
 }
 
+// The tutorial's hands point at what to press; the hand shown must leave every text readable.
+// Its picture fills the lower right quarter of its box, the fingertip at the middle.
+engine::Rect HandDrawn(const engine::Rect& box) {
+    return {box.x + box.width * 0.45f, box.y, box.width * 0.55f, box.height * 0.55f};
+}
+
+void AddHands(const engine::World& world, const json& rects, const json& visible, std::vector<Bearer>& bearers) {
+    size_t order = 0;
+    for (const auto& object : world.objects()) {
+        ++order;
+        const std::string& name = object->name();
+        if (!object->destroyed() && name.starts_with("tutorialHand") && visible.value(name, false) &&
+            rects.contains(name))
+            bearers.push_back({object.get(), "hand", HandDrawn(Box(rects[name])), Layer(*object), order});
+    }
+}
+
 constexpr float kSlack = 2;
 
 bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
@@ -179,13 +196,24 @@ const Moment kMoments[] = {
      "wait 1\ntap settingsButton\ntap bVersion\ntap bVersion\nwait 0.5\ntap toolSkipToLine\nkey backspace\ntype "
      "2\ntap bInputOk\nwait 3\n",
      "starterUITitle"},
+    // Each tutorial step with its hand: buying, merging, the drag to the track, and the recall card.
+    {"tutorial: buy", {{"hasFought", 1}}, "wait 1.5\n", "tutorialHand0"},
+    {"tutorial: merge", {{"hasFought", 1}, {"coin", 5000}}, "wait 1.5\ntap spawnButton\nwait 1\ntap spawnButton\nwait 2\n",
+     "tutorialHand1", 4},
+    {"tutorial: track", {{"hasFought", 1}, {"monster0", 0}, {"monsterlevel0", 2}}, "wait 2\n", "tutorialHand2", 4},
+    {"tutorial: recall",
+     {{"hasFought", 1}, {"monster0", 0}, {"monsterlevel0", 2}},
+     "wait 2\ndrag tile:0 track\nwait 9\n",
+     "tutorialHand3",
+     4},
     {"tired monster",
      {{"tutorial", 1}, {"coin", 0}, {"monster0", 0}, {"monsterlevel0", 10}},
      "drag tile:0 track\nwait 11\ntap rainCloseBtn\nwait 3\ntap tile:0\nwait 1\n",
      "sleepyCard"},
 };
 
-// Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's.
+// Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's, and
+// no tutorial hand over a text.
 TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) {
     for (const char* size : {"960", "1170"}) {
         for (const Moment& m : kMoments) {
@@ -208,8 +236,9 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 json dump = session::DumpJson(session.engine());
                 ASSERT_TRUE(dump["visible"][m.mustShow]) << "the moment did not come";
                 const engine::World& world = session.engine().world();
-                for (const std::string& overlap :
-                     Overlaps(TextBearers(world, dump["rects"]), OpaqueImages(world, dump["rects"])))
+                std::vector<Bearer> bearers = TextBearers(world, dump["rects"]);
+                AddHands(world, dump["rects"], dump["visible"], bearers);
+                for (const std::string& overlap : Overlaps(bearers, OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
             }
         }
