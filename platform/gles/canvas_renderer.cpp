@@ -328,7 +328,9 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (simple && framed) DrawFrame(frame, corners, size, surface.radius, image.color().a > 0.002f ? color.a : alpha);
     // The darker edge vanishes under a button that sinks while held.
     bool sinks = held && frame.sink > 0;
-    if (control && simple && !sinks && color.a > 0.002f)
+    // A control's face, or an image a kit style gives one (a face laid on a control or a scene
+    // button), stands on its darker edge.
+    if ((control || frame.lip > 0) && simple && !sinks && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
     if (color.a > 0.002f) batch_.Patch(surface, polygon);
     if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
