@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/feedback_layer.h"
 #include "engine/ui/image.h"
@@ -116,6 +118,27 @@ void AddHands(const engine::World& world, const json& rects, const json& visible
     }
 }
 
+// A door's gate, as the camera sees it: nothing that bears a text may stand over it. Its parts are
+// unit boxes and spheres, and cylinders two units tall.
+void AddGates(const engine::World& world, std::vector<Bearer>& bearers) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    for (const char* door : {"door2Vis", "door3Vis"}) {
+        const engine::GameObject* gate = world.Find(door);
+        if (!gate || !gate->activeInHierarchy()) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const engine::Transform* part : gate->transform().children()) {
+            const auto* mesh = part->gameObject().GetComponent<engine::MeshRenderer>();
+            float height = mesh && mesh->mesh() == engine::MeshKind::Cylinder ? 1 : 0.5f;
+            engine::ScreenExtent e =
+                camera->ScreenExtentOf(part->LocalToWorld(), {-0.5f, -height, -0.5f}, {0.5f, height, 0.5f});
+            x0 = std::min(x0, e.min.x), y0 = std::min(y0, e.min.y);
+            x1 = std::max(x1, e.max.x), y1 = std::max(y1, e.max.y);
+        }
+        if (x1 > x0) bearers.push_back({gate, "gate", {x0, y0, x1 - x0, y1 - y0}, INT_MIN, 0});
+    }
+}
+
 constexpr float kSlack = 2;
 
 bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
@@ -213,7 +236,7 @@ const Moment kMoments[] = {
 };
 
 // Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's, and
-// no tutorial hand over a text.
+// no tutorial hand over a text, and nothing of the kind over a door's gate.
 TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) {
     for (const char* size : {"960", "1170"}) {
         for (const Moment& m : kMoments) {
@@ -238,6 +261,7 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 const engine::World& world = session.engine().world();
                 std::vector<Bearer> bearers = TextBearers(world, dump["rects"]);
                 AddHands(world, dump["rects"], dump["visible"], bearers);
+                AddGates(world, bearers);
                 for (const std::string& overlap : Overlaps(bearers, OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
             }
