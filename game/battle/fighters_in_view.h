@@ -9,9 +9,10 @@
 
 namespace lapmon {
 
-// On a camera's object: at the end of every frame, once the camera's moves have run, the lens widens just enough that each fighter standing above
-// the ground is whole on screen with a margin, and narrows back to its own field of view when
-// they fit. Camera moves then choose only where to look, never what is cut off.
+// On a camera's object: at the end of every frame, once the camera's moves have run, the lens
+// widens just enough that each fighter standing above the ground is whole on screen with a margin,
+// and narrows back to its own field of view when they fit. Camera moves then choose only where to
+// look, never what is cut off.
 class FightersInView : public engine::ComponentOf<FightersInView> {
 public:
     struct Fighter {
@@ -20,9 +21,9 @@ public:
         CreatureBounds bounds;                // in the body's own space
     };
     std::vector<Fighter> fighters;
-    float fieldOfView = 45;    // the lens while everything fits
-    float widest = 120;        // never wider than this
-    float margin = 0.1f;       // of the screen's half size, kept clear on every side
+    float fieldOfView = 45;  // the lens while everything fits
+    float widest = 120;      // never wider than this
+    float margin = 0.1f;     // of the screen's half size, kept clear on every side
 
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;

@@ -684,10 +684,10 @@ void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmMana
     gates->retrySeconds = tuning.retrySeconds;
     gates->popSeconds = tuning.popSeconds;
     std::vector<Vec3> lap = LapPoints();
-    DoorParts two =
-        BuildDoor(world, "door2", doors->transform(), NearTheEnd(lap[5], lap[4]), YawAcross(lap[4], lap[5]), gates, styles);
-    DoorParts three =
-        BuildDoor(world, "door3", doors->transform(), NearTheEnd(lap[1], lap[2]), YawAcross(lap[1], lap[2]), gates, styles);
+    DoorParts two = BuildDoor(world, "door2", doors->transform(), NearTheEnd(lap[5], lap[4]),
+                              YawAcross(lap[4], lap[5]), gates, styles);
+    DoorParts three = BuildDoor(world, "door3", doors->transform(), NearTheEnd(lap[1], lap[2]),
+                                YawAcross(lap[1], lap[2]), gates, styles);
     gates->door2Vis = two.vis;
     gates->door2 = two.door;
     gates->door2Collision = two.gate;

@@ -231,8 +231,11 @@ const Moment kMoments[] = {
      "starterUITitle"},
     // Each tutorial step with its hand: buying, merging, the drag to the track, and the recall card.
     {"tutorial: buy", {{"hasFought", 1}}, "wait 1.5\n", "tutorialHand0"},
-    {"tutorial: merge", {{"hasFought", 1}, {"coin", 5000}}, "wait 1.5\ntap spawnButton\nwait 1\ntap spawnButton\nwait 2\n",
-     "tutorialHand1", 4},
+    {"tutorial: merge",
+     {{"hasFought", 1}, {"coin", 5000}},
+     "wait 1.5\ntap spawnButton\nwait 1\ntap spawnButton\nwait 2\n",
+     "tutorialHand1",
+     4},
     {"tutorial: track", {{"hasFought", 1}, {"monster0", 0}, {"monsterlevel0", 2}}, "wait 2\n", "tutorialHand2", 4},
     {"tutorial: recall",
      {{"hasFought", 1}, {"monster0", 0}, {"monsterlevel0", 2}},
