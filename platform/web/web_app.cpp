@@ -114,7 +114,8 @@ private:
         pointer_ = std::make_unique<frontend::PointerRouter>(session_->adverts());
         CreateContext();
         FitCanvas();
-        renderer_ = std::make_unique<gles::Renderer>(inputs_.data.content, "/fonts/DejaVuSans-Bold.ttf");
+        renderer_ = std::make_unique<gles::Renderer>(inputs_.data.content, inputs_.data.styles,
+                                                     "/fonts/DejaVuSans-Bold.ttf");
     }
 
     void CreateContext() {
