@@ -291,7 +291,8 @@ void BuildStandaloneBattleScene(World& world, const GameData& data) {
 const NeededWidgets& StandaloneBattleWidgets() {
     static const NeededWidgets needed{
         NeededWidgets::Any({"buttons", "enemyStatus", "playerStatus"}),
-        NeededWidgets::Of<engine::Image>({"enemyExpFill", "enemyHealthFill", "playerExpFill", "playerHealthFill"}),
+        NeededWidgets::Of<engine::Image>(
+            {"enemyExpFill", "enemyHealthFill", "fireBtnFace", "groundBtnFace", "playerExpFill", "playerHealthFill"}),
         NeededWidgets::Of<engine::Text>({"enemyLevelText", "playerLevelText"}),
         NeededWidgets::Of<engine::Button>({"fireBtn", "groundBtn"})};
     return needed;
