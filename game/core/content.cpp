@@ -264,6 +264,8 @@ BoardTuning ReadBoard(const JsonValue& n) {
     b.baseTiles = n["baseTiles"].Int(1, 8);
     b.maxTiles = n["maxTiles"].Int(1, 8);
     CheckNotBelow(n, "baseTiles", b.baseTiles, "maxTiles", b.maxTiles);
+    b.narrowMonsterShare = n["narrowMonsterShare"].Float(0.1, 1);
+    b.narrowGrowthPower = n["narrowGrowthPower"].Float(0.1, 1);
     return b;
 }
 
@@ -581,7 +583,7 @@ CreatureBounds BoundsOf(const SpeciesArt& art) {
                   : art.ears == EarKind::round  ? 0.03f
                                                 : 0;
     if (art.horns > 0) crown = std::max(crown, 0.13f);
-    crown = std::max(crown, 0.08f);  // the tuft a level adds
+    crown = std::max(crown, 0.1f);  // the tuft a level adds
     float back = art.tail == TailKind::bushy                                  ? 0.75f
                  : art.tail == TailKind::thin || art.tail == TailKind::leaf ? 0.68f
                  : art.tail == TailKind::flame                              ? 0.59f

@@ -90,6 +90,11 @@ struct EconomyTuning {
 struct BoardTuning {
     int baseTiles = 0;
     int maxTiles = 0;
+    // On a board of four tiles a row the tallest monster stands at narrowMonsterShare of its size
+    // and the others nearer to it (heights pressed together by the power narrowGrowthPower), so
+    // that every monster fits between the rows and the small ones stay large enough to read.
+    float narrowMonsterShare = 1;
+    float narrowGrowthPower = 1;
 };
 
 // The details levels add to a monster's look: a tuft, spots, a brighter accent, a bigger badge ring.

@@ -22,7 +22,7 @@ Renderer::Renderer(const Content& content, const engine::StyleSheet& styles, con
       scene_(content, batch_),
       portraits_(scene_),
       particles_(batch_) {
-    sprites_.SetPainter([this](const std::string& name) { return portraits_.Paint(name); });
+    sprites_.SetPainter([this](const std::string& name, int pixels) { return portraits_.Paint(name, pixels); });
 }
 
 void Renderer::DrawBackdrop() {
