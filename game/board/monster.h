@@ -45,6 +45,7 @@ public:
     int exhaustRemaining = 5;
     std::string myMonsterSprite;  // full picture
     std::string myHeadSprite;     // head picture
+    std::string myShinySprite;    // full picture of a shiny one
     engine::Ref<engine::Slider> levelUpFill;
     engine::Ref<engine::GameObject> monsterForTile;
     engine::Ref<engine::GameObject> monsterForArea;
@@ -96,7 +97,8 @@ public:
     void SetLevel(int l);
     void DismissThisMonster();
     Monster* FetchNextMonster() const;
-    void ControlMerge(TileMerge& othersMergeTile);
+    // `partnerLook`: the model of the monster merged into this one, for the answer's motion.
+    void ControlMerge(TileMerge& othersMergeTile, const engine::GameObject* partnerLook = nullptr);
     void ChangeLook(bool isTileLook);
     engine::Transform* AreaMonster() const;
     void GoBackToTile();

@@ -194,6 +194,7 @@ CanvasRenderer::~CanvasRenderer() { glDeleteTextures(1, &fontTexture_); }
 void CanvasRenderer::BeginScreen(Vec2 reference, Vec2 viewport) {
     batch_.Begin(CanvasToClip(reference, viewport));
     canvasSize_ = reference;
+    pixelsPerUnit_ = std::min(viewport.x / reference.x, viewport.y / reference.y);
 }
 
 void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewport) {
@@ -239,6 +240,7 @@ void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine:
         }
         batch_.Begin(p.toClip);
         canvasSize_ = {1e9f, 1e9f};
+        pixelsPerUnit_ = 0;  // small on the screen: pictures at their smallest size
         DrawTree(p.canvas->gameObject());
         if (tested) {
             batch_.Flush();
@@ -303,7 +305,8 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (size.x < 0.5f || size.y < 0.5f) return;
     std::vector<Vec2> polygon = FillPolygon(image);
     Surface surface = SurfaceOf(corners, size, color);
-    if (GLuint texture = image.sprite().empty() ? 0 : sprites_.Get(image.sprite())) {
+    float pixels = std::max(size.x, size.y) * pixelsPerUnit_;
+    if (GLuint texture = image.sprite().empty() ? 0 : sprites_.Get(image.sprite(), pixels)) {
         surface.mode = SurfaceMode::Picture;
         surface.texture = texture;
         batch_.Patch(surface, polygon);
@@ -311,7 +314,7 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     }
     // An image of its own laid over a picture tints that picture's shape (the evolution's flash).
     if (const engine::Image* picture = PictureBeneath(image))
-        if (GLuint texture = sprites_.Get(picture->sprite())) {
+        if (GLuint texture = sprites_.Get(picture->sprite(), pixels)) {
             surface.mode = SurfaceMode::Outline;
             surface.texture = texture;
             batch_.Patch(surface, polygon);
@@ -328,7 +331,9 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (simple && framed) DrawFrame(frame, corners, size, surface.radius, image.color().a > 0.002f ? color.a : alpha);
     // The darker edge vanishes under a button that sinks while held.
     bool sinks = held && frame.sink > 0;
-    if (control && simple && !sinks && color.a > 0.002f)
+    // A control's face, or an image a kit style gives one (a face laid on a control or a scene
+    // button), stands on its darker edge.
+    if ((control || frame.lip > 0) && simple && !sinks && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
     if (color.a > 0.002f) batch_.Patch(surface, polygon);
     if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
@@ -418,6 +423,14 @@ void CanvasRenderer::Panel(const Corners& corners, Color color, float radius) {
     Surface surface = SurfaceOf(corners, SizeOf(corners), color);
     surface.radius = radius;
     batch_.Whole(surface);
+}
+
+void CanvasRenderer::Card(const Corners& corners, Color color, const engine::Frame& frame) {
+    Vec2 size = SizeOf(corners);
+    float radius = std::min(std::min(size.x, size.y) * 0.5f, std::max(frame.radius, 0.0f));
+    DrawFrame(frame, corners, size, radius, color.a);
+    if (frame.lip > 0) DrawButtonLip(corners, size, color, radius, frame.lip);
+    Panel(corners, color, radius);
 }
 
 void CanvasRenderer::Picture(const Corners& corners, const std::string& sprite, Color color) {

@@ -40,6 +40,8 @@ public:
     // Primitives in the space the last Begin set up, for overlays the platform draws itself.
     void BeginScreen(engine::Vec2 reference, engine::Vec2 viewport);
     void Panel(const Corners& corners, engine::Color color, float radius);
+    // A panel in a kit style's frame: its shadow, border and a button's darker edge beneath.
+    void Card(const Corners& corners, engine::Color color, const engine::Frame& frame);
     void Picture(const Corners& corners, const std::string& sprite, engine::Color color);
     // A picture beside a label's text, centred with it.
     struct LabelIcon {
@@ -68,6 +70,7 @@ private:
     const FontAtlas& font_;
     GLuint fontTexture_ = 0;
     engine::Vec2 canvasSize_;
+    float pixelsPerUnit_ = 1;  // of the target, for a unit of the canvas drawn
     // While a control is held down, it and what it holds are drawn shrunk about its centre.
     // Those framed with a sink move down by it instead.
     const engine::Selectable* held_ = nullptr;

@@ -142,6 +142,9 @@ constexpr std::string_view kTintColor = "_MainColor";
 // From the upper left, behind the player's shoulder.
 const engine::Vec3 kToLight = engine::Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
 
+// The shimmer's clock for a picture: the sweeping band lies across the body.
+constexpr float kPortraitMoment = 0.6f;
+
 float Phase(const engine::Object& object) { return static_cast<float>(object.id().index % 97) * 0.37f; }
 
 }  // namespace
@@ -300,16 +303,29 @@ std::optional<std::pair<engine::Vec3, engine::Vec3>> SceneRenderer::CreatureBox(
 }
 
 void SceneRenderer::DrawCreature(const std::string& species, const engine::Mat4& model,
-                                 const engine::Mat4& viewProjection, engine::Vec3 eye) {
+                                 const engine::Mat4& viewProjection, engine::Vec3 eye, bool shiny) {
     const CreatureGpu& creature = Creature(species, CreatureFace::awake, 0);
+    // A picture may be painted between two orders of a frame, which go on with the frame's own.
+    struct Kept {
+        SceneRenderer& scene;
+        engine::Mat4 viewProjection;
+        engine::Vec3 eye;
+        float realtime;
+        ~Kept() {
+            scene.viewProjection_ = viewProjection;
+            scene.eye_ = eye;
+            scene.realtime_ = realtime;
+        }
+    } kept{*this, viewProjection_, eye_, realtime_};
     viewProjection_ = viewProjection;
     eye_ = eye;
+    realtime_ = kPortraitMoment;
     UseFrameUniforms();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    Item item{nullptr, &creature.body, &creature.outline, model, {1, 1, 1, 1}, {0, 0, 0, 0}, false, false, 0, 0};
+    Item item{nullptr, &creature.body, &creature.outline, model, {1, 1, 1, 1}, {0, 0, 0, 0}, false, shiny, 0, 0};
     DrawItem(item);
     DrawOutlines({&item});
 }

@@ -37,9 +37,9 @@ public:
     // Screen pixels to one of the target drawn into: outlines keep their width on the screen.
     void SetPixelScale(float scale) { pixelScale_ = scale; }
     // One species' creature, awake and at rest, placed by `model`, in the scene's light and outline,
-    // into the bound target: for its pictures.
+    // into the bound target: for its pictures. A shiny one shows its glint as it stands at one moment.
     void DrawCreature(const std::string& species, const engine::Mat4& model, const engine::Mat4& viewProjection,
-                      engine::Vec3 eye);
+                      engine::Vec3 eye, bool shiny = false);
     // The box around a species' creature model; nothing for an unknown species.
     std::optional<std::pair<engine::Vec3, engine::Vec3>> CreatureBox(const std::string& species);
 
