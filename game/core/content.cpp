@@ -519,6 +519,15 @@ FeedbackTuning ReadFeedback(const JsonValue& n) {
     return f;
 }
 
+RenderTuning ReadRender(const JsonValue& n) {
+    RenderTuning r;
+    r.denseWidthPixels = n["denseWidthPixels"].Int(1, 100000);
+    r.lowSceneScale = n["lowSceneScale"].Float(0.25f, 1);
+    r.frameBudgetSeconds = n["frameBudgetSeconds"].Float(0.001f, 1);
+    r.frameWindow = n["frameWindow"].Int(1, 1000);
+    return r;
+}
+
 Tuning ReadTuning(const JsonValue& root) {
     Tuning t;
     t.economy = ReadEconomy(root["economy"]);
@@ -535,6 +544,7 @@ Tuning ReadTuning(const JsonValue& root) {
     t.launch = ReadLaunch(root["launch"]);
     t.picker = ReadPicker(root["picker"]);
     t.feedback = ReadFeedback(root["feedback"]);
+    t.render = ReadRender(root["render"]);
     t.colours.lockedColor = Colour(root["colours"]["lockedColor"]);
     t.colours.evolutionLineFillColor = Colour(root["colours"]["evolutionLineFillColor"]);
     return t;

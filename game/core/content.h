@@ -275,6 +275,14 @@ struct InterfaceColours {
     Rgb evolutionLineFillColor;
 };
 
+// When the 3D scene of a dense screen is drawn at a lower resolution than the interface.
+struct RenderTuning {
+    int denseWidthPixels = 0;      // screens at least this wide may lower it
+    float lowSceneScale = 1;       // the share of the screen's resolution it then has
+    float frameBudgetSeconds = 0;  // lowered when the median frame of a window takes longer
+    int frameWindow = 0;           // frames in that window
+};
+
 struct Tuning {
     EconomyTuning economy;
     BoardTuning board;
@@ -290,6 +298,7 @@ struct Tuning {
     LaunchTuning launch;
     PickerTuning picker;
     FeedbackTuning feedback;
+    RenderTuning render;
     InterfaceColours colours;
 };
 
