@@ -94,6 +94,7 @@ private:
 
     GameObject* owner_ = nullptr;
     uint32_t kind_ = 0;  // detail::ComponentKindOf its class, from its attaching on
+    uint64_t serial_ = 0;  // creation order in its world, which keeps the world's lists sorted
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
