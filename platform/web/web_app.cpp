@@ -32,6 +32,8 @@ extern "C" {
 // A line on the page: one that stops the game stays, one that it plays on after fades.
 void lapmon_page_message(const char* text, bool fades);
 void lapmon_page_first_frame();
+// The screen's safe insets in CSS pixels: left, bottom, right, top.
+void lapmon_page_safe_insets(float* out);
 // One line of the engine's log on the browser's console, at the console level of its own.
 void lapmon_page_log(int level, const char* text);
 // Opens the save in the background and then calls lapmon_save_opened(app), however it went.
@@ -150,6 +152,22 @@ private:
         drawable_ = drawable;
         session_->SetScreenShape(drawable);
         emscripten_set_canvas_element_size(kCanvas, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+        insetsStale_ = true;
+    }
+
+    // A phone's notch, rounded corners and home bar, as the page reads them, keep the anchored
+    // widgets inward; the page changes them only as it is resized or turned.
+    void FitSafeInsets() {
+        if (!insetsStale_) return;
+        insetsStale_ = false;
+        float sides[4] = {};
+        lapmon_page_safe_insets(sides);
+        session_->SetSafeInsets({sides[0], sides[1], sides[2], sides[3]}, cssSize_);
+    }
+
+    static EM_BOOL OnReshape(int, const void*, void* data) {
+        static_cast<WebApp*>(data)->insetsStale_ = true;
+        return false;
     }
 
     gles::Viewport GameViewport() const { return frontend::WholeDrawable(drawable_); }
@@ -170,6 +188,14 @@ private:
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebApp::OnMouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebApp::OnMouse);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebApp::OnKey);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
+                                       [](int type, const EmscriptenUiEvent* event, void* data) {
+                                           return OnReshape(type, event, data);
+                                       });
+        emscripten_set_orientationchange_callback(
+            this, false, [](int type, const EmscriptenOrientationChangeEvent* event, void* data) {
+                return OnReshape(type, event, data);
+            });
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* data) {
@@ -220,6 +246,7 @@ private:
 
     void Frame() {
         FitCanvas();
+        FitSafeInsets();
         double now = emscripten_get_now();
         float delta = std::min(static_cast<float>((now - lastFrame_) / 1000), kLongestFrameSeconds);
         lastFrame_ = now;
@@ -246,6 +273,7 @@ private:
     std::unique_ptr<gles::Renderer> renderer_;
     engine::Vec2 cssSize_{1, 1}, drawable_{0, 0};
     double lastFrame_ = 0;
+    bool insetsStale_ = true;
     bool drewFirstFrame_ = false;
     bool toldOfQuit_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/sdl_audio_out.h"
 #include "platform/frontend/addresses.h"
@@ -68,6 +69,31 @@ TEST(PointerFeed, MovesWhileHeldOnlyMoveAndARepeatedPressIsNoNewPress) {
     EXPECT_TRUE(held.pointerDown);
     EXPECT_EQ(held.pointerPosition.x, 9);
     EXPECT_TRUE(feed.Next().pointerDown);
+}
+
+// However many keys come between two frames, the next frame hands over all their text, with the
+// backspaces that came before any of it; a backspace after typed text takes that text back.
+TEST(PointerFeed, EveryKeyBetweenTwoFramesReachesTheNextInTheOrderTyped) {
+    struct Case {
+        std::vector<const char*> keys;  // nullptr is a backspace
+        std::string typed;
+        int erased;
+    } cases[] = {
+        {{"l", "a", "p", "m", "o", "n", "-", "t", "e", "s", "t", "e", "r", "s"}, "lapmon-testers", 0},
+        {{"a", "b", nullptr, "c", " ", "d"}, "ac d", 0},
+        {{nullptr, nullptr, "x"}, "x", 2},
+        {{"x", nullptr, nullptr}, "", 1},
+        {{"\xC3\xA9", "\xE2\x98\x85", nullptr}, "\xC3\xA9", 0},
+    };
+    for (const Case& c : cases) {
+        frontend::PointerFeed feed;
+        for (const char* key : c.keys) key ? feed.Type(key) : feed.Erase();
+        engine::RawInput frame = feed.Next(), after = feed.Next();
+        EXPECT_EQ(frame.typedText, c.typed);
+        EXPECT_EQ(frame.erasedCharacters, c.erased) << c.typed;
+        EXPECT_EQ(after.typedText, "") << "handed over once";
+        EXPECT_EQ(after.erasedCharacters, 0);
+    }
 }
 
 TEST(DesktopServices, OnlyWebAndMailAddressesAreOpened) {
