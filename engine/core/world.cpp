@@ -137,6 +137,7 @@ void World::Track(Component& component) {
     if (component.HasOwnStart() || component.HasOwnUpdate()) {
         awaitingStart_.push_back(&component);
         component.startQueued_ = true;
+        startsMayRun_ = true;
     }
     for (TypeListEntry& list : typeLists_)
         if (list.matches && list.matches(&component)) list.members.push_back(&component);
@@ -195,6 +196,7 @@ void World::RefreshLive(GameObject& object, bool active) {
         bool live = active && c->enabled_ && c->awoken_ && !object.destroyed_;
         if (live != c->live_) {
             c->live_ = live;
+            if (live && c->startQueued_) startsMayRun_ = true;
             live ? c->OnEnable() : c->OnDisable();
         }
         if (!active) StopRoutinesOf(*c);
@@ -259,6 +261,8 @@ void World::BeginFrame(float realDeltaSeconds) {
 }
 
 void World::RunStarts() {
+    if (!startsMayRun_) return;
+    startsMayRun_ = false;
     auto queued = std::move(awaitingStart_);
     awaitingStart_.clear();
     for (Component* c : queued) {
@@ -350,9 +354,13 @@ void World::RemoveDestroyed() {
     if (doomed.empty()) return;
 
     uint64_t firstObject = doomed.front()->serial_, firstComponent = UINT64_MAX;
+    bool waitedToStart = false;
     for (GameObject* object : doomed) {
         firstObject = std::min(firstObject, object->serial_);
-        for (auto& c : object->components_) firstComponent = std::min(firstComponent, c->serial_);
+        for (auto& c : object->components_) {
+            firstComponent = std::min(firstComponent, c->serial_);
+            waitedToStart = waitedToStart || c->startQueued_;
+        }
         Transform* parent = object->transform().parent();
         if (parent && !parent->gameObject().destroyed_) {
             auto& siblings = parent->children_;
@@ -369,7 +377,7 @@ void World::RemoveDestroyed() {
     removeFrom(updating_);
     removeFrom(dumping_);
     for (TypeListEntry& list : typeLists_) removeFrom(list.members);
-    std::erase_if(awaitingStart_, gone);
+    if (waitedToStart) std::erase_if(awaitingStart_, gone);
     std::erase_if(awaitingAwake_, [this](GameObject* o) {
         if (!o->destroyed_) return false;
         queuedForAwake_.erase(o);
