@@ -14,6 +14,7 @@
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "platform/frontend/draw_frame.h"
+#include "platform/frontend/key_text.h"
 #include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_router.h"
 #include "platform/frontend/services.h"
@@ -52,14 +53,6 @@ constexpr const char* kReplayDownload = "lapmon-replay.jsonl, downloaded";
 constexpr float kLongestFrameSeconds = 0.1f;
 
 using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
-
-// Whether UTF-8 text holds exactly one character: one byte that is not a continuation byte.
-bool IsOneCharacter(const char* utf8) {
-    int starts = 0;
-    for (const char* c = utf8; *c; ++c)
-        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++starts;
-    return starts == 1;
-}
 
 void ShowOnPage(std::string line, bool fades = false) {
     while (!line.empty() && line.back() == '\n') line.pop_back();
@@ -121,7 +114,8 @@ private:
         pointer_ = std::make_unique<frontend::PointerRouter>(session_->adverts());
         CreateContext();
         FitCanvas();
-        renderer_ = std::make_unique<gles::Renderer>(inputs_.data.content, "/fonts/DejaVuSans-Bold.ttf");
+        renderer_ = std::make_unique<gles::Renderer>(inputs_.data.content, inputs_.data.styles,
+                                                     "/fonts/DejaVuSans-Bold.ttf");
     }
 
     void CreateContext() {
@@ -229,8 +223,8 @@ private:
         return true;
     }
 
-    // Space as on the desktop, and keyboard text for a focused entry: a key whose value is one
-    // character types it, backspace erases. Shortcuts stay the browser's.
+    // Space as on the desktop, and keyboard text for a focused entry; backspace erases.
+    // Shortcuts stay the browser's.
     static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void* data) {
         frontend::PointerRouter& pointer = *static_cast<WebApp*>(data)->pointer_;
         const std::string code = event->code;
@@ -239,7 +233,8 @@ private:
             pointer.Erase();
             return true;
         }
-        if (event->ctrlKey || event->metaKey || event->altKey || !IsOneCharacter(event->key)) return code == "Space";
+        if (!frontend::KeyTypesText(event->key, event->ctrlKey, event->altKey, event->metaKey))
+            return code == "Space";
         pointer.Type(event->key);
         return true;
     }

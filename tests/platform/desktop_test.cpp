@@ -6,6 +6,7 @@
 
 #include "platform/desktop/sdl_audio_out.h"
 #include "platform/frontend/addresses.h"
+#include "platform/frontend/key_text.h"
 #include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_feed.h"
 #include "platform/frontend/sound_synth.h"
@@ -94,6 +95,25 @@ TEST(PointerFeed, EveryKeyBetweenTwoFramesReachesTheNextInTheOrderTyped) {
         EXPECT_EQ(after.typedText, "") << "handed over once";
         EXPECT_EQ(after.erasedCharacters, 0);
     }
+}
+
+// Characters some layouts reach through modifiers type; shortcuts do not.
+TEST(KeyTypesText, ModifiedKeysTypeOnlyWhereALayoutMakesACharacterOfThem) {
+    struct Case {
+        const char* key;
+        bool ctrl, alt, meta, types;
+    };
+    const Case cases[] = {
+        {"a", false, false, false, true},   {"\xC3\xA9", false, false, false, true},
+        {"c", true, false, false, false},   {"+", true, false, false, false},
+        {"v", false, false, true, false},   {"@", true, true, false, true},  // AltGr
+        {"@", false, true, false, true},    {"\xE2\x84\xA2", false, true, false, true},  // Option
+        {"f", false, true, false, false},   {"7", false, true, false, false},
+        {"Enter", false, false, false, false}, {"", false, false, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::KeyTypesText(c.key, c.ctrl, c.alt, c.meta), c.types)
+            << "'" << c.key << "' ctrl " << c.ctrl << " alt " << c.alt << " meta " << c.meta;
 }
 
 TEST(DesktopServices, OnlyWebAndMailAddressesAreOpened) {
