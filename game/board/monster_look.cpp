@@ -113,8 +113,8 @@ namespace {
 
 // Where another monster's badge stands on the screen: a tile monster's where it is, a runner's of
 // a lower tile where it starts from; none for runners of higher tiles, which make way themselves.
-std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monster& other, int ownTile,
-                                       engine::Vec3 frontEdge) {
+std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera, const Monster& other,
+                                       int ownTile, engine::Vec3 frontEdge) {
     const Tile* tile = other.myTile.get();
     const auto* look = other.GetComponent<MonsterLook>();
     if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
@@ -129,19 +129,22 @@ std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monst
 float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return 0;
+    const engine::Camera::ScreenView view = camera->View();
     const Monster* self = monster.get();
     engine::Vec3 edge = FrontEdge(tile);
     engine::Vec3 base = self->transform().position() + edge;
-    engine::Vec3 at = camera->WorldToScreenPoint(base);
+    engine::Vec3 at = view.WorldToScreenPoint(base);
     float rise = 0;  // canvas pixels
-    for (const Monster* other : world().FindObjectsOfType<Monster>()) {
-        if (other == self) continue;
-        std::optional<engine::Vec3> there = OtherBadge(*camera, *other, tile.tileID, edge);
+    // The world's list read in place: this runs for every runner every frame.
+    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
+        const auto* other = static_cast<const Monster*>(c);
+        if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
+        std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID, edge);
         if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - at.y) < kBadgeApartY)
             rise = std::max(rise, there->y + kBadgeApartY - at.y);
     }
     if (rise == 0) return 0;
-    float pixelsPerUnit = camera->WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
+    float pixelsPerUnit = view.WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
     return pixelsPerUnit > 0 ? rise / pixelsPerUnit : 0;
 }
 
