@@ -215,6 +215,10 @@ engine::Routine CPIBattle::RunHome(Tween drop, Vec3 home) {
         enemyAnim->SetTrigger("run");
         Restore(playerMat, playerOrjTexture);
     });
+    // The follow shot keeps its eye on the runner all the way home.
+    run.OnUpdate([this] {
+        if (cam && enemyObj && camState == CameraState::player) cam->LookAt(enemyObj->position());
+    });
     TweenEnd arrived = co_await run;
     if (arrived != TweenEnd::Completed) co_return;
     enemyAnim->SetTrigger("toIdle");
