@@ -38,8 +38,7 @@ bool SeenState::Shows(const std::string& name) const {
     if (widgets_) {
         const engine::GameObject* object = widgets_->Find(name);
         if (!object) return false;
-        if (!covers_) covers_.emplace();
-        return session::Visible(*object, *covers_);
+        return session::Visible(*object, covers_);
     }
     const auto& visible = Section("visible");
     auto found = visible.find(name);

@@ -90,7 +90,7 @@ void PutLast(json& map, const std::string& name, json value) {
 void AddInterface(json& state, const engine::World& world) {
     json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
          fills = json::object(), rects = json::object();
-    const engine::PressCovers covers;
+    const LazyCovers covers;
     for (const engine::RectTransform* rect : RectsByName(world)) {
         const engine::GameObject& object = rect->gameObject();
         const std::string& name = object.name();
@@ -127,9 +127,9 @@ json DumpStore(const engine::Prefs& prefs) {
 // What a player sees: active, not shrunk to nothing, not fully transparent (a graphic of its own
 // that is switched off or clear, or a fade over it that hides it), on the screen and not under
 // another widget that takes presses.
-bool Visible(const engine::GameObject& object) { return Visible(object, engine::PressCovers()); }
+bool Visible(const engine::GameObject& object) { return Visible(object, LazyCovers()); }
 
-bool Visible(const engine::GameObject& object, const engine::PressCovers& covers) {
+bool Visible(const engine::GameObject& object, const LazyCovers& covers) {
     if (!object.activeInHierarchy()) return false;
     engine::Vec3 scale = object.transform().lossyScale();
     if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;

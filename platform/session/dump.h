@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/runtime/engine.h"
-#include "engine/ui/press_covers.h"
+#include "platform/session/lazy_covers.h"
 
 namespace lapmon::session {
 
@@ -18,6 +18,6 @@ nlohmann::json DumpJson(engine::Engine& engine);
 nlohmann::json DumpSections(engine::Engine& engine);
 bool Visible(const engine::GameObject& object);
 // The same against covers read once for many objects.
-bool Visible(const engine::GameObject& object, const engine::PressCovers& covers);
+bool Visible(const engine::GameObject& object, const LazyCovers& covers);
 
 }  // namespace lapmon::session
