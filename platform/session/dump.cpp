@@ -26,9 +26,10 @@ namespace {
 using nlohmann::json;
 
 // Each component that describes itself adds its section, in creation order.
-void AddComponentSections(json& state, const engine::World& world) {
+void AddComponentSections(json& state, const engine::World& world,
+                          const std::function<bool(const engine::Component&)>& wanted) {
     for (const engine::Component* component : world.dumpingComponents())
-        if (!component->gameObject().destroyed()) component->AddToDump(state);
+        if (!component->gameObject().destroyed() && wanted(*component)) component->AddToDump(state);
 }
 
 const engine::Canvas* CanvasAbove(const engine::GameObject& object) {
@@ -142,6 +143,10 @@ bool Visible(const engine::GameObject& object, const LazyCovers& covers) {
 }
 
 json DumpSections(engine::Engine& engine) {
+    return DumpSections(engine, [](const engine::Component&) { return true; });
+}
+
+json DumpSections(engine::Engine& engine, const std::function<bool(const engine::Component&)>& wanted) {
     const engine::Time& time = engine.world().time();
     json state = {
         {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
@@ -149,7 +154,7 @@ json DumpSections(engine::Engine& engine) {
     };
     engine::Vec2 canvas = engine::Canvas::SizeInUse();
     state["canvas"] = json::array({std::lround(canvas.x), std::lround(canvas.y)});
-    AddComponentSections(state, engine.world());
+    AddComponentSections(state, engine.world(), wanted);
     return state;
 }
 
