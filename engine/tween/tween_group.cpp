@@ -1,6 +1,7 @@
 #include "engine/tween/tween_group.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -10,6 +11,30 @@ namespace engine {
 namespace {
 
 bool Gone(ObjectRegistry::Id id) { return id.generation != 0 && !ObjectRegistry::Resolve(id); }
+
+// One curve over a run of times, the curve known when compiled, so the loop has no switch.
+template <Ease E>
+void EaseRun(float* t, size_t count) {
+    for (size_t k = 0; k < count; ++k) t[k] = Evaluate(E, t[k]);
+}
+
+template <size_t... E>
+constexpr auto EaseRuns(std::index_sequence<E...>) {
+    return std::array<void (*)(float*, size_t), sizeof...(E)>{EaseRun<static_cast<Ease>(E)>...};
+}
+
+constexpr auto kEaseRuns = EaseRuns(std::make_index_sequence<static_cast<size_t>(Ease::OutBounce) + 1>());
+
+// Eases progress[k], the time of row rows[k], a run of rows with the same curve at a time.
+void EaseRows(const Ease* ease, const uint32_t* rows, float* progress, size_t count) {
+    for (size_t k = 0; k < count;) {
+        const Ease curve = ease[rows[k]];
+        size_t run = k + 1;
+        while (run < count && ease[rows[run]] == curve) ++run;
+        kEaseRuns[static_cast<size_t>(curve)](progress + k, run - k);
+        k = run;
+    }
+}
 
 }  // namespace
 
@@ -64,12 +89,12 @@ void TweenGroup::StepPlain(float scaledDelta, float realDelta, std::vector<Pendi
     const float deltas[2] = {std::max(0.0f, scaledDelta), std::max(0.0f, realDelta)};
     // A block's clocks, then its values: the clock pass fetches each target ahead of the track
     // that writes it, and a block's targets stay in the cache meanwhile.
-    uint32_t rows[kBlock];
+    uint32_t rows[kBlock], left[kBlock];
     float progress[kBlock];
     const size_t count = mode_.size();
     for (size_t begin = 0; begin < count; begin += kBlock) {
         const size_t end = std::min(count, begin + kBlock);
-        size_t stepped = 0;
+        size_t stepped = 0, leftCount = 0;
         for (size_t i = begin; i < end; ++i) {
             const float played = elapsed[i] + deltas[realTime[i]];
             const Object* object = target[i].generation ? ObjectRegistry::Resolve(target[i]) : nullptr;
@@ -82,10 +107,11 @@ void TweenGroup::StepPlain(float scaledDelta, float realDelta, std::vector<Pendi
                 __builtin_prefetch(object);
                 __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
             } else if (mode[i] != Mode::Ended) {
-                pending.push_back({cold_[i].sequence, this, i});
+                left[leftCount++] = static_cast<uint32_t>(i);
             }
         }
-        for (size_t k = 0; k < stepped; ++k) progress[k] = Evaluate(ease[rows[k]], progress[k]);
+        for (size_t k = 0; k < leftCount; ++k) pending.push_back({cold_[left[k]].sequence, this, left[k]});
+        EaseRows(ease, rows, progress, stepped);
         ApplyPlain(rows, progress, stepped);
     }
 }

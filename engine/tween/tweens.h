@@ -31,8 +31,8 @@ public:
 
 private:
     T* target_;
-    Get get_;
-    Set set_;
+    [[no_unique_address]] Get get_;  // most accessors are empty lambdas
+    [[no_unique_address]] Set set_;
     V start_{};
     V end_;
 };
