@@ -1,9 +1,17 @@
 #include "engine/core/component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
 namespace engine {
+
+uint32_t detail::ComponentKindOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> kinds;
+    return kinds.try_emplace(type, static_cast<uint32_t>(kinds.size())).first->second;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -13,6 +16,14 @@ class GameObject;
 class Transform;
 class Collider;
 class World;
+
+namespace detail {
+// A small number per concrete component class, given when the first of its kind is attached.
+uint32_t ComponentKindOf(const std::type_info& type);
+// For each type asked about, whether each kind of component is one: 1 or 0, -1 not asked yet.
+template <class T>
+inline std::vector<signed char> isOfKind;
+}  // namespace detail
 
 // A behaviour attached to a game object. The engine calls its steps:
 // Awake once the object is first active, OnEnable/OnDisable as it goes live or stops being live,
@@ -33,6 +44,11 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+
+    // Whether this component is a T (or derives from it). The first ask per class and type makes
+    // a dynamic_cast; later ones read a table, so that look-ups by type cost no string compares.
+    template <class T>
+    bool Is() const;
 
     template <class T>
     T* GetComponent() const;
@@ -77,6 +93,7 @@ private:
     void ScheduleInvoke(std::function<void()> call, float seconds);
 
     GameObject* owner_ = nullptr;
+    uint32_t kind_ = 0;  // detail::ComponentKindOf its class, from its attaching on
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -99,6 +116,16 @@ public:
         return !std::is_same_v<decltype(&Derived::AddToDump), void (Component::*)(nlohmann::json&) const>;
     }
 };
+
+template <class T>
+bool Component::Is() const {
+    if constexpr (std::is_base_of_v<T, Component>) return true;
+    std::vector<signed char>& known = detail::isOfKind<T>;
+    if (kind_ >= known.size()) known.resize(kind_ + 1, -1);
+    signed char& answer = known[kind_];
+    if (answer < 0) answer = dynamic_cast<const T*>(this) != nullptr;
+    return answer != 0;
+}
 
 template <class T>
 void Component::Invoke(void (T::*method)(), float seconds) {

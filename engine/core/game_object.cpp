@@ -29,7 +29,8 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
-    if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
+    raw->kind_ = detail::ComponentKindOf(typeid(*raw));
+    if (!transform_ && raw->Is<Transform>()) transform_ = static_cast<Transform*>(raw);
     components_.push_back(std::move(component));
     world_->Track(*raw);
     world_->RefreshLiveState(*this);

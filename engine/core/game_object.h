@@ -44,13 +44,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->Is<T>()) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->Is<T>()) out.push_back(static_cast<T*>(c.get()));
     }
     // Depth first, this object first.
     template <class T>

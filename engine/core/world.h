@@ -73,7 +73,7 @@ public:
     template <class T>
     const std::vector<Component*>& ComponentsOfType() const {
         return TypeList(detail::ComponentTypeSlot<T>(),
-                        [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+                        [](const Component* c) { return c->Is<T>(); });
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     // The components that add a section to the dump, in creation order; none of them destroyed.

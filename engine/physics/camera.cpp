@@ -11,9 +11,13 @@ namespace {
 Vec2 ScreenSize() { return Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize; }
 }  // namespace
 
+// Reads the world's list of cameras in place: asked many times a frame, it builds no list.
 Camera* Camera::main() {
-    for (Camera* camera : World::Current().FindObjectsOfType<Camera>())
-        if (camera->enabled() && camera->gameObject().CompareTag(kMainCameraTag)) return camera;
+    for (Component* c : World::Current().ComponentsOfType<Camera>()) {
+        const GameObject& object = c->gameObject();
+        if (c->enabled() && !object.destroyed() && object.CompareTag(kMainCameraTag) && object.activeInHierarchy())
+            return static_cast<Camera*>(c);
+    }
     return nullptr;
 }
 

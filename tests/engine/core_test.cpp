@@ -376,6 +376,31 @@ TEST(Lookup, ObjectsOfATypeFollowAdditionsCopiesAndRemovalsAfterTheFirstLookUp) 
     EXPECT_EQ(world.ComponentsOfType<Probe>().size(), 2u);  // and gone from the list itself
 }
 
+// A class derived without ComponentOf keeps its own answers: a type's answer is kept per class,
+// never per the class it inherits its copying from.
+class SpecialProbe : public Probe {};
+
+TEST(Lookup, ComponentsAreFoundByTheirClassAndEveryBaseOnly) {
+    World world;
+    GameObject* special = world.CreateObject("special");
+    auto* specialProbe = special->AddComponent<SpecialProbe>();
+    GameObject* plain = world.CreateObject("plain");
+    auto* plainProbe = plain->AddComponent<Probe>();
+    for (int ask = 0; ask < 2; ++ask) {  // the first ask decides, the second reads what it kept
+        EXPECT_EQ(special->GetComponent<SpecialProbe>(), specialProbe);
+        EXPECT_EQ(special->GetComponent<Probe>(), specialProbe);
+        EXPECT_EQ(special->GetComponent<Transform>(), &special->transform());
+        EXPECT_EQ(plain->GetComponent<SpecialProbe>(), nullptr);
+        EXPECT_EQ(plain->GetComponent<Probe>(), plainProbe);
+        EXPECT_EQ(plain->GetComponent<Waiter>(), nullptr);
+        std::vector<Component*> all;
+        plain->GetComponents(all);
+        EXPECT_EQ(all, (std::vector<Component*>{&plain->transform(), plainProbe}));
+    }
+    EXPECT_EQ(world.FindObjectsOfType<SpecialProbe>(), std::vector<SpecialProbe*>{specialProbe});
+    EXPECT_EQ(world.FindObjectsOfType<Probe>(), (std::vector<Probe*>{specialProbe, plainProbe}));
+}
+
 TEST(Transforms, ComposeThroughTheParentChain) {
     World world;
     GameObject* parent = world.CreateObject("parent");
