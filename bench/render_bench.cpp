@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         lapmon::session::SessionInputs inputs = lapmon::session::ReadSessionInputs(options, noInput);
         std::ostringstream out;
         lapmon::session::Session session(options, inputs, out);
-        Renderer renderer(inputs.data.content);
+        Renderer renderer(inputs.data.content, inputs.data.styles);
         session.RunScript();
         Measure(session, renderer, lapmon::kDefaultWindowSize.width, lapmon::kDefaultWindowSize.height, frames);
         Measure(session, renderer, 1080, 1920, frames);

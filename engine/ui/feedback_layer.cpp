@@ -19,6 +19,7 @@ constexpr float kFloatWidth = 600;
 constexpr float kPopShare = 0.2f;  // a float text settles from its pop in this share of its life
 constexpr float kFadeFrom = 0.6f;  // and fades over the rest after this share
 constexpr float kShakeTurns = 6;   // back-and-forth swings over a shake
+constexpr const char* kScaleId = "feedbackScale";  // punches and pops, one at a time on a target
 
 // Runs `step` with the progress 0..1 each frame for `seconds`; the tween dies with `owner`.
 Tween Drive(GameObject& owner, float seconds, std::function<void(float)> step) {
@@ -138,8 +139,7 @@ void FeedbackLayer::Flash(std::string kind, Rect area, Color color, float second
 }
 
 void FeedbackLayer::Punch(Transform& target, float scale, float seconds, Vec3 rest) {
-    static constexpr const char* kPunchId = "feedbackPunch";
-    DOKill(target, kPunchId);
+    DOKill(target, kScaleId);
     Vec3 base = rest;
     Ref<Transform> self(&target);
     DOFloat([] { return 0.0f; },
@@ -148,7 +148,13 @@ void FeedbackLayer::Punch(Transform& target, float scale, float seconds, Vec3 re
                 if (self) self->SetLocalScale(base * k);
             },
             1, seconds, &target)
-        .SetId(kPunchId);
+        .SetId(kScaleId);
+}
+
+Tween FeedbackLayer::Pop(Transform& target, float scale, float seconds, Vec3 rest) {
+    DOKill(target, kScaleId);
+    target.SetLocalScale(rest * scale);
+    return DOScale(target, rest, seconds).SetEase(Ease::OutQuad).SetId(kScaleId);
 }
 
 // A fixed zig-zag rather than random offsets, so that a seeded game draws the same numbers.

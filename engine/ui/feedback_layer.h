@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -63,6 +64,9 @@ public:
     // A scale punch from `rest` up by the factor `scale` and back to `rest`; a punch started over
     // an unfinished one starts from `rest` again, so that repeated punches never drift.
     static void Punch(Transform& target, float scale, float seconds, Vec3 rest = {1, 1, 1});
+    // Jumps to `rest` times `scale` and settles on `rest`; it replaces a punch under way, and a punch
+    // replaces it.
+    static Tween Pop(Transform& target, float scale, float seconds, Vec3 rest = {1, 1, 1});
     // Jitters the local position about `rest` within `pixels`, ending on `rest`.
     static void Shake(Transform& target, float pixels, float seconds, Vec3 rest = {});
     // Where a world point shows on the layer's canvas, seen through `camera`.

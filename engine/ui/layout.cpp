@@ -288,7 +288,17 @@ void CollectNames(const std::vector<WidgetDef>& widgets, std::vector<std::string
         CollectNames(def.children, names);
     }
 }
+const WidgetDef* FindIn(const std::vector<WidgetDef>& widgets, std::string_view name) {
+    for (const WidgetDef& def : widgets) {
+        if (def.name == name) return &def;
+        if (def.kind == WidgetKind::Grid) continue;
+        if (const WidgetDef* found = FindIn(def.children, name)) return found;
+    }
+    return nullptr;
+}
 }  // namespace
+
+const WidgetDef* FindWidget(const Layout& layout, std::string_view name) { return FindIn(layout.widgets, name); }
 
 std::vector<std::string> WidgetNames(const Layout& layout) {
     std::vector<std::string> names{layout.canvasName};

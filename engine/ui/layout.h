@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/json_reader.h"
@@ -13,6 +14,32 @@
 namespace engine {
 
 enum class WidgetKind { Group, Image, Text, Button, Slider, Grid, Input, Dropdown };
+constexpr WidgetKind kLastWidgetKind = WidgetKind::Dropdown;
+
+class Button;
+class Dropdown;
+class InputField;
+class RectTransform;
+class Slider;
+class Text;
+
+// Whether a widget of `kind` is built with a component T on its own object.
+template <class T>
+constexpr bool BuildsComponent(WidgetKind kind) {
+    static_assert(std::is_same_v<T, RectTransform> || std::is_same_v<T, Image> || std::is_same_v<T, Text> ||
+                      std::is_same_v<T, Button> || std::is_same_v<T, Slider> || std::is_same_v<T, InputField> ||
+                      std::is_same_v<T, Dropdown>,
+                  "no widget kind builds that component");
+    using K = WidgetKind;
+    if constexpr (std::is_same_v<T, Image>)
+        return kind == K::Image || kind == K::Button || kind == K::Slider || kind == K::Input || kind == K::Dropdown;
+    if constexpr (std::is_same_v<T, Text>) return kind == K::Text;
+    if constexpr (std::is_same_v<T, Button>) return kind == K::Button;
+    if constexpr (std::is_same_v<T, Slider>) return kind == K::Slider;
+    if constexpr (std::is_same_v<T, InputField>) return kind == K::Input;
+    if constexpr (std::is_same_v<T, Dropdown>) return kind == K::Dropdown;
+    return true;  // every widget has its rectangle
+}
 
 // One widget of a layout, checked when the file is read so that building cannot fail.
 struct WidgetDef {
@@ -60,6 +87,9 @@ WidgetDef StyledWidget(const StyleSheet& styles, std::string name, WidgetKind ki
                        Vec2 position, Vec2 size);
 // Builds one widget and its children under `parent`.
 GameObject* BuildWidget(World& world, const WidgetDef& def, Transform& parent);
+
+// The widget of that name at any depth, or nothing; a grid's copies, named when built, are not found.
+const WidgetDef* FindWidget(const Layout& layout, std::string_view name);
 
 // The names of every widget of the layout, its canvas first.
 std::vector<std::string> WidgetNames(const Layout& layout);

@@ -237,7 +237,8 @@ void BattleManager::RivalsHit() {
         }
         lastHit_ = {"rival", kBandNames[static_cast<int>(band)], amount};
         if (rivalMonster->healAttackNo != attackNo)
-            AnswerHit(*playerMonster, amount, band == RivalBand::green ? GameFeedback::Band::green : GameFeedback::Band::yellow);
+            AnswerHit(*playerMonster, amount, band == RivalBand::green ? GameFeedback::Band::green : GameFeedback::Band::yellow,
+                      true);
         LandAttack(*rivalMonster, *playerMonster, *rivalFill, *playerFill, amount, attackNo, attackNo == 2,
                    &BattleManager::PlayerFailure);
     }
@@ -274,8 +275,8 @@ void BattleManager::Heal(engine::Slider& bar, float amount) {
         .SetDelay(kBarDelay);
 }
 
-void BattleManager::AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band) {
-    if (GameFeedback* answers = Answers()) answers->Damage(amount, band, hit.transform().position());
+void BattleManager::AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band, bool felt) {
+    if (GameFeedback* answers = Answers()) answers->Damage(amount, band, hit.transform().position(), felt);
 }
 
 void BattleManager::SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten) {

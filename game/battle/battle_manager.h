@@ -81,7 +81,8 @@ private:
     // Starts the bar's fall by `amount`; whether its owner survives is decided at once.
     bool ApplyAmount(engine::Slider& bar, float amount);
     void Heal(engine::Slider& bar, float amount);
-    void AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band);
+    // `felt`: the rival's hit on the player's monster, which the phone answers too.
+    void AnswerHit(const BattleMonster& hit, float amount, GameFeedback::Band band, bool felt = false);
     engine::Routine ShowResult(bool victory);
     void SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten);
     void LandAttack(BattleMonster& attacker, BattleMonster& defender, engine::Slider& own, engine::Slider& other,

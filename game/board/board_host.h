@@ -21,6 +21,10 @@ struct BoardMoment {
     Kind kind = Kind::merge;
     int amount = 0;  // the level reached, the levels gained or the coins paid
     engine::Vec3 at;
+    // A merge's two monsters: the one that stays, and the model of the one merged into it, which
+    // goes at the end of this frame.
+    engine::Transform* merged = nullptr;
+    const engine::GameObject* partner = nullptr;
 };
 
 // An offer panel that takes its turn with the others: `show` opens it and says whether it still

@@ -17,7 +17,8 @@ namespace lapmon {
 // always let presses through.
 class CutoutMask : public engine::ComponentOf<CutoutMask, engine::Image> {
 public:
-    float openingRadius = 0;  // the opening's corners, in canvas pixels
+    float openingRadius = 0;   // the opening's corners, in canvas pixels
+    float openingFeather = 0;  // how far beyond the opening the dark fades in, in canvas pixels
     std::vector<engine::Ref<engine::RectTransform>> passThrough;
 
     bool TakesPress(engine::Vec2 canvasPoint) const override;

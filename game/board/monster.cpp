@@ -111,9 +111,10 @@ void Monster::DropOnMergeTarget(TileMerge& target) {
         return;
     }
     ShinyCheck(other->shinyLeft);
+    const engine::GameObject* partnerLook = other->monsterForTile.get();
     if (Tile* own = myTile.get()) own->DeleteMyMonsterData();
     target.ResetDataBeforeMerge();
-    ControlMerge(target);
+    ControlMerge(target, partnerLook);
 }
 
 // A full track sends the monster home with a failure buzz and a shake of the runner counter.
@@ -140,13 +141,14 @@ void Monster::RefuseDrop() {
 
 bool Monster::CannotEvolve() const { return finalMonster || !nextEvolution; }
 
-void Monster::ControlMerge(TileMerge& othersMergeTile) {
+void Monster::ControlMerge(TileMerge& othersMergeTile, const engine::GameObject* partnerLook) {
     Tile* target = othersMergeTile.myTile.get();
     if (!target) return;
     if (BoardHost* board = host.get()) board->MergeHaptic();
     if (levelno != evolutionLevel) {
         LevelUpOn(*target);
-        if (BoardHost* board = host.get()) board->Answer({BoardMoment::Kind::merge, levelno, target->transform().position()});
+        if (BoardHost* board = host.get())
+            board->Answer({BoardMoment::Kind::merge, levelno, target->transform().position(), &transform(), partnerLook});
     }
     else if (finalMonster)
         ShowEndOfContent();

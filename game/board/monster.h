@@ -96,7 +96,8 @@ public:
     void SetLevel(int l);
     void DismissThisMonster();
     Monster* FetchNextMonster() const;
-    void ControlMerge(TileMerge& othersMergeTile);
+    // `partnerLook`: the model of the monster merged into this one, for the answer's motion.
+    void ControlMerge(TileMerge& othersMergeTile, const engine::GameObject* partnerLook = nullptr);
     void ChangeLook(bool isTileLook);
     engine::Transform* AreaMonster() const;
     void GoBackToTile();

@@ -455,6 +455,18 @@ PickerTuning ReadPicker(const JsonValue& n) {
     return p;
 }
 
+// A short vibration: up to 9 steps of 1 to 400 ms, a second at most in all.
+std::vector<int> ReadHapticPattern(const JsonValue& node) {
+    std::vector<int> steps;
+    int total = 0;
+    for (const JsonValue& item : node.Items(1, 9)) {
+        steps.push_back(item.Int(1, 400));
+        total += steps.back();
+    }
+    if (total > 1000) node.Fail("lasts " + std::to_string(total) + " ms, more than 1000");
+    return steps;
+}
+
 FeedbackTuning ReadFeedback(const JsonValue& n) {
     FeedbackTuning f;
     f.pressPunch = n["pressPunch"].Float(1, 2);
@@ -463,6 +475,7 @@ FeedbackTuning ReadFeedback(const JsonValue& n) {
     f.purchaseCoins = n["purchaseCoins"].Int(1, 32);
     f.dropSquash = n["dropSquash"].Float(1, 3);
     f.dropSquashSeconds = n["dropSquashSeconds"].Float(0.01f, 2);
+    f.mergeMeetSeconds = n["mergeMeetSeconds"].Float(0, 1);
     f.mergeFlashSeconds = n["mergeFlashSeconds"].Float(0.01f, 2);
     f.mergeStars = n["mergeStars"].Int(0, 64);
     f.mergePop = n["mergePop"].Float(1, 3);
@@ -491,6 +504,9 @@ FeedbackTuning ReadFeedback(const JsonValue& n) {
     f.shakeSeconds = n["shakeSeconds"].Float(0.01f, 2);
     f.resultCardSeconds = n["resultCardSeconds"].Float(0.1f, 10);
     f.flashAlpha = n["flashAlpha"].Float(0, 1);
+    const JsonValue& h = n["haptics"];
+    f.haptics = {ReadHapticPattern(h["purchase"]), ReadHapticPattern(h["coinsLanded"]), ReadHapticPattern(h["hitTaken"]),
+                 ReadHapticPattern(h["lineComplete"])};
     const JsonValue& c = n["colours"];
     f.good = Colour(c["good"]);
     f.bad = Colour(c["bad"]);

@@ -232,11 +232,18 @@ struct PickerTuning {
 
 // How the game answers an action: seconds of game time, canvas pixels, scale factors and the
 // colours of the answers.
+// Vibration patterns for answers that the haptics' own kinds do not cover: milliseconds of
+// vibration and pause in turn.
+struct HapticPatterns {
+    std::vector<int> purchase, coinsLanded, hitTaken, lineComplete;
+};
+
 struct FeedbackTuning {
     float pressPunch = 0, pressPunchSeconds = 0;
     float purchaseFlySeconds = 0;
     int purchaseCoins = 0;
     float dropSquash = 0, dropSquashSeconds = 0;
+    float mergeMeetSeconds = 0;  // the two monsters move together before the flash
     float mergeFlashSeconds = 0;
     int mergeStars = 0;
     float mergePop = 0, mergePopSeconds = 0;
@@ -254,6 +261,7 @@ struct FeedbackTuning {
     float hitFlashSeconds = 0, shakePixels = 0, shakeSeconds = 0;
     float resultCardSeconds = 0;
     float flashAlpha = 0;
+    HapticPatterns haptics;
     Rgb good, bad, warn, coin, light, ink;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/feedback_layer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/core/texts.h"
+#include "game/manager/haptic_controller.h"
 #include "game/manager/kelm_manager.h"
 #include "game/manager/sound_manager.h"
 
@@ -30,6 +32,7 @@ constexpr float kBadgeWidth = 110;
 constexpr float kPurseLineBelow = 90;
 constexpr float kBesideCounter = 420;
 constexpr float kPurseLineSeconds = 3;
+constexpr float kMeetShrink = 0.35f;  // the merged-in model shrinks by this share as it is taken in
 // The camera's shake is given in canvas pixels; this many world units make one in the battle view.
 constexpr float kShakeUnitsPerPixel = 0.0065f;
 const engine::Color kCantAfford{1, 0.42f, 0.38f, 1}, kAffordable{1, 1, 1, 1};
@@ -94,6 +97,11 @@ void GameFeedback::Sound(const char* clip) const {
     if (const SoundManager* sounds = m ? m->sounds.get() : nullptr) sounds->PlayFeedback(clip);
 }
 
+void GameFeedback::Feel(const std::vector<int>& pattern) const {
+    const KelmManager* m = manager.get();
+    if (HapticController* haptics = m ? m->haptics.get() : nullptr) haptics->Feel(pattern);
+}
+
 void GameFeedback::FloatNumber(const std::string& kind, const std::string& text, engine::Vec2 at, Rgb colour,
                                float pop) {
     engine::FeedbackLayer* l = layer.get();
@@ -125,7 +133,10 @@ void GameFeedback::FlyToCounter(engine::Vec2 from, int amount, int coins, float 
         self->owed_ -= *landed == coins ? amount - share * (coins - 1) : share;
         if (const engine::Image* icon = self->coinIcon.get())
             engine::FeedbackLayer::Punch(icon->transform(), self->tuning.counterPunch, self->tuning.counterPunchSeconds);
-        if (*landed == 1) self->Sound("coinLand");
+        if (*landed == 1) {
+            self->Sound("coinLand");
+            self->Feel(self->tuning.haptics.coinsLanded);
+        }
     });
 }
 
@@ -142,6 +153,7 @@ void GameFeedback::Purchase(int price, engine::Transform* bought) {
     }
     if (bought) engine::FeedbackLayer::Punch(*bought, tuning.dropSquash, tuning.dropSquashSeconds, bought->localScale());
     Sound("purchase");
+    Feel(tuning.haptics.purchase);
 }
 
 void GameFeedback::Board(const BoardMoment& moment) {
@@ -168,16 +180,56 @@ void GameFeedback::Payout(const BoardMoment& moment) {
 }
 
 void GameFeedback::Merge(const BoardMoment& moment) {
+    engine::GameObject* partner = MeetingModel(moment);
+    if (partner) Sound("meet");
+    StartRoutine(MeetThenPop(partner, moment.merged, moment.at));
+}
+
+engine::GameObject* GameFeedback::MeetingModel(const BoardMoment& moment) {
+    if (!moment.partner || !moment.merged || tuning.mergeMeetSeconds <= 0) return nullptr;
+    const engine::Transform& model = moment.partner->transform();
+    engine::GameObject* copy = world().Instantiate(*moment.partner, model.position(), model.rotation());
+    copy->SetName("mergeMeet" + std::to_string(++meetings_));
+    copy->transform().SetLocalScale(model.lossyScale());
+    return copy;
+}
+
+// The partner closes on the merged monster wherever it glides; either may go on the way.
+engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged,
+                                          engine::Vec3 at) {
+    if (partner && merged) {
+        engine::Vec3 from = partner->transform().position(), size = partner->transform().localScale();
+        engine::Tween meet = engine::DOFloat([] { return 0.0f; },
+                                             [partner, merged, from, size](float t) {
+                                                 if (!partner || !merged) return;
+                                                 partner->transform().SetPosition(from + (merged->position() - from) * t);
+                                                 partner->transform().SetLocalScale(size * (1 - kMeetShrink * t));
+                                             },
+                                             1, tuning.mergeMeetSeconds, partner.get())
+                                 .SetEase(engine::Ease::InQuad)
+                                 .OnComplete([partner] {
+                                     // Gone with the meet, even if this routine is stopped first.
+                                     if (partner) partner->world().Destroy(partner.get());
+                                 });
+        Track("meet", partner->transform(), meet);
+        co_await meet;
+    }
     engine::FeedbackLayer* l = layer.get();
-    std::optional<engine::Vec2> at = OnCanvas(moment.at + engine::Vec3{0, kRunnerHead * 0.5f, 0});
-    if (!l || !at) return;
-    l->Flash("flash", {at->x - kFlashSize / 2, at->y - kFlashSize / 2, kFlashSize, kFlashSize},
+    std::optional<engine::Vec2> point = OnCanvas(at + engine::Vec3{0, kRunnerHead * 0.5f, 0});
+    if (!l || !point) co_return;
+    l->Flash("flash", {point->x - kFlashSize / 2, point->y - kFlashSize / 2, kFlashSize, kFlashSize},
              Paint(tuning.light, tuning.flashAlpha), tuning.mergeFlashSeconds);
     engine::FeedbackLayer::BurstStyle stars{"star", Paint(tuning.coin), tuning.coinSize * 0.7f, kFlashSize * 0.8f,
                                             tuning.mergePopSeconds * 2};
-    l->Burst("star", *at, tuning.mergeStars, stars);
-    FloatNumber("merge", "+1", *at + engine::Vec2{0, kFlashSize / 3}, tuning.good, tuning.mergePop);
+    l->Burst("star", *point, tuning.mergeStars, stars);
+    FloatNumber("merge", "+1", *point + engine::Vec2{0, kFlashSize / 3}, tuning.good, tuning.mergePop);
+    if (merged) Track("pop", *merged, engine::FeedbackLayer::Pop(*merged, tuning.mergePop, tuning.mergePopSeconds));
     Sound("pop");
+}
+
+void GameFeedback::Track(const char* kind, engine::Transform& model, engine::Tween tween) {
+    std::erase_if(motions_, [](const ModelMotion& motion) { return !motion.model || !motion.tween.IsActive(); });
+    motions_.push_back({kind, &model, std::move(tween)});
 }
 
 void GameFeedback::Reward(int amount, bool doubled, engine::Vec2 from) {
@@ -188,7 +240,7 @@ void GameFeedback::Reward(int amount, bool doubled, engine::Vec2 from) {
     Sound("payout");
 }
 
-void GameFeedback::Damage(float share, Band band, engine::Vec3 fighter) {
+void GameFeedback::Damage(float share, Band band, engine::Vec3 fighter, bool felt) {
     std::optional<engine::Vec2> at = OnCanvas(fighter + engine::Vec3{0, kFighterHead, 0});
     if (!at || share <= 0) return;
     FloatNumber("damage", "-" + std::to_string(Hundredths(share)), *at, BandColour(band, tuning), 1.3f);
@@ -198,6 +250,7 @@ void GameFeedback::Damage(float share, Band band, engine::Vec3 fighter) {
     if (engine::Transform* camera = shaken.get())
         engine::FeedbackLayer::Shake(*camera, tuning.shakePixels * kShakeUnitsPerPixel, tuning.shakeSeconds);
     Sound("hit");
+    if (felt) Feel(tuning.haptics.hitTaken);
 }
 
 void GameFeedback::Heal(float share, engine::Vec3 fighter) {
@@ -243,6 +296,7 @@ void GameFeedback::LineComplete(engine::Vec2 cardTop, float cardWidth) {
         }
     }
     Sound("lineComplete");
+    Feel(tuning.haptics.lineComplete);
 }
 
 void GameFeedback::NewPurse(int coins) {
@@ -307,6 +361,14 @@ void GameFeedback::AddToDump(nlohmann::json& state) const {
                              {"text", badge->GetComponent<engine::Text>()->text()},
                              {"at", {badge->GetComponent<engine::RectTransform>()->WorldRect().center().x,
                                      badge->GetComponent<engine::RectTransform>()->WorldRect().center().y}}});
+    // The models in motion, where they show now; a pop says how large it still is.
+    for (const ModelMotion& motion : motions_) {
+        const engine::Transform* model = motion.model.get();
+        std::optional<engine::Vec2> at = model && motion.tween.IsActive() ? OnCanvas(model->position()) : std::nullopt;
+        if (!at) continue;
+        items.push_back({{"kind", motion.kind}, {"text", ""}, {"at", {at->x, at->y}}});
+        if (std::string_view(motion.kind) == "pop") items.back()["scale"] = model->localScale().y;
+    }
     state["feedback"] = items;
     state["flyingCoins"] = l ? l->Flying(kCoinKind) : 0;
     const engine::RollingNumber* shown = counter.get();

@@ -6,6 +6,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/tween/tween.h"
 #include "game/board/board_host.h"
 #include "game/core/content.h"
 
@@ -49,8 +51,8 @@ public:
     void Board(const BoardMoment& moment);
     // The after-match card pays `amount`; doubled, twice the coins fly.
     void Reward(int amount, bool doubled, engine::Vec2 from);
-    // Health is counted in hundredths of a bar.
-    void Damage(float share, Band band, engine::Vec3 fighter);
+    // Health is counted in hundredths of a bar; `felt`: the rival hit the player's monster.
+    void Damage(float share, Band band, engine::Vec3 fighter, bool felt = false);
     void Heal(float share, engine::Vec3 fighter);
     void Verdict(Band band, engine::Vec3 fighter);
     // The battle's result card has come up.
@@ -63,6 +65,13 @@ public:
 
 
 private:
+    // A motion of a monster's model that the dump reports while its tween runs.
+    struct ModelMotion {
+        const char* kind;
+        engine::Ref<engine::Transform> model;
+        engine::Tween tween;
+    };
+
     engine::Vec2 CounterPoint() const;
     std::optional<engine::Vec2> OnCanvas(engine::Vec3 world) const;
     // Coins fly to the counter carrying `amount` between them; the counter holds it back until
@@ -70,13 +79,22 @@ private:
     void FlyToCounter(engine::Vec2 from, int amount, int coins, float minSeconds, float maxSeconds);
     void Payout(const BoardMoment& moment);
     void Merge(const BoardMoment& moment);
+    // The merged-in monster's model, copied to stay for the meet after its monster has gone.
+    engine::GameObject* MeetingModel(const BoardMoment& moment);
+    // The two move together, then the flash, the stars, the "+1" and the merged one's pop.
+    engine::Routine MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged,
+                                engine::Vec3 at);
+    void Track(const char* kind, engine::Transform& model, engine::Tween tween);
     void FloatNumber(const std::string& kind, const std::string& text, engine::Vec2 at, Rgb colour, float pop = 1);
     void SayUnderCounter(const std::string& text);
     void Sound(const char* clip) const;
+    void Feel(const std::vector<int>& pattern) const;
     void ShowRunnerBadges();
 
     int owed_ = 0;  // coins paid whose flights have not landed yet
     std::vector<engine::Ref<engine::GameObject>> badges_;
+    std::vector<ModelMotion> motions_;
+    int meetings_ = 0;  // names the meeting models apart
 };
 
 }  // namespace lapmon

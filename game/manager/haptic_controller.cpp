@@ -33,4 +33,8 @@ void HapticController::Fail() {
     if (CanVibrate()) engine::Haptics::Current().Failure();
 }
 
+void HapticController::Feel(const std::vector<int>& pattern) {
+    if (CanVibrate()) engine::Haptics::Current().Pattern(pattern);
+}
+
 }  // namespace lapmon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/game_object.h"
 
 namespace lapmon {
@@ -18,6 +20,8 @@ public:
     void FightHaptic();
     void Evolve();
     void Fail();
+    // A pattern of the content's own, in milliseconds on and off.
+    void Feel(const std::vector<int>& pattern);
 
 private:
     bool CanVibrate() const;

@@ -26,7 +26,7 @@ using engine::World;
 // middle that the widest adults (wings, tails) stay in the picture. A battle monster's own point is
 // the middle of its body, so that attacks strike it there and the close-up centres it.
 constexpr float kBodyMiddle = 0.9f;
-constexpr float kFloorHeight = 0.1f;
+constexpr float kFloorHeight = kBattleFloorHeight;
 constexpr Vec3 kFloorSize{7.4f, kFloorHeight, 3.4f};
 constexpr Vec3 kPlayerPoint = kBattleArenaCentre + Vec3{-1.25f, kFloorHeight + kBodyMiddle, -0.8f};
 constexpr Vec3 kRivalPoint = kBattleArenaCentre + Vec3{1.25f, kFloorHeight + kBodyMiddle, 0.6f};
@@ -51,9 +51,11 @@ GameObject* Point(World& world, const char* name, Vec3 position, float yaw = 0) 
     return point;
 }
 
+}  // namespace
+
 // A sandy floor on a darker rim, like the track the monsters run on.
-void BuildFloor(World& world) {
-    GameObject* arena = Point(world, "battleArena", kBattleArenaCentre);
+GameObject* BuildBattleFloor(World& world, Vec3 centre) {
+    GameObject* arena = Point(world, "battleArena", centre);
     GameObject* rim = world.CreateObject("battleArenaRim", &arena->transform());
     rim->transform().SetLocalPosition({0, kFloorHeight / 4, 0});
     rim->transform().SetLocalScale(kFloorSize + Vec3{0.4f, -kFloorHeight / 2, 0.4f});
@@ -62,7 +64,10 @@ void BuildFloor(World& world) {
     floor->transform().SetLocalPosition({0, kFloorHeight / 2, 0});
     floor->transform().SetLocalScale(kFloorSize);
     AddMesh(*floor, engine::MeshKind::Box, {0.78f, 0.52f, 0.36f, 1});
+    return floor;
 }
+
+namespace {
 
 engine::ParticleSystem* AddParticles(GameObject& object, engine::ParticleKind kind, engine::Color color) {
     auto* particles = object.AddComponent<engine::ParticleSystem>();
@@ -196,7 +201,7 @@ void BuildBattleScene(World& world, const GameData& data, const SceneCatalogue& 
     battle->rivalFocus = &Point(world, "rivalFocus", rivalFocus)->transform();
     battle->playerLookPoint = &Point(world, "playerLookPoint", playerFocus + kLookOffset)->transform();
     battle->rivalLookPoint = &Point(world, "rivalLookPoint", rivalFocus + kLookOffset)->transform();
-    BuildFloor(world);
+    BuildBattleFloor(world, kBattleArenaCentre);
     GameObject* confetti = Point(world, "confettiFX", kBattleArenaCentre + Vec3{0, kConfettiHeight, 0});
     auto* slips = AddParticles(*confetti, engine::ParticleKind::Confetti, {1, 0.85f, 0.3f, 1});
     slips->SetBurstCount(70);

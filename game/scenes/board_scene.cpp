@@ -610,15 +610,20 @@ Transform* BuildGate(World& world, const std::string& name, Transform& door) {
     return &vis->transform();
 }
 
-// The unlock button stands beside its door on the track's island, towards the lap's middle: above
-// the door it would sit under the top bar's panels, in front of it among the board's monsters. A kit
+// The unlock button stands on the track's island, between its door and the lap's middle: above the
+// door it would sit under the top bar's panels, in front of it among the board's monsters. A kit
 // advert button facing the camera, pressed through its collider like any scene button.
 constexpr Vec2 kUnlockButtonSize{300, 110};
+constexpr float kUnlockButtonInwards = 1.3f, kUnlockButtonHeight = 0.5f;
 
 GameObject* BuildUnlockButton(World& world, const std::string& name, Transform& door, engine::Ref<GatesAB> gates,
                               const engine::StyleSheet& styles) {
-    float inwards = door.localPosition().x > 0 ? -1.0f : 1.0f;
-    GameObject* button = Child(world, name, door, {inwards * 0.75f, 0.8f, 0});
+    Vec3 inwards = -door.localPosition();
+    inwards.y = 0;
+    Vec3 on = door.localPosition() + inwards.Normalized() * kUnlockButtonInwards;
+    Vec3 at = door.InverseTransformPoint(door.parent() ? door.parent()->TransformPoint(on) : on);
+    GameObject* button = Child(world, name, door, {at.x, kUnlockButtonHeight, at.z});
+    button->transform().SetRotation({});
     button->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
     button->AddComponent<engine::BoxCollider>()->size = {kUnlockButtonSize.x * kPixelsToUnits,
                                                          kUnlockButtonSize.y * kPixelsToUnits, 0.4f};
@@ -642,13 +647,16 @@ struct DoorParts {
     GameObject *door, *gate, *button;
 };
 
-// Door, gate trigger across the lap, and unlock button at `at` on the track.
-DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, engine::Ref<GatesAB> gates,
-                    const engine::StyleSheet& styles) {
+// Door, gate trigger across the lap, and unlock button at `at` on the track, turned by `yaw` to
+// stand across the lane there.
+DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec3 at, float yaw,
+                    engine::Ref<GatesAB> gates, const engine::StyleSheet& styles) {
     GameObject* door = Child(world, name, doors, at);
+    door->transform().SetLocalEulerAngles({0, yaw, 0});
     DoorParts parts{BuildGate(world, name, door->transform()), door, nullptr, nullptr};
     parts.button = BuildUnlockButton(world, name == "door2" ? "d2b" : "d3b", door->transform(), gates, styles);
     parts.gate = Child(world, name + "Collision", doors, at);
+    parts.gate->transform().SetLocalEulerAngles({0, yaw, 0});
     auto* trigger = parts.gate->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
     trigger->center = {0, 0.5f, 0};
@@ -657,7 +665,15 @@ DoorParts BuildDoor(World& world, const std::string& name, Transform& doors, Vec
     return parts;
 }
 
-// Door 2 stands on the lap's left bend, door 3 on its right one.
+// Almost at the bend's back end: the back row's badges stand on the lap's front half.
+Vec3 NearTheEnd(Vec3 a, Vec3 b) { return a + (b - a) * 0.95f; }
+// Turned to stand across the lane running from a to b.
+float YawAcross(Vec3 a, Vec3 b) { return std::atan2(b.x - a.x, b.z - a.z) * engine::kRadToDeg + 90; }
+
+// Door 2 stands on the lap's back left bend, door 3 on its back right one: there the camera sees a
+// gate across the lane nearly from the front, whole, away from the screen's edges and from the
+// board's badges, with its unlock button beside it on the island.
+
 void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmManager& manager,
                 const engine::StyleSheet& styles) {
     GameObject* doors = Child(world, "gatesAB", track.transform());
@@ -668,8 +684,10 @@ void BuildDoors(World& world, const DoorTuning& tuning, RunArea& track, KelmMana
     gates->retrySeconds = tuning.retrySeconds;
     gates->popSeconds = tuning.popSeconds;
     std::vector<Vec3> lap = LapPoints();
-    DoorParts two = BuildDoor(world, "door2", doors->transform(), lap[5], gates, styles);
-    DoorParts three = BuildDoor(world, "door3", doors->transform(), lap[1], gates, styles);
+    DoorParts two = BuildDoor(world, "door2", doors->transform(), NearTheEnd(lap[5], lap[4]),
+                              YawAcross(lap[4], lap[5]), gates, styles);
+    DoorParts three = BuildDoor(world, "door3", doors->transform(), NearTheEnd(lap[1], lap[2]),
+                                YawAcross(lap[1], lap[2]), gates, styles);
     gates->door2Vis = two.vis;
     gates->door2 = two.door;
     gates->door2Collision = two.gate;

@@ -39,7 +39,7 @@ using engine::World;
 constexpr int kStepTexts = 7;
 constexpr int kHands = 4;
 const engine::Color kOverlayColour{0.04f, 0.06f, 0.12f, 0.72f};
-constexpr float kOpeningRadius = 48;
+constexpr float kOpeningRadius = 48, kOpeningFeather = 36;
 // The openings reach this far beyond what they show, in canvas pixels.
 constexpr float kOpeningMargin = 40;
 // The rain falls where the board camera looks, this far in front of it.
@@ -141,6 +141,7 @@ void BuildTutorial(World& world, const TutorialTuning& tuning, KelmManager& mana
     auto* cutout = overlay->AddComponent<CutoutMask>();
     cutout->SetColor(kOverlayColour);
     cutout->openingRadius = kOpeningRadius;
+    cutout->openingFeather = kOpeningFeather;
     tutorial->blackOut = overlay->GetComponent<engine::RectTransform>();
     tutorial->spawnBtn = ui.Get<engine::RectTransform>("spawnButton");
     tutorial->spawnBtnCover = ui.Get<engine::RectTransform>("spawnBtnCover");

@@ -243,7 +243,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     slab->size = {40, 1, 60};
 
     engine::GameObject* canvas = engine::BuildLayout(world, data.gameLayout);
-    WidgetIndex ui(*canvas, data.gameLayout);
+    WidgetIndex ui(*canvas, data.gameLayout, GameSceneWidgets());
 
     auto* manager = world.CreateObject("KelmManager")->AddComponent<KelmManager>();
     manager->groundLayer = 1 << kGroundLayer;
@@ -267,6 +267,70 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     BuildProgressionScene(world, data, *scene, ui, *manager);
 
     BuildFeedback(world, ui, tuning, *manager, cameraObject->transform());
+}
+
+const NeededWidgets& GameSceneWidgets() {
+    static const NeededWidgets needed{
+        NeededWidgets::Any({"afterMatchUI",
+                            "battleUI",
+                            "blackOut",
+                            "collectionBook",
+                            "collectionCount",
+                            "evolutionUI",
+                            "feedbackLayer",
+                            "gaugeBar",
+                            "gaugeDial",
+                            "gaugeHandle",
+                            "hitBtn",
+                            "infoUI",
+                            "lackOfSpacePanel",
+                            "levelUI",
+                            "lineCompleteUI",
+                            "needlePivot",
+                            "newMonsterNotification",
+                            "noThanksToNewTile",
+                            "playersTurnUI",
+                            "rainCard",
+                            "rainPanel",
+                            "resultCard",
+                            "rivalsTurnUI",
+                            "skipCard",
+                            "skipOffer",
+                            "skipPanel",
+                            "sleepyUI",
+                            "slotsParent",
+                            "spawnBtnCover",
+                            "spawnButton",
+                            "speedUpText",
+                            "starterUI",
+                            "step2",
+                            "step3",
+                            "tutorialHand0",
+                            "tutorialHand1",
+                            "tutorialHand2",
+                            "tutorialHand3",
+                            "tutorialText0",
+                            "tutorialText1",
+                            "tutorialText2",
+                            "tutorialText3",
+                            "tutorialText4",
+                            "tutorialText5",
+                            "tutorialText6",
+                            "tutorialUI",
+                            "waitForUpdatesUI"}),
+        NeededWidgets::Of<engine::Image>({"coinIcon", "evoLineFillBar", "fasterBarFill", "fightFill",
+                                          "lineCompletePicture", "newMonsterImg", "nextSprite", "nextWhite", "noThx",
+                                          "playerSpriteImg", "preSprite", "preWhite", "rivalSpriteImg", "speedUpButton",
+                                          "stage1img", "stage2bo", "stage2img", "stage3img", "starterImg"}),
+        NeededWidgets::Of<engine::Text>({"battleInfoText", "coinForSpeedUpText", "coinForTileText", "coinMainText",
+                                         "coinPerSpawnText", "earnedText", "evolutionText", "infoText",
+                                         "lineCompleteText", "playerLvlText", "playerMNameText", "resultText",
+                                         "rivalLvlText", "rivalMNameText", "runnerCountText", "stage2evoLevelText",
+                                         "stage3evoLevelText", "starterLevelText"}),
+        NeededWidgets::Of<engine::Button>({"endBackButton", "endBookButton", "fightButton", "get2x", "noThxB",
+                                           "rainCloseBtn", "rainWatchBtn", "skipCloseBtn", "skipWatchBtn"}),
+        NeededWidgets::Of<engine::Slider>({"evoBar1Fill", "evoBar2Fill", "playerFill", "rivalFill"})};
+    return needed;
 }
 
 }  // namespace lapmon

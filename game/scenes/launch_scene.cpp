@@ -14,13 +14,18 @@ void BuildLaunchScene(engine::World& world, const GameData& data) {
 }
 
 void BuildLoadingScene(engine::World& world, const GameData& data) {
-    WidgetIndex ui(*engine::BuildLayout(world, data.launchLayout), data.launchLayout);
+    WidgetIndex ui(*engine::BuildLayout(world, data.launchLayout), data.launchLayout, LaunchWidgets());
     auto* loader = world.CreateObject("LoadScene_AB")->AddComponent<LoadScene_AB>();
     loader->text = &ui.Object("loadingText")->transform();
     loader->testA = data.services.testA;
     loader->testB = data.services.testB;
     loader->loadDelay = data.content.tuning.launch.abLoadDelay;
     loader->swingSpeed = data.content.tuning.launch.labelSwingSpeed;
+}
+
+const NeededWidgets& LaunchWidgets() {
+    static const NeededWidgets needed{NeededWidgets::Any({"loadingText"})};
+    return needed;
 }
 
 }  // namespace lapmon

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/scenes/game_data.h"
+#include "game/scenes/needed_widgets.h"
 
 namespace lapmon {
 
@@ -13,5 +14,8 @@ inline constexpr const char* kLoadingScene = "loading";
 void BuildLaunchScene(engine::World& world, const GameData& data);
 // The same loading screen with the A/B loader, whose label swings while it waits.
 void BuildLoadingScene(engine::World& world, const GameData& data);
+
+// The widgets of the launch layout that the loading screen looks up.
+const NeededWidgets& LaunchWidgets();
 
 }  // namespace lapmon

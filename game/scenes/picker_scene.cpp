@@ -250,7 +250,7 @@ void OnClick(const WidgetIndex& ui, const char* button, StarterPicker& picker, M
 }
 
 void WireInterface(World& world, const engine::Layout& layout, StarterPicker& picker) {
-    WidgetIndex ui(*engine::BuildLayout(world, layout), layout);
+    WidgetIndex ui(*engine::BuildLayout(world, layout), layout, PickerWidgets());
     picker.startUI = ui.Object("startUI");
     picker.selectionUI = ui.Object("selectionUI");
     picker.pickBtn = ui.Get<engine::Button>("pickBtn");
@@ -285,6 +285,13 @@ void BuildPickerScene(World& world, const GameData& data) {
     BuildEffects(world, *picker, floor);
     BuildCamera(world, *picker, floor);
     WireInterface(world, data.pickerLayout, *picker);
+}
+
+const NeededWidgets& PickerWidgets() {
+    static const NeededWidgets needed{NeededWidgets::Any({"selectionUI", "startUI"}),
+                                      NeededWidgets::Of<engine::Text>({"continueText"}),
+                                      NeededWidgets::Of<engine::Button>({"pickBtn", "reRollButton", "startButton"})};
+    return needed;
 }
 
 }  // namespace lapmon

@@ -6,6 +6,7 @@
 #include "game/scenes/game_scene.h"
 #include "game/scenes/launch_scene.h"
 #include "game/scenes/picker_scene.h"
+#include "game/scenes/services_panel.h"
 #include "game/scenes/standalone_battle_scene.h"
 
 namespace lapmon {
@@ -46,6 +47,14 @@ void RegisterScenes(engine::World& world, const GameData& data) {
             build(w, data);
             Texts::Refresh(w);
         });
+}
+
+void CheckNeededWidgets(const GameData& data) {
+    LaunchWidgets().Check(data.launchLayout);
+    PickerWidgets().Check(data.pickerLayout);
+    GameSceneWidgets().Check(data.gameLayout);
+    StandaloneBattleWidgets().Check(data.standaloneBattleLayout);
+    ServicesPanelWidgets().Check(data.servicesLayout);
 }
 
 }  // namespace lapmon

@@ -89,7 +89,7 @@ void BuildServicesPanel(engine::World& world, const GameData& data) {
     {
         engine::World::BuildScope scope(world);
         canvas = engine::BuildLayout(world, data.servicesLayout);
-        WidgetIndex ui(*canvas, data.servicesLayout);
+        WidgetIndex ui(*canvas, data.servicesLayout, ServicesPanelWidgets());
         auto* settings = canvas->AddComponent<SettingManager>();
         WireSettings(*settings, ui);
         settings->debugWindow = WireDebugWindow(ui);
@@ -100,7 +100,24 @@ void BuildServicesPanel(engine::World& world, const GameData& data) {
     }
     world.DontDestroyOnLoad(canvas);
     Texts::Refresh(world);
-    RegisterDebugTools(world, *WidgetIndex(*canvas, data.servicesLayout).Object("fpsLabel"));
+    RegisterDebugTools(world, *WidgetIndex(*canvas, data.servicesLayout, ServicesPanelWidgets()).Object("fpsLabel"));
+}
+
+const NeededWidgets& ServicesPanelWidgets() {
+    static const NeededWidgets needed{
+        NeededWidgets::Any({"abInputWindow", "cheatsContent", "cheatsWindow", "customInputWindow", "debugWindow",
+                            "langsContent", "panelBts", "pwdPopup", "settingsContent", "soundKnob", "soundOffText",
+                            "soundOnText", "vibrationKnob", "vibrationOffText", "vibrationOnText"}),
+        NeededWidgets::Of<engine::Image>(
+            {"langENFlag", "soundIcon", "soundSwitch", "vibrationIcon", "vibrationSwitch"}),
+        NeededWidgets::Of<engine::Text>({"customTitle", "fpsLabel", "tVersion"}),
+        NeededWidgets::Of<engine::Button>({"bAbCancel", "bAbOk", "bChooseAB", "bClose", "bCloseBlackBG", "bCloseDebug",
+                                           "bDataPrivacy", "bInputCancel", "bInputOk", "bLang", "bMediationDebugger",
+                                           "bPwdCancel", "bPwdOk", "bSound", "bVersion", "bVibration", "langEN",
+                                           "pfDebugButton"}),
+        NeededWidgets::Of<engine::InputField>({"customInput", "pwdInput"}),
+        NeededWidgets::Of<engine::Dropdown>({"abDropdown"})};
+    return needed;
 }
 
 }  // namespace lapmon

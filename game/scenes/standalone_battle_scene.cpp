@@ -11,10 +11,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/battle/cpi_battle.h"
+#include "game/battle/fighters_in_view.h"
 #include "game/battle/fx_lifetime.h"
+#include "game/scenes/battle_scene.h"
 #include "game/scenes/widget_index.h"
-#include "game/visual/material_swapper.h"
-#include "game/visual/random_color.h"
 
 namespace lapmon {
 namespace {
@@ -33,14 +33,17 @@ constexpr Vec3 kEnemyHome{1.7f, 0.6f, 1};
 constexpr Vec3 kCamIdle{0, 5, -12};
 constexpr Vec3 kCamIdleEuler{18, 0, 0};
 // Each monster's viewpoint stands on the other's side, so that a close-up sees it from the front.
-constexpr Vec3 kCamPlayer{3.6f, 2.6f, -1.7f};
-constexpr Vec3 kCamEnemy{-2.2f, 2.4f, -2.6f};
+constexpr Vec3 kCamPlayer{8.3f, 3.5f, -3.2f};
+constexpr Vec3 kCamEnemy{-5.7f, 4, -5.8f};
 constexpr float kFieldOfView = 45;
 constexpr float kMonsterScale = 1.6f;
 constexpr Vec3 kRockHome{-2.3f, 0.4f, 1.8f};
 constexpr Vec3 kDigTStart{1.4f, 0.05f, 0.8f};
 constexpr Vec3 kDigTEnd{-0.7f, 0.05f, 0.4f};
 constexpr Vec3 kStatusAbove{0, 2.2f, 0};
+// The floor lies under both fighters, the rock and the dig's path; holes sit just on it.
+constexpr Vec3 kArenaCentre{0, 0, 0.6f};
+constexpr float kHoleLift = 0.01f;
 // The panels' layout is in canvas pixels; this many world units a pixel, mirrored to face the camera.
 constexpr Vec3 kStatusScale{-0.006f, 0.006f, 0.006f};
 constexpr float kFxSeconds = 1.2f;
@@ -154,26 +157,9 @@ void BuildMonsters(World& world, CPIBattle& battle) {
                                         ->transform());
 }
 
-// The arena wears the autumn theme, with pebbles of every colour along its far edge.
-void BuildAutumnDress(World& world, GameObject& ground) {
-    auto* theme = ground.AddComponent<MaterialSwapper>(Coloured("cpi/autumnGround", {0.78f, 0.52f, 0.24f, 1}));
-    theme->FetchIt();
-    GameObject* pebbles = world.CreateObject("pebbles");
-    for (int i = 0; i < 9; ++i) {
-        GameObject* pebble = world.CreateObject("pebble" + std::to_string(i), &pebbles->transform());
-        float x = -4.0f + static_cast<float>(i);
-        pebble->transform().SetPosition({x, 0.15f, 3.5f + 0.4f * static_cast<float>(i % 3)});
-        pebble->transform().SetLocalScale({0.45f, 0.3f, 0.45f});
-        AddMesh(*pebble, engine::MeshKind::Sphere, Coloured("cpi/pebble", {1, 1, 1, 1}));
-    }
-    pebbles->AddComponent<RandomColor>();
-}
-
+// The game's battle floor, its top at the ground's height.
 void BuildProps(World& world, CPIBattle& battle) {
-    GameObject* ground = Point(world, "ground", {0, 0, 0});
-    ground->transform().SetLocalScale({30, 1, 30});
-    AddMesh(*ground, engine::MeshKind::Plane, Coloured("cpi/ground", {0.45f, 0.62f, 0.35f, 1}));
-    BuildAutumnDress(world, *ground);
+    BuildBattleFloor(world, kArenaCentre - Vec3{0, kBattleFloorHeight, 0});
 
     GameObject* rock = Point(world, "rock", kRockHome);
     rock->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
@@ -200,7 +186,7 @@ void BuildProps(World& world, CPIBattle& battle) {
     battle.digTEnd = &Point(world, "digTEnd", kDigTEnd)->transform();
     for (auto [field, name, at] : {std::tuple{&CPIBattle::dugHoleStart, "dugHoleStart", kEnemyHome},
                                    {&CPIBattle::dugHoleEnd, "dugHoleEnd", kDigTEnd}}) {
-        GameObject* hole = Point(world, name, {at.x, 0.02f, at.z});
+        GameObject* hole = Point(world, name, {at.x, kHoleLift, at.z});
         GameObject* pit = world.CreateObject(std::string(name) + "Pit", &hole->transform());
         pit->transform().SetLocalScale({1.2f, 0.02f, 1.2f});
         AddMesh(*pit, engine::MeshKind::Cylinder, Coloured("cpi/hole", {0.2f, 0.14f, 0.08f, 1}));
@@ -222,12 +208,29 @@ void BuildProps(World& world, CPIBattle& battle) {
     battle.spitFx = spit;
 }
 
+// The lens keeps both fighters whole through every shot of the attacks.
+void KeepFightersInView(World& world, const Content& content, const CPIBattle& battle) {
+    GameObject* lens = world.Find("Main Camera");
+    if (!lens) return;
+    auto* framing = lens->AddComponent<FightersInView>();
+    framing->fieldOfView = kFieldOfView;
+    for (auto [side, looks] : {std::pair{battle.playerObj, kPlayerLooks}, {battle.enemyObj, kEnemyLooks}}) {
+        Transform* body = side && side->childCount() > 0 ? side->GetChild(0) : nullptr;
+        for (const SpeciesData& species : content.species)
+            if (body && species.name == looks)
+                framing->fighters.push_back({body->gameObject().name(), body, BoundsOf(species.art)});
+    }
+}
+
 void WireInterface(World& world, const engine::Layout& layout, CPIBattle& battle) {
     GameObject* canvas = engine::BuildLayout(world, layout);
-    WidgetIndex ui(*canvas, layout);
+    WidgetIndex ui(*canvas, layout, StandaloneBattleWidgets());
     battle.buttons = &ui.Object("buttons")->transform();
     battle.fireBtn = ui.Get<engine::Image>("fireBtn");
     battle.groundBtn = ui.Get<engine::Image>("groundBtn");
+    // Each button's kit face lies over it and lets presses through: the battle colours the button
+    // beneath, white at rest, and the face keeps the kit's look.
+    for (const char* face : {"fireBtnFace", "groundBtnFace"}) ui.Get<engine::Image>(face)->SetRaycastTarget(false);
     ui.Get<engine::Button>("fireBtn")->onClick.AddListener([ref = engine::Ref<CPIBattle>(&battle)] {
         if (ref) ref->PlayerFireAttack();
     });
@@ -280,8 +283,19 @@ void BuildStandaloneBattleScene(World& world, const GameData& data) {
     battle->uiScale = kStatusScale;
     BuildCamera(world, *battle);
     BuildMonsters(world, *battle);
+    KeepFightersInView(world, data.content, *battle);
     BuildProps(world, *battle);
     WireInterface(world, data.standaloneBattleLayout, *battle);
+}
+
+const NeededWidgets& StandaloneBattleWidgets() {
+    static const NeededWidgets needed{
+        NeededWidgets::Any({"buttons", "enemyStatus", "playerStatus"}),
+        NeededWidgets::Of<engine::Image>(
+            {"enemyExpFill", "enemyHealthFill", "fireBtnFace", "groundBtnFace", "playerExpFill", "playerHealthFill"}),
+        NeededWidgets::Of<engine::Text>({"enemyLevelText", "playerLevelText"}),
+        NeededWidgets::Of<engine::Button>({"fireBtn", "groundBtn"})};
+    return needed;
 }
 
 }  // namespace lapmon

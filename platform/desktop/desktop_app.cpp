@@ -110,7 +110,7 @@ int RunInWindow(GameWindow& window, const Options& options, const session::Sessi
                 std::ostream& err) {
     DesktopServices services(options.screenshot.empty());
     session::Session session(options, inputs, out);
-    gles::Renderer renderer(inputs.data.content);
+    gles::Renderer renderer(inputs.data.content, inputs.data.styles);
     // The screenshot shows the trails that the script's frames left.
     if (!options.screenshot.empty()) session.SetAfterFrame([&] { renderer.RememberTrails(session.engine().world()); });
     int replayed = 0;

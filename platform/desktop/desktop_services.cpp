@@ -12,6 +12,9 @@ void LoggedHaptics::Medium() { engine::Log::Debug("haptics: medium impact"); }
 void LoggedHaptics::Heavy() { engine::Log::Debug("haptics: heavy impact"); }
 void LoggedHaptics::Success() { engine::Log::Debug("haptics: success pattern"); }
 void LoggedHaptics::Failure() { engine::Log::Debug("haptics: failure pattern"); }
+void LoggedHaptics::Pattern(const std::vector<int>& milliseconds) {
+    engine::Log::Debug("haptics: pattern " + Written(milliseconds));
+}
 
 void SystemBrowser::Open(const std::string& url) {
     if (!frontend::MayOpenAddress(url)) return;

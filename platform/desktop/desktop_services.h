@@ -15,6 +15,7 @@ public:
     void Heavy() override;
     void Success() override;
     void Failure() override;
+    void Pattern(const std::vector<int>& milliseconds) override;
 };
 
 // Opens web addresses with xdg-open, started directly with the address as its one argument.

@@ -153,6 +153,14 @@ Samples Pop(int rate) {
     return t.Finish();
 }
 
+// A short rising swish as two monsters slide together.
+Samples Meet(int rate) {
+    Track t(rate, 0.15);
+    t.Noise(0, 0.12, 0.18, 40);
+    t.Tone(0, 0.12, 500, 1300, 0.2, 20);
+    return t.Finish();
+}
+
 Samples Hit(int rate) {
     Track t(rate, 0.25);
     t.Noise(0, 0.12, 0.6, 25);
@@ -246,6 +254,7 @@ std::map<std::string, Samples> SynthesiseClips(int sampleRate) {
         {"purchase", Purchase(sampleRate)},
         {"coinLand", CoinLand(sampleRate)},
         {"payout", Payout(sampleRate)},
+        {"meet", Meet(sampleRate)},
         {"pop", Pop(sampleRate)},
         {"hit", Hit(sampleRate)},
         {"heal", Heal(sampleRate)},

@@ -11,7 +11,7 @@ using Samples = std::vector<float>;
 
 // The game's sounds, synthesised so that no asset files are needed: the effects "spawn", "coin",
 // "drop", "getBack" and "merge", the answers' clips ("press", "purchase", "coinLand", "payout",
-// "pop", "hit", "heal", "great", "ouch", "victory", "defeat", "lineComplete"), and the loops "music_board", "music_battle", "rain" and
+// "meet", "pop", "hit", "heal", "great", "ouch", "victory", "defeat", "lineComplete"), and the loops "music_board", "music_battle", "rain" and
 // "sunny", whose ends join without a click.
 std::map<std::string, Samples> SynthesiseClips(int sampleRate);
 

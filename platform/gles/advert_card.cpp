@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 
 namespace lapmon::gles {
 namespace {
@@ -12,27 +13,37 @@ namespace {
 using engine::Color;
 using engine::Rect;
 
+// On the reference canvas; the card keeps to the middle of the canvas in use.
+constexpr Rect kCard{90, 470, 900, 1000};
+constexpr float kCloseSide = 110, kCloseInset = 36;
+
 std::vector<engine::TextLine> Line(const std::string& text, float size, Color color) {
     return {engine::TextLine{{engine::TextRun{text, size, color}}}};
 }
 
-void Text(CanvasRenderer& canvas, Rect box, const std::string& text, float size, Color color) {
-    canvas.Label(CornersOf(box), {box.width, box.height}, Line(text, size, color), size,
-                 engine::TextAnchor::MiddleCenter, 1);
+void Text(CanvasRenderer& canvas, Rect box, const std::string& text, float size, Color color,
+          engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
+    canvas.Label(CornersOf(box), {box.width, box.height}, Line(text, size, color), size, anchor, 1);
 }
 
-// The card's middle is laid out on the reference canvas, centred in the canvas in use.
 Rect Centred(Rect box) {
     engine::Vec2 shift = (engine::Canvas::SizeInUse() - engine::Canvas::kReferenceResolution) * 0.5f;
     return {box.x + shift.x, box.y + shift.y, box.width, box.height};
 }
 
+// A shape in one of the kit's styles.
+void Styled(CanvasRenderer& canvas, const engine::StyleSheet& styles, const char* style, Rect box) {
+    engine::WidgetDef def =
+        engine::StyledWidget(styles, "advertCard", engine::WidgetKind::Image, style, {}, {box.width, box.height});
+    canvas.Card(CornersOf(box), def.color, def.frame);
+}
+
 }  // namespace
 
-// At the top right corner, wherever the canvas's corner is.
+// The kit's round close at the card's top right.
 Rect AdvertCloseControl() {
-    engine::Vec2 size = engine::Canvas::SizeInUse();
-    return {size.x - 180, size.y - 180, 140, 140};
+    return Centred({kCard.x + kCard.width - kCloseInset - kCloseSide, kCard.y + kCard.height - kCloseInset - kCloseSide,
+                    kCloseSide, kCloseSide});
 }
 
 bool HitsAdvertClose(engine::Vec2 p) {
@@ -40,23 +51,30 @@ bool HitsAdvertClose(engine::Vec2 p) {
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
-void DrawAdvertCard(CanvasRenderer& canvas, float secondsLeft, float countdownSeconds) {
+// Another maker's advert in the game's own card, marked "Ad" so that it still reads as one.
+void DrawAdvertCard(CanvasRenderer& canvas, const engine::StyleSheet& styles, float secondsLeft,
+                    float countdownSeconds) {
     const engine::Vec2 size = engine::Canvas::SizeInUse();
-    canvas.Panel(CornersOf({0, 0, size.x, size.y}), {0.04f, 0.06f, 0.13f, 0.97f}, 0);
-    canvas.Panel(CornersOf(Centred({90, 430, 900, 1100})), {0.12f, 0.16f, 0.3f, 1}, 48);
-    Text(canvas, Centred({90, 1390, 900, 60}), "SPONSORED", 40, {0.6f, 0.68f, 0.85f, 1});
-    canvas.Picture(CornersOf(Centred({360, 960, 360, 360})), "advert", {1, 1, 1, 1});
-    Text(canvas, Centred({120, 800, 840, 110}), "Your reward is on its way!", 58, {1, 1, 1, 1});
+    const Color ink = styles.Colour("ink"), soft = styles.Colour("secondaryText"), white = styles.Colour("white");
+    canvas.Panel(CornersOf({0, 0, size.x, size.y}), styles.Colour("night"), 0);
+    Styled(canvas, styles, "panel.card", Centred(kCard));
+    const Rect mark{kCard.x + 44, kCard.y + kCard.height - 44 - 64, 104, 64};
+    canvas.Panel(CornersOf(Centred(mark)), styles.Colour("advert"), 18);
+    Text(canvas, Centred(mark), "Ad", 38, white);
+    Text(canvas, Centred({mark.x + mark.width + 20, mark.y, 260, mark.height}), "Sponsored", 34, soft,
+         engine::TextAnchor::MiddleLeft);
+    canvas.Picture(CornersOf(Centred({360, 930, 360, 360})), "advert", {1, 1, 1, 1});
+    Text(canvas, Centred({120, 790, 840, 90}), "Your reward is on its way!", 50, ink);
     int seconds = static_cast<int>(std::ceil(std::max(secondsLeft, 0.0f)));
-    Text(canvas, Centred({120, 680, 840, 90}), "Reward in " + std::to_string(seconds) + " s", 64,
-         {1, 0.84f, 0.25f, 1});
+    Text(canvas, Centred({120, 680, 840, 90}), "Reward in " + std::to_string(seconds) + " s", 60, ink);
     float done = countdownSeconds > 0 ? std::clamp(1 - secondsLeft / countdownSeconds, 0.0f, 1.0f) : 1;
-    canvas.Panel(CornersOf(Centred({190, 560, 700, 28})), {0, 0, 0, 0.4f}, 14);
-    if (done > 0) canvas.Panel(CornersOf(Centred({190, 560, 700 * done, 28})), {0.56f, 0.89f, 0.53f, 1}, 14);
+    canvas.Panel(CornersOf(Centred({190, 580, 700, 28})), styles.Colour("inkSoft"), 14);
+    if (done > 0) canvas.Panel(CornersOf(Centred({190, 580, 700 * done, 28})), styles.Colour("good"), 14);
     Rect close = AdvertCloseControl();
-    canvas.Panel(CornersOf(close), {0, 0, 0, 0.55f}, close.width / 2);
-    Text(canvas, close, "\u00D7", 96, {1, 1, 1, 1});
-    Text(canvas, {close.x - 320, close.y - 90, 460, 60}, "close without reward", 32, {0.6f, 0.68f, 0.85f, 1});
+    Styled(canvas, styles, "button.close", close);
+    Text(canvas, close, "\u00D7", 80, white);
+    Text(canvas, {close.x - 400, close.y, 380, close.height}, "close without reward", 30, soft,
+         engine::TextAnchor::MiddleRight);
 }
 
 }  // namespace lapmon::gles

@@ -328,7 +328,9 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (simple && framed) DrawFrame(frame, corners, size, surface.radius, image.color().a > 0.002f ? color.a : alpha);
     // The darker edge vanishes under a button that sinks while held.
     bool sinks = held && frame.sink > 0;
-    if (control && simple && !sinks && color.a > 0.002f)
+    // A control's face, or an image a kit style gives one (a face laid on a control or a scene
+    // button), stands on its darker edge.
+    if ((control || frame.lip > 0) && simple && !sinks && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
     if (color.a > 0.002f) batch_.Patch(surface, polygon);
     if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
@@ -418,6 +420,14 @@ void CanvasRenderer::Panel(const Corners& corners, Color color, float radius) {
     Surface surface = SurfaceOf(corners, SizeOf(corners), color);
     surface.radius = radius;
     batch_.Whole(surface);
+}
+
+void CanvasRenderer::Card(const Corners& corners, Color color, const engine::Frame& frame) {
+    Vec2 size = SizeOf(corners);
+    float radius = std::min(std::min(size.x, size.y) * 0.5f, std::max(frame.radius, 0.0f));
+    DrawFrame(frame, corners, size, radius, color.a);
+    if (frame.lip > 0) DrawButtonLip(corners, size, color, radius, frame.lip);
+    Panel(corners, color, radius);
 }
 
 void CanvasRenderer::Picture(const Corners& corners, const std::string& sprite, Color color) {

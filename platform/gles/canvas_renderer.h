@@ -40,6 +40,8 @@ public:
     // Primitives in the space the last Begin set up, for overlays the platform draws itself.
     void BeginScreen(engine::Vec2 reference, engine::Vec2 viewport);
     void Panel(const Corners& corners, engine::Color color, float radius);
+    // A panel in a kit style's frame: its shadow, border and a button's darker edge beneath.
+    void Card(const Corners& corners, engine::Color color, const engine::Frame& frame);
     void Picture(const Corners& corners, const std::string& sprite, engine::Color color);
     // A picture beside a label's text, centred with it.
     struct LabelIcon {

@@ -15,8 +15,9 @@ const engine::Color kMeadowFar{0.42f, 0.64f, 0.4f, 1}, kMeadowNear{0.28f, 0.5f, 
 
 }  // namespace
 
-Renderer::Renderer(const Content& content, const std::string& fontPath)
-    : font_(fontPath),
+Renderer::Renderer(const Content& content, const engine::StyleSheet& styles, const std::string& fontPath)
+    : styles_(styles),
+      font_(fontPath),
       canvas_(batch_, sprites_, font_),
       scene_(content, batch_),
       portraits_(scene_),
@@ -88,7 +89,7 @@ void Renderer::Render(const engine::World& world, Viewport game, const Overlay& 
         if (inset != main && inset->isActiveAndEnabled()) DrawInset(world, *inset, game);
     if (overlay.advertSecondsLeft) {
         canvas_.BeginScreen(engine::Canvas::SizeInUse(), viewport);
-        DrawAdvertCard(canvas_, *overlay.advertSecondsLeft, overlay.advertCountdownSeconds);
+        DrawAdvertCard(canvas_, styles_, *overlay.advertSecondsLeft, overlay.advertCountdownSeconds);
         batch_.Flush();
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/ui/style_sheet.h"
 #include "game/core/content.h"
 #include "platform/gles/canvas_renderer.h"
 #include "platform/gles/font_atlas.h"
@@ -30,7 +31,9 @@ struct Overlay {
 class Renderer {
 public:
     // Throws RenderError when a shader does not build or the font cannot be read.
-    explicit Renderer(const Content& content, const std::string& fontPath = FontAtlas::DefaultPath());
+    // `styles` is the interface kit the platform's own overlays are drawn in.
+    Renderer(const Content& content, const engine::StyleSheet& styles,
+             const std::string& fontPath = FontAtlas::DefaultPath());
 
     void Render(const engine::World& world, Viewport game, const Overlay& overlay = {});
     // For frames that are stepped but not drawn, such as a script's before its screenshot.
@@ -43,6 +46,7 @@ private:
     void DrawScene(const engine::World& world, const engine::Camera& camera);
     void DrawInset(const engine::World& world, const engine::Camera& camera, Viewport game);
 
+    engine::StyleSheet styles_;
     FontAtlas font_;
     SpriteBatch batch_;
     SpriteCache sprites_;

@@ -40,8 +40,11 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius) {
 }
 
 void main() {
-    // A blurred shape fades inside its outline, so that the quad never cuts it.
-    float d = RoundedBox(vLocal.xy, vLocal.zw, vParams.x) + vParams.y * 0.5;
+    // A blurred shape fades inside its outline, so that the quad never cuts it; a hole's colour
+    // fades in outside its outline, reaching full at the quad's edges.
+    bool hole = vParams.z > 4.5;
+    float box = RoundedBox(vLocal.xy, hole ? vLocal.zw - vParams.y : vLocal.zw, vParams.x);
+    float d = hole ? vParams.y * 0.5 - box : box + vParams.y * 0.5;
     float blur = max(max(fwidth(d), 1e-4), vParams.y);
     float a = vColor.a * clamp(0.5 - d / blur, 0.0, 1.0);
     if (a <= 0.002) discard;
@@ -104,7 +107,8 @@ engine::Color Bilinear(const std::array<engine::Color, 4>& c, engine::Vec2 st) {
 
 SpriteBatch::Program SpriteBatch::ProgramFor(SurfaceMode mode) {
     switch (mode) {
-        case SurfaceMode::Shape: return Program::shape;
+        case SurfaceMode::Shape:
+        case SurfaceMode::Hole: return Program::shape;
         case SurfaceMode::Picture:
         case SurfaceMode::Glyph:
         case SurfaceMode::Outline: return Program::textured;

@@ -15,6 +15,8 @@ enum class SurfaceMode {
     Glyph,    // a signed-distance glyph: the colour inside `edge`
     Flat,     // the colours alone over the whole quad, the cheapest to fill (backdrops)
     Outline,  // the colour inside the texture's shape: a picture flashed one colour
+    Hole,     // the colour outside a rounded rectangle `softness` inside the quad's edges, fading
+              // in over that margin (a lit opening in a dark overlay)
 };
 
 // A quad to draw a part of: canvas panels, pictures, glyphs and particle billboards alike.
@@ -25,7 +27,7 @@ struct Surface {
     SurfaceMode mode = SurfaceMode::Shape;
     float radius = 0;    // Shape: the corner radius
     float edge = 0.5f;   // Glyph: the atlas value of the outline
-    float softness = 0;  // extra blur: Shape in its units, Glyph in atlas values
+    float softness = 0;  // extra blur: Shape and Hole in its units, Glyph in atlas values
     GLuint texture = 0;
     std::array<float, 4> uv{0, 0, 1, 1};  // u and v at the bottom-left and at the top-right
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "engine/physics/camera.h"
@@ -62,28 +64,17 @@ json Whole(const engine::Rect& r) {
     return json::array({std::lround(r.x), std::lround(r.y), std::lround(r.width), std::lround(r.height)});
 }
 
-// The interface objects' widgets of type T, each the first of its kind on its object, by the
-// object's name.
-template <class T, class Entry>
-void AddWidgets(json& map, const engine::World& world, Entry entry) {
-    for (engine::Component* component : world.ComponentsOfType<T>()) {
-        const engine::GameObject& object = component->gameObject();
-        if (object.destroyed() || object.GetComponent<T>() != component ||
-            !object.GetComponent<engine::RectTransform>())
-            continue;
-        if (std::optional<json> value = entry(static_cast<const T&>(*component))) map[object.name()] = *value;
-    }
-}
-
 // The live objects that have a rectangle, by name; among ones of the same name the later one
 // comes last, so that it is the one a name map keeps.
 std::vector<const engine::RectTransform*> RectsByName(const engine::World& world) {
-    std::vector<const engine::RectTransform*> rects;
+    std::vector<std::pair<std::string_view, const engine::RectTransform*>> named;
     for (engine::Component* rect : world.ComponentsOfType<engine::RectTransform>())
-        if (!rect->gameObject().destroyed()) rects.push_back(static_cast<const engine::RectTransform*>(rect));
-    std::stable_sort(rects.begin(), rects.end(), [](const engine::RectTransform* a, const engine::RectTransform* b) {
-        return a->gameObject().name() < b->gameObject().name();
-    });
+        if (!rect->gameObject().destroyed())
+            named.emplace_back(rect->gameObject().name(), static_cast<const engine::RectTransform*>(rect));
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const engine::RectTransform*> rects;
+    rects.reserve(named.size());
+    for (const auto& entry : named) rects.push_back(entry.second);
     return rects;
 }
 
@@ -93,29 +84,29 @@ void PutLast(json& map, const std::string& name, json value) {
     entries.insert_or_assign(entries.end(), name, std::move(value));
 }
 
-// Every interface object by name: whether it shows, and what its widgets hold. Read from the
-// world's lists of each widget type, not by asking every object for each.
+// Every interface object by name: whether it shows, and what its widgets hold (each the first of
+// its kind on its object). One walk of the world's rectangles in name order, each entry put at the
+// end of its map.
 void AddInterface(json& state, const engine::World& world) {
     json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
          fills = json::object(), rects = json::object();
     const engine::PressCovers covers;
     for (const engine::RectTransform* rect : RectsByName(world)) {
         const engine::GameObject& object = rect->gameObject();
-        PutLast(active, object.name(), object.activeInHierarchy());
+        const std::string& name = object.name();
+        PutLast(active, name, object.activeInHierarchy());
         bool shows = Visible(object, covers);
-        PutLast(visible, object.name(), shows);
+        PutLast(visible, name, shows);
         if (shows)
-            if (std::optional<engine::Rect> box = ScreenBox(*rect)) PutLast(rects, object.name(), Whole(*box));
+            if (std::optional<engine::Rect> box = ScreenBox(*rect)) PutLast(rects, name, Whole(*box));
+        if (const auto* text = object.GetComponent<engine::Text>()) PutLast(texts, name, text->text());
+        if (const auto* button = object.GetComponent<engine::Button>()) PutLast(buttons, name, button->IsInteractable());
+        if (const auto* slider = object.GetComponent<engine::Slider>())
+            PutLast(fills, name, slider->value());
+        else if (const auto* image = object.GetComponent<engine::Image>();
+                 image && image->type() == engine::ImageType::Filled)
+            PutLast(fills, name, image->fillAmount());
     }
-    AddWidgets<engine::Text>(texts, world, [](const engine::Text& text) { return json(text.text()); });
-    AddWidgets<engine::Button>(buttons, world,
-                               [](const engine::Button& button) { return json(button.IsInteractable()); });
-    AddWidgets<engine::Slider>(fills, world, [](const engine::Slider& slider) { return json(slider.value()); });
-    AddWidgets<engine::Image>(fills, world, [](const engine::Image& image) -> std::optional<json> {
-        if (image.type() != engine::ImageType::Filled || image.gameObject().GetComponent<engine::Slider>())
-            return std::nullopt;
-        return json(image.fillAmount());
-    });
     state["active"] = std::move(active);
     state["visible"] = std::move(visible);
     state["texts"] = std::move(texts);

@@ -36,23 +36,6 @@ int StartScene(const std::string& name, const GameData& data) {
     return static_cast<int>(found - names.begin());
 }
 
-// Builds every scene once on a scratch engine, so that content the code cannot build a scene
-// from is refused at the start and not when a run first reaches that scene.
-void CheckScenesBuild(const GameData& data) {
-    struct QuietLog {
-        engine::Log::Sink previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        ~QuietLog() { engine::Log::SetSink(std::move(previous)); }
-    } quiet;
-    HeadlessServices standIns;
-    engine::NoAnalytics analytics;
-    engine::AnalyticsSink::Scope analyticsScope(analytics);
-    engine::Engine scratch(engine::Prefs::InMemory());
-    RegisterScenes(scratch.world(), data);
-    CreateServicesRoot(scratch.world(), data.services);
-    BuildServicesPanel(scratch.world(), data);
-    for (int scene = 0; scene < scratch.world().SceneCount(); ++scene) scratch.world().LoadSceneNow(scene);
-}
-
 }  // namespace
 
 SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
@@ -66,7 +49,8 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     if (!replayed && !options.prefsFile.empty()) inputs.prefs = ReadPrefsFile(options.prefsFile);
     inputs.commands = ReadScript(options, in);
     inputs.data = LoadGameData(DefaultContentFolder());
-    CheckScenesBuild(inputs.data);
+    // A scene whose layout lacks a widget is refused now, not when a run first reaches it.
+    CheckNeededWidgets(inputs.data);
     inputs.sceneName = replayed ? replayed->scene : options.scene;
     inputs.scene = StartScene(inputs.sceneName, inputs.data);
     inputs.ads = replayed ? replayed->ads : options.ads;

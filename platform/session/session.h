@@ -102,8 +102,8 @@ public:
     // The canvas grows to the shape of the screen (drawable pixels or window units alike); the
     // engine's screen is the canvas in use, in canvas pixels.
     void SetScreenShape(engine::Vec2 shape);
-    // The phone's safe insets, in the same units as the shape last given (a browser's
-    // env(safe-area-inset-*) times its pixel ratio, over its drawable): the interface keeps inside.
+    // The phone's safe insets, in the same units as `shape` (a browser's env(safe-area-inset-*)
+    // over its size in CSS pixels): the interface keeps inside.
     void SetSafeInsets(engine::ScreenInsets insets, engine::Vec2 shape);
     // Called after every frame that Frame steps.
     void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }

@@ -14,6 +14,7 @@
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "platform/frontend/draw_frame.h"
+#include "platform/frontend/key_text.h"
 #include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_router.h"
 #include "platform/frontend/services.h"
@@ -32,6 +33,8 @@ extern "C" {
 // A line on the page: one that stops the game stays, one that it plays on after fades.
 void lapmon_page_message(const char* text, bool fades);
 void lapmon_page_first_frame();
+// The screen's safe insets in CSS pixels: left, bottom, right, top.
+void lapmon_page_safe_insets(float* out);
 // One line of the engine's log on the browser's console, at the console level of its own.
 void lapmon_page_log(int level, const char* text);
 // Opens the save in the background and then calls lapmon_save_opened(app), however it went.
@@ -50,14 +53,6 @@ constexpr const char* kReplayDownload = "lapmon-replay.jsonl, downloaded";
 constexpr float kLongestFrameSeconds = 0.1f;
 
 using WebServices = frontend::Services<WebAudioOut, WebHaptics, WebBrowser>;
-
-// Whether UTF-8 text holds exactly one character: one byte that is not a continuation byte.
-bool IsOneCharacter(const char* utf8) {
-    int starts = 0;
-    for (const char* c = utf8; *c; ++c)
-        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++starts;
-    return starts == 1;
-}
 
 void ShowOnPage(std::string line, bool fades = false) {
     while (!line.empty() && line.back() == '\n') line.pop_back();
@@ -119,7 +114,8 @@ private:
         pointer_ = std::make_unique<frontend::PointerRouter>(session_->adverts());
         CreateContext();
         FitCanvas();
-        renderer_ = std::make_unique<gles::Renderer>(inputs_.data.content, "/fonts/DejaVuSans-Bold.ttf");
+        renderer_ = std::make_unique<gles::Renderer>(inputs_.data.content, inputs_.data.styles,
+                                                     "/fonts/DejaVuSans-Bold.ttf");
     }
 
     void CreateContext() {
@@ -150,6 +146,22 @@ private:
         drawable_ = drawable;
         session_->SetScreenShape(drawable);
         emscripten_set_canvas_element_size(kCanvas, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+        insetsStale_ = true;
+    }
+
+    // A phone's notch, rounded corners and home bar, as the page reads them, keep the anchored
+    // widgets inward; the page changes them only as it is resized or turned.
+    void FitSafeInsets() {
+        if (!insetsStale_) return;
+        insetsStale_ = false;
+        float sides[4] = {};
+        lapmon_page_safe_insets(sides);
+        session_->SetSafeInsets({sides[0], sides[1], sides[2], sides[3]}, cssSize_);
+    }
+
+    static EM_BOOL OnReshape(int, const void*, void* data) {
+        static_cast<WebApp*>(data)->insetsStale_ = true;
+        return false;
     }
 
     gles::Viewport GameViewport() const { return frontend::WholeDrawable(drawable_); }
@@ -170,6 +182,14 @@ private:
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebApp::OnMouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebApp::OnMouse);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebApp::OnKey);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
+                                       [](int type, const EmscriptenUiEvent* event, void* data) {
+                                           return OnReshape(type, event, data);
+                                       });
+        emscripten_set_orientationchange_callback(
+            this, false, [](int type, const EmscriptenOrientationChangeEvent* event, void* data) {
+                return OnReshape(type, event, data);
+            });
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* data) {
@@ -203,8 +223,8 @@ private:
         return true;
     }
 
-    // Space as on the desktop, and keyboard text for a focused entry: a key whose value is one
-    // character types it, backspace erases. Shortcuts stay the browser's.
+    // Space as on the desktop, and keyboard text for a focused entry; backspace erases.
+    // Shortcuts stay the browser's.
     static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void* data) {
         frontend::PointerRouter& pointer = *static_cast<WebApp*>(data)->pointer_;
         const std::string code = event->code;
@@ -213,13 +233,15 @@ private:
             pointer.Erase();
             return true;
         }
-        if (event->ctrlKey || event->metaKey || event->altKey || !IsOneCharacter(event->key)) return code == "Space";
+        if (!frontend::KeyTypesText(event->key, event->ctrlKey, event->altKey, event->metaKey))
+            return code == "Space";
         pointer.Type(event->key);
         return true;
     }
 
     void Frame() {
         FitCanvas();
+        FitSafeInsets();
         double now = emscripten_get_now();
         float delta = std::min(static_cast<float>((now - lastFrame_) / 1000), kLongestFrameSeconds);
         lastFrame_ = now;
@@ -246,6 +268,7 @@ private:
     std::unique_ptr<gles::Renderer> renderer_;
     engine::Vec2 cssSize_{1, 1}, drawable_{0, 0};
     double lastFrame_ = 0;
+    bool insetsStale_ = true;
     bool drewFirstFrame_ = false;
     bool toldOfQuit_ = false;
 };

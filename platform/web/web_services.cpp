@@ -17,6 +17,7 @@ void WebHaptics::Medium() { lapmon_vibrate("20"); }
 void WebHaptics::Heavy() { lapmon_vibrate("40"); }
 void WebHaptics::Success() { lapmon_vibrate("20,60,20"); }
 void WebHaptics::Failure() { lapmon_vibrate("60,40,60"); }
+void WebHaptics::Pattern(const std::vector<int>& milliseconds) { lapmon_vibrate(Written(milliseconds).c_str()); }
 
 void WebBrowser::Open(const std::string& url) {
     if (!frontend::MayOpenAddress(url)) return;

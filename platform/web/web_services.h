@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/services/analytics.h"
 #include "engine/services/browser.h"
@@ -15,6 +16,7 @@ public:
     void Heavy() override;
     void Success() override;
     void Failure() override;
+    void Pattern(const std::vector<int>& milliseconds) override;
 };
 
 // Opens web addresses in a new tab that cannot reach back into the game's page.

@@ -49,7 +49,8 @@ TEST_F(Board, EqualMonstersMergeOntoTheTargetTile) {
     EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 1u);
     EXPECT_NEAR(DistanceToAnchor(*monster(1), tile(1)), 0, 1e-3);
     EXPECT_EQ(ClipsPlayed("merge"), 1);
-    EXPECT_EQ(haptics_.calls(), std::vector{engine::HapticKind::Medium});
+    using enum engine::HapticKind;
+    EXPECT_EQ(haptics_.calls(), (std::vector{Pattern, Pattern, Medium})) << "two purchases, then the merge";
 }
 
 TEST_F(Board, ADropAnywhereElseGlidesHomeAndStoresNothing) {

@@ -181,6 +181,11 @@ const BrokenCase kBrokenCases[] = {
      "must not be below tiltDrawMin"},
     {"NumberOutOfRange", "tuning.json", [](json& d) { d["economy"]["startPrice"] = 0; }, "economy.startPrice",
      "expected a whole number from 1 to 2147483647 (found 0)"},
+    {"VibrationTooLong", "tuning.json",
+     [](json& d) { d["feedback"]["haptics"]["lineComplete"] = {400, 400, 400}; }, "feedback.haptics.lineComplete",
+     "lasts 1200 ms, more than 1000"},
+    {"VibrationEmpty", "tuning.json", [](json& d) { d["feedback"]["haptics"]["purchase"] = json::array(); },
+     "feedback.haptics.purchase", "expected 1 to 9 entries (found 0)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Content, BrokenContentTest, ::testing::ValuesIn(kBrokenCases),

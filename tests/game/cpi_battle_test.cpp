@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/input/input.h"
 #include "tests/game/board_fixture.h"
 
 namespace lapmon {
@@ -49,6 +50,36 @@ protected:
     }
     float ButtonsHeight() { return battle().buttons->position().y; }
 };
+
+// Through the fire attack and the spit that answers it, then the rock throw, sampled every tenth
+// of a second: each fighter above the ground stands whole on the canvas, in every shot and in every
+// camera move between shots.
+TEST_F(StandaloneBattle, BothFightersStayWholeThroughEveryShotOfTheAttacks) {
+    auto lookUntil = [this](const std::function<bool()>& done, const char* attack) {
+        int looked = 0;
+        for (int step = 0; step < 300 && !done(); ++step) {
+            Play("wait 0.1\n");
+            nlohmann::json view = Dump()["fightersInView"];
+            for (const auto& [name, fighter] : view["fighters"].items()) {
+                if (!fighter["aboveGround"]) continue;
+                ++looked;
+                const nlohmann::json& box = fighter["screen"];
+                float x = box[0], y = box[1], w = box[2], h = box[3];
+                const engine::Vec2 canvas = engine::Input::kReferenceScreenSize;
+                EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= canvas.x && y + h <= canvas.y)
+                    << attack << ": " << name << " at " << Now() << " s is [" << x << ", " << y << ", " << w << ", "
+                    << h << "] with the lens at " << view["fieldOfView"];
+            }
+        }
+        EXPECT_GT(looked, 20) << attack;
+    };
+    auto is = [this](GameState state) { return [this, state] { return battle().gameState == state; }; };
+    Play("tap fireBtn\n");
+    lookUntil(is(GameState::enemyAttacks), "fire");
+    lookUntil(is(GameState::idle), "spit");
+    Play("wait 1\ntap groundBtn\n");
+    lookUntil(is(GameState::enemyAttacks), "rock throw");
+}
 
 TEST_F(StandaloneBattle, ButtonTapsPlayABattleToItsEndAndAZeroFillEndsItForGood) {
     // Amounts that reach exactly zero: two player hits empty the enemy's bar.

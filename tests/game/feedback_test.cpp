@@ -26,6 +26,21 @@ protected:
             if (item["kind"] == kind) return item;
         return nullptr;
     }
+    // What the phone was asked to feel since the `from`th request: "medium", "heavy", "success",
+    // "failure", or a pattern's milliseconds "20,60,20".
+    std::vector<std::string> Felt(size_t from = 0) const {
+        static const char* const kKinds[] = {"medium", "heavy", "success", "failure"};
+        std::vector<std::string> felt;
+        size_t pattern = 0;
+        for (size_t i = 0; i < haptics_.calls().size(); ++i) {
+            bool isPattern = haptics_.calls()[i] == engine::HapticKind::Pattern;
+            std::string said = isPattern ? engine::Haptics::Written(haptics_.patterns()[pattern++])
+                                         : kKinds[static_cast<int>(haptics_.calls()[i])];
+            if (i >= from) felt.push_back(said);
+        }
+        return felt;
+    }
+    std::vector<std::string> Pattern(const std::vector<int>& ms) const { return {engine::Haptics::Written(ms)}; }
     std::string Hundredths(float share) { return std::to_string(static_cast<int>(std::lround(share * 100))); }
     // Taps the gauge at `angle` in a quick battle of the spark.
     void HitAt(float angle) {
@@ -35,14 +50,17 @@ protected:
     }
 };
 
-// Each action's answer holds its exact amount within 0.2 s, and the counter shows the stored
-// balance within a second, however it was reached.
+// Each action's answer holds its exact amount within 0.2 s, the counter shows the stored balance
+// within a second, however it was reached, and the phone has felt what the action gives.
 TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) {
+    const HapticPatterns& patterns = tuning().feedback.haptics;
+    const std::vector<std::string> heavy{"heavy"}, landed = Pattern(patterns.coinsLanded);
     struct Case {
         const char* name;
         const char* kind;
         // Acts and returns the text the answer must say.
         std::function<std::string()> act;
+        std::vector<std::string> felt;
     };
     const Case cases[] = {
         {"purchase", "purchase",
@@ -50,7 +68,8 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              int price = manager().coinPerSpawn;
              Play("tap spawnButton\n");
              return "-" + Texts::Current().Number(price);
-         }},
+         },
+         Pattern(patterns.purchase)},
         {"merge", "merge",
          [this] {
              Record(0, MonsterName::spark, 2);
@@ -58,7 +77,8 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              Load();
              Play("drag tile:0 tile:1\n");
              return std::string("+1");
-         }},
+         },
+         {"medium"}},
         {"lap payout", "payout",
          [this] {
              Record(0, MonsterName::spark, 3);
@@ -67,7 +87,8 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              int before = manager().coin;
              for (int frame = 0; frame < 60 * 30 && manager().coin == before; ++frame) Frames(1);
              return "+" + Texts::Current().Number(manager().coin - before);
-         }},
+         },
+         landed},
         {"door payout", "door",
          [this] {
              Record(0, MonsterName::spark, 3);
@@ -76,7 +97,8 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              int before = manager().coin;
              monster(0)->LevelUP(false);  // what a door's gate does as a runner passes
              return "+" + Texts::Current().Number(manager().coin - before);
-         }},
+         },
+         landed},
         {"after-match", "reward",
          [this] {
              prefs().SetInt("lastCPS", 4000);  // a reward of 6 000, written in full
@@ -86,12 +108,22 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              int before = manager().coin;
              Play("tap noThxB\n");
              return "+" + Texts::Current().Number(manager().coin - before);
-         }},
+         },
+         landed},
         {"damage", "damage",
          [this] {
              HitAt(0);
              return "-" + Hundredths(Dump()["battle"]["lastHit"]["amount"].get<float>());
-         }},
+         },
+         heavy},
+        {"the rival's hit", "damage",
+         [this] {
+             Play("battle spark quick\nwait 0.2\n");
+             battle().numbers.needleMin = battle().numbers.needleMax = 0;  // the rival's green
+             battle().RivalsHit();
+             return "-" + Hundredths(Dump()["battle"]["lastHit"]["amount"].get<float>());
+         },
+         Pattern(patterns.hitTaken)},
         {"heal", "heal",
          [this] {
              Play("battle spark quick\nwait 0.2\n");
@@ -99,12 +131,14 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
              battle().gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>()->currentAngle = 0;
              Play("tap hitBtn\n");
              return "+" + Hundredths(Dump()["battle"]["lastHit"]["amount"].get<float>());
-         }},
+         },
+         heavy},
         {"verdict", "verdict",
          [this] {
              HitAt(0);
              return std::string("Great!");
-         }},
+         },
+         heavy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +146,7 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
         prefs().SetInt("hasFought", 1);
         prefs().SetInt("tutorial", 1);
         Load();
+        size_t feltBefore = haptics_.calls().size();
         std::string text = c.act();
         Play("wait 0.2\n");
         json item = Item(Dump(), c.kind);
@@ -123,7 +158,71 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
         EXPECT_EQ(d["counter"], d["coin"]);
         EXPECT_EQ(d["texts"]["coinMainText"], KelmManager::MoneyToText(d["coin"]));
         EXPECT_EQ(d["flyingCoins"], 0);
+        EXPECT_EQ(Felt(feltBefore), c.felt);
     }
+}
+
+// The merge is the board's at once; beside it the merged-in model closes on the one that stays,
+// then the new one pops from its pop size down to its own, and leaves nothing behind.
+TEST_F(Feedback, AMergeMeetsThenPopsBesideTheMergeItself) {
+    const FeedbackTuning& f = tuning().feedback;
+    prefs().SetInt("hasFought", 1);
+    prefs().SetInt("tutorial", 1);
+    Record(0, MonsterName::spark, 2);
+    Record(1, MonsterName::spark, 2);
+    Load();
+    Play("drag tile:0 tile:1\n");
+    json d = Dump();
+    EXPECT_EQ(d["tiles"][1]["monster"]["level"], 3) << "merged in the frame of the drop";
+    EXPECT_TRUE(d["tiles"][0]["monster"].is_null());
+    EXPECT_EQ(d["store"]["monsterlevel1"], 3);
+    EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 1u);
+    ASSERT_FALSE(Item(d, "meet").is_null()) << d["feedback"];
+    EXPECT_TRUE(Item(d, "merge").is_null()) << "the flash and the +1 wait for the meet";
+    EXPECT_EQ(ClipsPlayed("meet"), 1);
+    EXPECT_EQ(ClipsPlayed("pop"), 0);
+
+    const Monster& merged = *monster(1);
+    auto gap = [this, &merged]() -> float {
+        const engine::GameObject* partner = world().Find("mergeMeet1");
+        if (!partner) return -1;
+        engine::Vec3 apart = partner->transform().position() - merged.transform().position();
+        return std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z);
+    };
+    float lastGap = gap(), lastScale = f.mergePop + 1e-3f;
+    ASSERT_GT(lastGap, 0.05f) << "the two start apart";
+    int meetFrames = 0;
+    bool popped = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        d = Dump();
+        ASSERT_EQ(d["tiles"][1]["monster"]["level"], 3);
+        json meet = Item(d, "meet"), pop = Item(d, "pop");
+        ASSERT_TRUE(meet.is_null() || pop.is_null()) << "frame " << frame << ": the pop comes after the meet";
+        if (float now = gap(); now >= 0) {
+            ++meetFrames;
+            EXPECT_FALSE(meet.is_null()) << "frame " << frame;
+            EXPECT_TRUE(now < lastGap || now == 0) << "frame " << frame << ": " << now << " after " << lastGap;
+            lastGap = now;
+        }
+        if (!pop.is_null()) {
+            popped = true;
+            float scale = pop["scale"];
+            EXPECT_LE(scale, lastScale) << "frame " << frame;
+            EXPECT_GT(scale, 1.0f) << "frame " << frame;
+            lastScale = scale;
+            EXPECT_EQ(merged.transform().localScale().y, scale);
+            EXPECT_FALSE(Item(d, "merge").is_null()) << "frame " << frame;
+        }
+    }
+    EXPECT_NEAR(meetFrames / 60.0f, f.mergeMeetSeconds, 2 / 60.0f);
+    EXPECT_LT(lastGap, 0.05f) << "they met";
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(ClipsPlayed("pop"), 1);
+    EXPECT_TRUE(Item(Dump(), "meet").is_null());
+    EXPECT_TRUE(Item(Dump(), "pop").is_null());
+    EXPECT_EQ(world().Find("mergeMeet1"), nullptr);
+    EXPECT_EQ(monster(1)->transform().localScale(), (engine::Vec3{1, 1, 1}));
 }
 
 // A payout bigger than the counter writes says its full amount over the runner, and its coins
@@ -209,22 +308,27 @@ TEST_F(Feedback, TheSpeedUpPutsItsFactorOverEveryRunner) {
     EXPECT_EQ(badges(), 0);
 }
 
-// Each answer is heard, and nothing is with the sound switched off.
-TEST_F(Feedback, AnswersAreHeardOnlyWithTheSoundOn) {
-    for (int off : {0, 1}) {
-        SCOPED_TRACE(off);
+// Each answer is heard and felt, and nothing is heard with the sound switched off, nor felt with
+// the vibration off.
+TEST_F(Feedback, AnswersAreHeardAndFeltOnlyWithTheirSwitchesOn) {
+    const std::vector<std::string> felt = {engine::Haptics::Written(tuning().feedback.haptics.purchase), "medium"};
+    for (auto [soundOff, vibrationOff] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "sound off " << soundOff << ", vibration off " << vibrationOff);
         prefs().DeleteAll();
         prefs().SetInt("hasFought", 1);
         prefs().SetInt("tutorial", 1);
-        prefs().SetInt("sounds", off);
+        prefs().SetInt("sounds", soundOff);
+        prefs().SetInt("haptics", vibrationOff);
         Record(0, MonsterName::spark, 2);
         Record(1, MonsterName::spark, 2);
         Load();
-        int before[] = {ClipsPlayed("purchase"), ClipsPlayed("pop"), ClipsPlayed("press")};
+        const char* clips[] = {"purchase", "meet", "pop", "press"};
+        std::vector<int> before;
+        for (const char* clip : clips) before.push_back(ClipsPlayed(clip));
+        size_t feltBefore = haptics_.calls().size();
         Play("tap spawnButton\ndrag tile:0 tile:1\nwait 0.2\n");
-        EXPECT_EQ(ClipsPlayed("purchase") - before[0], off ? 0 : 1);
-        EXPECT_EQ(ClipsPlayed("pop") - before[1], off ? 0 : 1);
-        EXPECT_EQ(ClipsPlayed("press") - before[2], off ? 0 : 1);
+        for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(ClipsPlayed(clips[i]) - before[i], soundOff ? 0 : 1) << clips[i];
+        EXPECT_EQ(Felt(feltBefore), vibrationOff ? std::vector<std::string>{} : felt);
     }
 }
 
@@ -354,6 +458,7 @@ TEST_F(Feedback, ACompletedLineIsToldBeforeTheNextIntroductionAndItsPurseAfter) 
     EXPECT_EQ(d["texts"]["lineCompleteText"], "Line 1 of 4");
     EXPECT_FALSE(d["intro"]["shown"]);
     EXPECT_EQ(ClipsPlayed("lineComplete"), 1);
+    EXPECT_EQ(Felt().back(), engine::Haptics::Written(tuning().feedback.haptics.lineComplete));
     Play("wait 3\n");
     EXPECT_TRUE(Dump()["lineComplete"]["shown"]) << "it waits for the tap";
     Play("tap lineCompleteUI\n");

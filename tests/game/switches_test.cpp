@@ -33,6 +33,7 @@ protected:
         haptics().FightHaptic();
         haptics().Evolve();
         haptics().Fail();
+        haptics().Feel(tuning().feedback.haptics.purchase);
     }
 
     QnHelper* helper_ = nullptr;
@@ -51,8 +52,9 @@ TEST_F(Switches, AFreshInstallHasSoundAndVibrationOn) {
     Play("tap spawnButton\n");
     EXPECT_EQ(ClipsPlayed("spawn"), 1);
     AllFeedback();
-    EXPECT_EQ(haptics_.calls(), (std::vector{engine::HapticKind::Medium, engine::HapticKind::Heavy,
-                                             engine::HapticKind::Success, engine::HapticKind::Failure}));
+    using enum engine::HapticKind;
+    EXPECT_EQ(haptics_.calls(), (std::vector{Pattern, Medium, Heavy, Success, Failure, Pattern}));
+    EXPECT_EQ(haptics_.patterns(), std::vector(2, tuning().feedback.haptics.purchase));
 }
 
 TEST_F(Switches, SoundOffSilencesTheGameAndIsStoredInverted) {
@@ -143,7 +145,7 @@ TEST_F(Switches, StartingOverTurnsBothSwitchesOnAgain) {
     Play("tap spawnButton\n");
     EXPECT_EQ(ClipsPlayed("spawn"), 1);
     AllFeedback();
-    EXPECT_EQ(haptics_.calls().size(), 4u);
+    EXPECT_EQ(haptics_.calls().size(), 6u) << "the purchase's and the five kinds";
 }
 
 }  // namespace

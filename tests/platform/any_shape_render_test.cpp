@@ -37,7 +37,7 @@ protected:
             inputs_->prefs.push_back({"monsterlevel" + std::to_string(tile), 1 + 3 * tile});
         }
         session_ = std::make_unique<session::Session>(options, *inputs_, out_);
-        renderer_ = std::make_unique<gles::Renderer>(inputs_->data.content);
+        renderer_ = std::make_unique<gles::Renderer>(inputs_->data.content, inputs_->data.styles);
         for (int frame = 0; frame < 30; ++frame) session_->Frame(1.0f / 60, {});
     }
     static void TearDownTestSuite() {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/sdl_audio_out.h"
 #include "platform/frontend/addresses.h"
+#include "platform/frontend/key_text.h"
 #include "platform/frontend/window_mapping.h"
 #include "platform/frontend/pointer_feed.h"
 #include "platform/frontend/sound_synth.h"
@@ -68,6 +70,50 @@ TEST(PointerFeed, MovesWhileHeldOnlyMoveAndARepeatedPressIsNoNewPress) {
     EXPECT_TRUE(held.pointerDown);
     EXPECT_EQ(held.pointerPosition.x, 9);
     EXPECT_TRUE(feed.Next().pointerDown);
+}
+
+// However many keys come between two frames, the next frame hands over all their text, with the
+// backspaces that came before any of it; a backspace after typed text takes that text back.
+TEST(PointerFeed, EveryKeyBetweenTwoFramesReachesTheNextInTheOrderTyped) {
+    struct Case {
+        std::vector<const char*> keys;  // nullptr is a backspace
+        std::string typed;
+        int erased;
+    } cases[] = {
+        {{"l", "a", "p", "m", "o", "n", "-", "t", "e", "s", "t", "e", "r", "s"}, "lapmon-testers", 0},
+        {{"a", "b", nullptr, "c", " ", "d"}, "ac d", 0},
+        {{nullptr, nullptr, "x"}, "x", 2},
+        {{"x", nullptr, nullptr}, "", 1},
+        {{"\xC3\xA9", "\xE2\x98\x85", nullptr}, "\xC3\xA9", 0},
+    };
+    for (const Case& c : cases) {
+        frontend::PointerFeed feed;
+        for (const char* key : c.keys) key ? feed.Type(key) : feed.Erase();
+        engine::RawInput frame = feed.Next(), after = feed.Next();
+        EXPECT_EQ(frame.typedText, c.typed);
+        EXPECT_EQ(frame.erasedCharacters, c.erased) << c.typed;
+        EXPECT_EQ(after.typedText, "") << "handed over once";
+        EXPECT_EQ(after.erasedCharacters, 0);
+    }
+}
+
+// Characters some layouts reach through modifiers type; shortcuts do not.
+TEST(KeyTypesText, ModifiedKeysTypeOnlyWhereALayoutMakesACharacterOfThem) {
+    struct Case {
+        const char* key;
+        bool ctrl, alt, meta, types;
+    };
+    const Case cases[] = {
+        {"a", false, false, false, true},   {"\xC3\xA9", false, false, false, true},
+        {"c", true, false, false, false},   {"+", true, false, false, false},
+        {"v", false, false, true, false},   {"@", true, true, false, true},  // AltGr
+        {"@", false, true, false, true},    {"\xE2\x84\xA2", false, true, false, true},  // Option
+        {"f", false, true, false, false},   {"7", false, true, false, false},
+        {"Enter", false, false, false, false}, {"", false, false, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::KeyTypesText(c.key, c.ctrl, c.alt, c.meta), c.types)
+            << "'" << c.key << "' ctrl " << c.ctrl << " alt " << c.alt << " meta " << c.meta;
 }
 
 TEST(DesktopServices, OnlyWebAndMailAddressesAreOpened) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/feedback_layer.h"
 #include "engine/ui/image.h"
@@ -99,6 +101,44 @@ std::vector<Bearer> TextBearers(const engine::World& world, const json& rects) {
     return bearers;
 }
 
+// The tutorial's hands point at what to press; the hand shown must leave every text readable.
+// Its picture fills the lower right quarter of its box, the fingertip at the middle.
+engine::Rect HandDrawn(const engine::Rect& box) {
+    return {box.x + box.width * 0.45f, box.y, box.width * 0.55f, box.height * 0.55f};
+}
+
+void AddHands(const engine::World& world, const json& rects, const json& visible, std::vector<Bearer>& bearers) {
+    size_t order = 0;
+    for (const auto& object : world.objects()) {
+        ++order;
+        const std::string& name = object->name();
+        if (!object->destroyed() && name.starts_with("tutorialHand") && visible.value(name, false) &&
+            rects.contains(name))
+            bearers.push_back({object.get(), "hand", HandDrawn(Box(rects[name])), Layer(*object), order});
+    }
+}
+
+// A door's gate, as the camera sees it: nothing that bears a text may stand over it. Its parts are
+// unit boxes and spheres, and cylinders two units tall.
+void AddGates(const engine::World& world, std::vector<Bearer>& bearers) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    for (const char* door : {"door2Vis", "door3Vis"}) {
+        const engine::GameObject* gate = world.Find(door);
+        if (!gate || !gate->activeInHierarchy()) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const engine::Transform* part : gate->transform().children()) {
+            const auto* mesh = part->gameObject().GetComponent<engine::MeshRenderer>();
+            float height = mesh && mesh->mesh() == engine::MeshKind::Cylinder ? 1 : 0.5f;
+            engine::ScreenExtent e =
+                camera->ScreenExtentOf(part->LocalToWorld(), {-0.5f, -height, -0.5f}, {0.5f, height, 0.5f});
+            x0 = std::min(x0, e.min.x), y0 = std::min(y0, e.min.y);
+            x1 = std::max(x1, e.max.x), y1 = std::max(y1, e.max.y);
+        }
+        if (x1 > x0) bearers.push_back({gate, "gate", {x0, y0, x1 - x0, y1 - y0}, INT_MIN, 0});
+    }
+}
+
 constexpr float kSlack = 2;
 
 bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
@@ -173,19 +213,43 @@ const Moment kMoments[] = {
       {"monsterlevel0", 1}},
      "wait 11\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 25\n",
      "d2bText"},
+    {"door 3 offer, door 2 owned",
+     {{"tutorial", 1},
+      {"qn_playerSample", "1-multiDoor"},
+      {"hasDoor2", 1},
+      {"coin", 10},
+      {"lastCPS", 150},
+      {"monster0", 0},
+      {"monsterlevel0", 1}},
+     "wait 11\ntap rainCloseBtn\nwait 62\ntap rainCloseBtn\nwait 25\n",
+     "d3bText"},
     {"extra tile offer", kFullBoard, "wait 1\ntap spawnButton\nwait 1\n", "tileOfferCard"},
     {"introduction of the next line",
      {{"tutorial", 1}, {"qn_debugWindowOpened", 1}},
      "wait 1\ntap settingsButton\ntap bVersion\ntap bVersion\nwait 0.5\ntap toolSkipToLine\nkey backspace\ntype "
      "2\ntap bInputOk\nwait 3\n",
      "starterUITitle"},
+    // Each tutorial step with its hand: buying, merging, the drag to the track, and the recall card.
+    {"tutorial: buy", {{"hasFought", 1}}, "wait 1.5\n", "tutorialHand0"},
+    {"tutorial: merge",
+     {{"hasFought", 1}, {"coin", 5000}},
+     "wait 1.5\ntap spawnButton\nwait 1\ntap spawnButton\nwait 2\n",
+     "tutorialHand1",
+     4},
+    {"tutorial: track", {{"hasFought", 1}, {"monster0", 0}, {"monsterlevel0", 2}}, "wait 2\n", "tutorialHand2", 4},
+    {"tutorial: recall",
+     {{"hasFought", 1}, {"monster0", 0}, {"monsterlevel0", 2}},
+     "wait 2\ndrag tile:0 track\nwait 9\n",
+     "tutorialHand3",
+     4},
     {"tired monster",
      {{"tutorial", 1}, {"coin", 0}, {"monster0", 0}, {"monsterlevel0", 10}},
      "drag tile:0 track\nwait 11\ntap rainCloseBtn\nwait 3\ntap tile:0\nwait 1\n",
      "sleepyCard"},
 };
 
-// Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's.
+// Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's, and
+// no tutorial hand over a text, and nothing of the kind over a door's gate.
 TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) {
     for (const char* size : {"960", "1170"}) {
         for (const Moment& m : kMoments) {
@@ -208,8 +272,10 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 json dump = session::DumpJson(session.engine());
                 ASSERT_TRUE(dump["visible"][m.mustShow]) << "the moment did not come";
                 const engine::World& world = session.engine().world();
-                for (const std::string& overlap :
-                     Overlaps(TextBearers(world, dump["rects"]), OpaqueImages(world, dump["rects"])))
+                std::vector<Bearer> bearers = TextBearers(world, dump["rects"]);
+                AddHands(world, dump["rects"], dump["visible"], bearers);
+                AddGates(world, bearers);
+                for (const std::string& overlap : Overlaps(bearers, OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
             }
         }

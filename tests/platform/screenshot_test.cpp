@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -233,13 +234,15 @@ TEST_F(Screenshots, AHeldButtonSinksOverItsDarkerEdge) {
     EXPECT_TRUE(near(colourAt(held, 226), 0xE0, 0x79, 0x35)) << "the darker held face where the edge was";
 }
 
-// The share of the picture's pixels that are near white.
+// The share of the picture's pixels that are near white and grey, as a flash is; the cream of the
+// status cards is not.
 double WhiteShare(const Png& png) {
     int white = 0, all = 0;
     for (int y = 0; y < png.height; y += 2)
         for (int x = 0; x < png.width; x += 2, ++all) {
             const unsigned char* p = png.at(x, y);
-            if (p[0] > 210 && p[1] > 210 && p[2] > 210) ++white;
+            auto [low, high] = std::minmax({p[0], p[1], p[2]});
+            if (low > 200 && high - low < 12) ++white;
         }
     return static_cast<double>(white) / all;
 }
@@ -250,8 +253,8 @@ TEST_F(Screenshots, TheRockThrowFlashesTheEnemyWhiteUntilItsMaterialIsRestored) 
     Png after = Shoot("rockAfter", "wait 1\ntap groundBtn\nwait 2.4\n", "battle");
     ASSERT_EQ(hit.width, kWidth);
     ASSERT_EQ(after.width, kWidth);
-    EXPECT_GT(WhiteShare(hit), 0.1);
-    EXPECT_LT(WhiteShare(after), 0.01);
+    EXPECT_GT(WhiteShare(hit), 0.02);
+    EXPECT_LT(WhiteShare(after), 0.005);
 }
 
 // A monster held over another one is drawn over it, even where the other one's body is in front.

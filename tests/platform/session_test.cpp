@@ -437,33 +437,48 @@ TEST(Session, TheSaveAndTheAnalyticsFollowNoPlantedLink) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
 }
 
-// Renames the widget `name` wherever it stands in a layout.
-void RenameWidget(nlohmann::json& node, const std::string& name) {
-    if (node.is_object() && node.value("name", "") == name) node["name"] = name + "Gone";
+// Renames the widget `name` wherever it stands in a layout, or gives it another kind.
+void EditWidget(nlohmann::json& node, const std::string& name, const char* kind) {
+    if (node.is_object() && node.value("name", "") == name) {
+        if (kind)
+            node["kind"] = kind;
+        else
+            node["name"] = name + "Gone";
+    }
     if (node.is_structured())
-        for (auto& child : node) RenameWidget(child, name);
+        for (auto& child : node) EditWidget(child, name, kind);
 }
 
-// Whatever scene a run starts in, a layout that lacks a widget the code needs is refused before
-// the first frame, in one line naming the file and the widget.
+// Whatever scene a run starts in, a layout that lacks a widget the code needs, or has it of a kind
+// without what the code uses, is refused before the first frame, in one line naming the file and
+// the widget.
 TEST(Session, ALayoutWithoutAWidgetTheGameNeedsIsRefusedAtTheStart) {
-    const std::pair<const char*, const char*> cases[] = {{"game_scene.json", "spawnButton"},
-                                                         {"services.json", "customInput"},
-                                                         {"standalone_battle.json", "fireBtn"},
-                                                         {"picker_scene.json", "pickBtn"},
-                                                         {"launch_scene.json", "loadingText"}};
-    for (const auto& [file, widget] : cases) {
-        SCOPED_TRACE(widget);
+    struct Case {
+        const char* file;
+        const char* widget;
+        const char* kind;  // nothing: the widget is renamed
+        const char* fault;
+    };
+    const Case cases[] = {{"game_scene.json", "spawnButton", nullptr, "no widget of that name"},
+                          {"services.json", "customInput", nullptr, "no widget of that name"},
+                          {"standalone_battle.json", "fireBtn", nullptr, "no widget of that name"},
+                          {"picker_scene.json", "pickBtn", nullptr, "no widget of that name"},
+                          {"launch_scene.json", "loadingText", nullptr, "no widget of that name"},
+                          {"standalone_battle.json", "fireBtn", "image", "a widget of another kind"},
+                          {"game_scene.json", "coinIcon", "group", "a widget of another kind"},
+                          {"services.json", "abDropdown", "button", "a widget of another kind"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
         TempFolder folder;
-        const std::string content = EditedContentFile(folder, std::string("layouts/") + file,
-                                                      [&](nlohmann::json& layout) { RenameWidget(layout, widget); });
+        const auto edit = [&](nlohmann::json& layout) { EditWidget(layout, c.widget, c.kind); };
+        const std::string content = EditedContentFile(folder, std::string("layouts/") + c.file, edit);
         setenv("LAPMON_CONTENT", content.c_str(), 1);
         GameRun run = RunGame("dump\n", {"--memory", "--scene", "launch"});
         unsetenv("LAPMON_CONTENT");
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.dumps.empty());
-        EXPECT_NE(run.errors.find(std::string(file) + ": widgets: \"" + widget + "\""), std::string::npos)
-            << run.errors;
+        const std::string expected = std::string(c.file) + ": widgets: \"" + c.widget + "\": " + c.fault;
+        EXPECT_NE(run.errors.find(expected), std::string::npos) << run.errors;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     }
 }

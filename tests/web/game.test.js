@@ -4,7 +4,7 @@ import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync, statSync} from 'node:fs';
 import path from 'node:path';
-import {decodePng, dump, nextFrames, openGame, phone, pointOf, shotsFolder, siteFolder, start, tiles, touchDrag, until, waitForStart} from './harness.js';
+import {decodePng, dump, goToGame, nextFrames, openGame, phone, pointOf, shotsFolder, siteFolder, start, tiles, touchDrag, until, waitForStart} from './harness.js';
 
 // The colour the bars around the game had when the page kept the game at 9:16.
 const kLetterbox = [13, 15, 26];
@@ -238,6 +238,41 @@ test("the gauge's value reaches the console as a detail, never as an error", asy
   await context.close();
 });
 
+// How far the top bar's top stands below the canvas's top edge, and the spawn button's bottom
+// above its bottom edge, in canvas pixels; and canvas pixels to a CSS pixel.
+async function edgeGaps(page) {
+  await nextFrames(page, 3);
+  const {canvas, rects} = await dump(page);
+  const [, barY, , barHeight] = rects.topInfoBar;
+  return {top: canvas[1] - (barY + barHeight), bottom: rects.spawnButton[1], scale: canvas[0] / page.viewportSize().width};
+}
+
+test("a phone's safe insets keep the top bar below the notch and the buttons above the home bar, also once it is resized", async () => {
+  const context = await env.browser.newContext(phone);
+  const plain = await edgeGaps(await openGame(context, env.url('?memory&scene=starter1')));
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const inset = (insets) => cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+  await inset({top: 47, bottom: 34});
+  await goToGame(page, env.url('?memory&scene=starter1'));
+  const phoneShapes = [
+    [{top: 47, bottom: 34}, null],
+    [{top: 59, bottom: 21}, {width: 430, height: 932}],
+    [{top: 0, bottom: 0}, phone.viewport],
+  ];
+  for (const [insets, viewport] of phoneShapes) {
+    if (viewport) {
+      await inset(insets);
+      await page.setViewportSize(viewport);
+    }
+    const gaps = await edgeGaps(page);
+    const what = `with insets ${JSON.stringify(insets)} at ${JSON.stringify(page.viewportSize())}`;
+    assert.ok(Math.abs(gaps.top - (plain.top + insets.top * gaps.scale)) < 1.5, `${what}: the bar ${gaps.top} px from the top`);
+    assert.ok(Math.abs(gaps.bottom - (plain.bottom + insets.bottom * gaps.scale)) < 1.5, `${what}: the button ${gaps.bottom} px up`);
+  }
+  await context.close();
+});
+
 const clickOn = async (page, name) => {
   const at = await pointOf(page, name);
   await page.mouse.click(at.x, at.y);
@@ -273,7 +308,7 @@ test('Save Replay in the debug window downloads the run recorded so far', async 
   await openPasswordPrompt(page);
   const contentFolder = new URL('../../content/', import.meta.url);
   const services = JSON.parse(readFileSync(new URL('services.json', contentFolder), 'utf8'));
-  await page.keyboard.type(services.gameQnId, {delay: 40});
+  await page.keyboard.type(services.gameQnId);
   await until(page, (state) => state.texts.pwdInputText.length === services.gameQnId.length, 'the password typed');
   await clickOn(page, 'bPwdOk');
   await until(page, (state) => state.debugWindow.open && state.visible.toolSaveReplay, 'the tools shown');

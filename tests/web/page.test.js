@@ -130,11 +130,15 @@ test('with every frame held to 100 ms the sound plays on without a gap', async (
   const context = await env.browser.newContext(phone);
   await context.addInitScript(() => {
     const nextFrame = window.requestAnimationFrame.bind(window);
-    let last = 0;
+    // Once a frame: the test's own waits for frames are callbacks in the same frames.
+    let last = 0, held = null;
     window.requestAnimationFrame = (callback) =>
       nextFrame((time) => {
-        while (performance.now() < last + 100);
-        last = performance.now();
+        if (time !== held) {
+          while (performance.now() < last + 100);
+          last = performance.now();
+          held = time;
+        }
         callback(time);
       });
   });

@@ -95,6 +95,13 @@ mergeInto(LibraryManager.library, {
   lapmon_page_log: function (level, text) {
     console[['debug', 'info', 'warn', 'error'][level]](UTF8ToString(text));
   },
+  // The screen's safe insets in CSS pixels, as the page's safe-area probe is padded: left, bottom,
+  // right and top into the four floats at `out`.
+  lapmon_page_safe_insets: function (out) {
+    const style = getComputedStyle(document.getElementById('safeArea'));
+    const sides = ['Left', 'Bottom', 'Right', 'Top'].map((side) => parseFloat(style[`padding${side}`]) || 0);
+    HEAPF32.set(sides, out >> 2);
+  },
   lapmon_page_first_frame: function () {
     Module.lapmonPage.firstFrame();
   },
