@@ -23,10 +23,14 @@ concept TweenTrack = std::is_move_constructible_v<T> && requires(T track, float 
 };
 
 // The tweens of one track type: the tracks by value in one array, beside the group's clock columns,
-// so that a frame's plain step is one direct call per row.
+// so that a frame's plain step is one direct call per row. A track that runs the caller's code
+// (which may read what other tweens move) says `static constexpr bool kInCreationOrder = true;`
+// and then steps among the tweens with callbacks, in creation order.
 template <TweenTrack Track>
 class TrackGroup final : public TweenGroup {
 public:
+    TrackGroup() : TweenGroup(InCreationOrder()) {}
+
     std::shared_ptr<detail::TweenState> Add(Track track, float duration, const Object* lifetimeTarget,
                                             uint64_t sequence) {
         tracks_.push_back(std::move(track));
@@ -34,6 +38,12 @@ public:
     }
 
 private:
+    static constexpr bool InCreationOrder() {
+        if constexpr (requires { Track::kInCreationOrder; })
+            return Track::kInCreationOrder;
+        else
+            return false;
+    }
     void Begin(size_t i) override { tracks_[i].Begin(); }
     void Apply(size_t i, float progress) override { tracks_[i].Apply(progress); }
     // Indexed afresh for each row: a setter may add a tween of this kind.

@@ -10,9 +10,12 @@ namespace {
 
 TweenManager* current = nullptr;
 
+// The caller's getter and setter may read anything, so these step in creation order.
 template <class V>
 class ValueTrack {
 public:
+    static constexpr bool kInCreationOrder = true;
+
     ValueTrack(std::function<V()> getter, std::function<void(V)> setter, V end)
         : getter_(std::move(getter)), setter_(std::move(setter)), end_(end) {}
 

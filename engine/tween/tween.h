@@ -120,10 +120,11 @@ public:
     Tween To(std::type_identity_t<std::function<V()>> getter, std::type_identity_t<std::function<void(V)>> setter,
              V end, float duration, const Object* lifetimeTarget = nullptr);
 
-    // Each tween takes the scaled or the real delta, as it was set. Running tweens without
-    // per-frame callbacks step first, kind by kind; then every other tween (starting, waiting out
-    // its delay, with update callbacks, looping or ending) steps in creation order, so completions
-    // run in the order the tweens were made. Callbacks may create and kill tweens meanwhile;
+    // Each tween takes the scaled or the real delta, as it was set. Running property tweens
+    // without per-frame callbacks step first, kind by kind; then every other tween (starting,
+    // waiting out its delay, with callbacks, looping, ending, or through a getter and a setter)
+    // steps in creation order, so completions run in the order the tweens were made and a setter
+    // sees this frame's moves. Callbacks may create and kill tweens meanwhile;
     // tweens made during the call first advance on the next one.
     void Advance(float scaledDelta, float realDelta);
     // Stops, without completing, every tween of `object` (its target or its owner) with this

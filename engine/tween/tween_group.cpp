@@ -104,8 +104,10 @@ void TweenGroup::StepPlain(float scaledDelta, float realDelta, std::vector<Pendi
                 rows[stepped] = static_cast<uint32_t>(i);
                 progress[stepped] = played / duration[i];
                 ++stepped;
-                __builtin_prefetch(object);
-                __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
+                if (object) {
+                    __builtin_prefetch(object);
+                    __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
+                }
             } else if (mode[i] != Mode::Ended) {
                 left[leftCount++] = static_cast<uint32_t>(i);
             }
@@ -134,7 +136,7 @@ void TweenGroup::Reclassify(size_t i) {
     if (!Live(i)) return;
     const Cold& c = cold_[i];
     const bool perFrameCallback = c.extras && (c.extras->onUpdate || c.extras->onWaypoint);
-    mode_[i] = c.started && c.delayLeft <= 0 && !perFrameCallback ? Mode::Plain : Mode::Special;
+    mode_[i] = c.started && c.delayLeft <= 0 && !perFrameCallback && !inCreationOrder_ ? Mode::Plain : Mode::Special;
 }
 
 // Returns whether the tween is still active. The callback is moved out first so that it runs

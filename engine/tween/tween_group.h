@@ -46,7 +46,8 @@ public:
         size_t index;
     };
 
-    TweenGroup() = default;
+    // With `inCreationOrder`, every step of the group's rows is a full one, in creation order.
+    explicit TweenGroup(bool inCreationOrder) : inCreationOrder_(inCreationOrder) {}
     TweenGroup(const TweenGroup&) = delete;
     TweenGroup& operator=(const TweenGroup&) = delete;
     virtual ~TweenGroup();
@@ -129,6 +130,7 @@ private:
     std::vector<Mode> mode_;
     std::vector<ObjectRegistry::Id> target_, owner_;  // all-zero: none
     std::vector<Cold> cold_;
+    const bool inCreationOrder_;
     bool anyEnded_ = false;
 };
 

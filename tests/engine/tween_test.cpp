@@ -196,6 +196,21 @@ TEST_F(TweenTest, CompletionsRunInCreationOrderWhateverTheKind) {
     EXPECT_EQ(order, (std::vector<std::string>{"scale", "float", "move", "delayed scale"}));
 }
 
+TEST_F(TweenTest, ASetterSeesWhatPropertyTweensMovedInTheSameFrame) {
+    Transform& glider = NewTransform();
+    std::vector<float> seen, moved;
+    // Made first, and of a kind stored before the move's.
+    tweens.To<float>([] { return 0.0f; }, [&](float) { seen.push_back(glider.position().x); }, 1, 1, &holder);
+    DOMoveX(glider, 1, 1).SetEase(Ease::Linear);
+    Frames(1);  // both start, in creation order
+    seen.clear();
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        moved.push_back(glider.position().x);
+    }
+    EXPECT_EQ(seen, moved);
+}
+
 TEST_F(TweenTest, HandlesKeepToTheirOwnTweensWhileCallbacksKillAndAddTweensOfTheirKind) {
     std::vector<Transform*> movers;
     std::vector<Tween> moves;
