@@ -23,6 +23,6 @@ void BM_TweenAdvance(benchmark::State& state) {
     state.counters["active"] = static_cast<double>(tweens.ActiveCount());
     engine::TweenManager::SetCurrent(nullptr);
 }
-BENCHMARK(BM_TweenAdvance)->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_TweenAdvance)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace

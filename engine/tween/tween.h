@@ -13,21 +13,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/track_group.h"
+#include "engine/tween/tween_group.h"
 
 namespace engine {
-
-// What a tween animates. Begin reads the present value when the tween starts running (after its
-// delay); Apply sets the value for an eased progress, 0 at the start and 1 at the end (elastic
-// eases go beyond both). Neither is called once the tween's lifetime target is gone, so a track
-// may hold its target by plain pointer.
-class TweenTrack {
-public:
-    virtual ~TweenTrack() = default;
-    virtual void Begin() = 0;
-    virtual void Apply(float progress) = 0;
-    // Paths only: the last waypoint at or before `progress`, 0 being the start; -1 otherwise.
-    virtual int LastWaypointAt(float /*progress*/) const { return -1; }
-};
 
 // How each tweened value type moves from a to b; rotations take the shortest way, integers round.
 inline float Interpolate(float a, float b, float t) { return Lerp(a, b, t); }
@@ -36,24 +25,7 @@ inline Vec3 Interpolate(Vec3 a, Vec3 b, float t) { return Vec3::Lerp(a, b, t); }
 inline Color Interpolate(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 inline Quat Interpolate(Quat a, Quat b, float t) { return Quat::Slerp(a, b, t); }
 
-// How a tween ended, as an awaiting routine learns it.
-enum class TweenEnd {
-    Completed,   // reached its end value and ran its completion
-    Killed,      // stopped by Kill, Clear or its manager going away
-    TargetGone,  // the object it animates, or its owner, was destroyed
-};
-
-class TweenManager;
-
 namespace detail {
-// Shared by a tween's record and its handles, so a handle outlives the record safely.
-struct TweenState {
-    bool ended = false;  // what awaiting routines watch
-    TweenEnd end = TweenEnd::Killed;
-    TweenManager* manager = nullptr;  // null once the record is removed
-    size_t index = 0;                 // of the record in its manager, while it is there
-};
-
 struct TweenAwaiter : EventAwaiter {
     std::shared_ptr<const TweenState> state;
     TweenEnd await_resume() const noexcept { return state->end; }
@@ -111,13 +83,17 @@ public:
 private:
     friend class TweenManager;
     explicit Tween(std::shared_ptr<detail::TweenState> state) : state_(std::move(state)) {}
+    // The group of the tween's row: while the row exists, or only while the tween has not ended.
+    TweenGroup* Stored() const { return state_ ? state_->group : nullptr; }
+    TweenGroup* Live() const { return state_ && !state_->ended ? state_->group : nullptr; }
 
     std::shared_ptr<detail::TweenState> state_;
 };
 
-// Owns the live tweens, kept by value in creation order, and advances them once a frame. The
-// engine's frame loop owns one and makes it current; tests may make their own. Handles must not
-// outlive the manager that made them by more than reading as gone.
+// Owns the live tweens and advances them once a frame. Tweens are kept by kind, the tracks of one
+// type together with their clocks as columns, so that a frame's step of most tweens is a tight
+// loop. The engine's frame loop owns one and makes it current; tests may make their own. Handles
+// must not outlive the manager that made them by more than reading as gone.
 class TweenManager {
 public:
     TweenManager();
@@ -131,15 +107,25 @@ public:
 
     // The generic core: a track over `duration` seconds. A tween with a lifetime target stops,
     // without completing, once the target is gone.
-    Tween Create(std::unique_ptr<TweenTrack> track, float duration, const Object* lifetimeTarget = nullptr);
+    template <TweenTrack Track>
+    Tween Create(Track track, float duration, const Object* lifetimeTarget = nullptr) {
+        auto& group = static_cast<TrackGroup<Track>&>(GroupOfKind(KindOf<Track>(), [] {
+            return std::unique_ptr<TweenGroup>(std::make_unique<TrackGroup<Track>>());
+        }));
+        return Tween(group.Add(std::move(track), duration, lifetimeTarget, nextSequence_++));
+    }
     // From the value the getter reads when the tween starts to `end`. V is one of float, int,
     // Vec3, Color and Quat.
     template <class V>
     Tween To(std::type_identity_t<std::function<V()>> getter, std::type_identity_t<std::function<void(V)>> setter,
              V end, float duration, const Object* lifetimeTarget = nullptr);
 
-    // Each tween takes the scaled or the real delta, as it was set. Callbacks may create and kill
-    // tweens meanwhile; tweens made during the call first advance on the next one.
+    // Each tween takes the scaled or the real delta, as it was set. Running property tweens
+    // without per-frame callbacks step first, kind by kind; then every other tween (starting,
+    // waiting out its delay, with callbacks, looping, ending, or through a getter and a setter)
+    // steps in creation order, so completions run in the order the tweens were made and a setter
+    // sees this frame's moves. Callbacks may create and kill tweens meanwhile;
+    // tweens made during the call first advance on the next one.
     void Advance(float scaledDelta, float realDelta);
     // Stops, without completing, every tween of `object` (its target or its owner) with this
     // identifier; returns how many were active.
@@ -150,47 +136,19 @@ public:
     void Clear();
 
 private:
-    friend class Tween;
-    struct Callbacks;
-    // The hot fields of one tween together; callbacks and identifiers live aside, made when first
-    // set, so that the per-frame walk touches little memory.
-    struct Record {
-        std::unique_ptr<TweenTrack> track;
-        ObjectRegistry::Id target{}, owner{};  // all-zero: none
-        float duration = 0;
-        float delayLeft = 0;
-        float elapsed = 0;
-        int loops = 1;
-        int loopsDone = 0;
-        int lastWaypoint = -1;
-        Ease ease = Ease::OutQuad;
-        bool realTime = false;
-        bool started = false;
-        bool active = true;
-        std::shared_ptr<detail::TweenState> state;
-        std::unique_ptr<Callbacks> extras;
+    // Every track type gets a number the first time a tween of it is made.
+    static size_t NewKind();
+    template <class Track>
+    static size_t KindOf() {
+        static const size_t kind = NewKind();
+        return kind;
+    }
+    TweenGroup& GroupOfKind(size_t kind, std::unique_ptr<TweenGroup> (*make)());
 
-        Callbacks& Extras();
-    };
-
-    // The record of a handle: while it exists, or only while it has not ended.
-    static Record* Stored(const std::shared_ptr<detail::TweenState>& state);
-    static Record* Live(const std::shared_ptr<detail::TweenState>& state);
-    bool LifetimeOver(const Record& record) const;
-    void AdvanceAt(size_t index, float scaledDelta, float realDelta);
-    bool StartAt(size_t index);
-    void PlayAt(size_t index, float delta);
-    void FinishAt(size_t index);
-    void ApplyAt(size_t index, float progress);
-    void ReportWaypointsAt(size_t index, float progress);
-    void RunUpdateCallback(size_t index);
-    void KillAt(size_t index, bool complete);
-    void End(Record& record, TweenEnd how);
-    void RemoveEnded();
-    template <class Match>
-    int KillWhere(const Object& object, const Match& match);
-
-    std::vector<Record> records_;
+    // In the order of each kind's first tween here, which is the order the plain passes run in.
+    std::vector<std::pair<size_t, std::unique_ptr<TweenGroup>>> groups_;
+    std::vector<TweenGroup::Pending> pending_;
+    uint64_t nextSequence_ = 0;
 };
 
 }  // namespace engine

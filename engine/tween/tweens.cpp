@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "engine/core/random.h"
@@ -20,13 +19,13 @@ Quat Displace(Quat start, Vec3 eulerOffset) { return start * Quat::Euler(eulerOf
 
 // Moves a transform property away from its start by an offset that is zero at both ends.
 template <class V, class Offset>
-class OffsetTrack final : public TweenTrack {
+class OffsetTrack {
 public:
     OffsetTrack(Transform& target, Getter<V> get, Setter<V> set, Offset offset)
         : target_(&target), get_(get), set_(set), offset_(std::move(offset)) {}
 
-    void Begin() override { start_ = ((*target_).*get_)(); }
-    void Apply(float progress) override { ((*target_).*set_)(Displace(start_, offset_(progress))); }
+    void Begin() { start_ = ((*target_).*get_)(); }
+    void Apply(float progress) { ((*target_).*set_)(Displace(start_, offset_(progress))); }
 
 private:
     Transform* target_;
@@ -89,20 +88,19 @@ private:
 
 template <class V, class Offset>
 Tween OffsetTween(Transform& target, Getter<V> get, Setter<V> set, Offset offset, float duration) {
-    auto track = std::make_unique<OffsetTrack<V, Offset>>(target, get, set, std::move(offset));
-    return TweenManager::Current().Create(std::move(track), duration, &target);
+    return TweenManager::Current().Create(OffsetTrack<V, Offset>(target, get, set, std::move(offset)), duration, &target);
 }
 
-class LookAtTrack final : public TweenTrack {
+class LookAtTrack {
 public:
     LookAtTrack(Transform& target, Vec3 point) : target_(&target), point_(point) {}
 
-    void Begin() override {
+    void Begin() {
         start_ = target_->rotation();
         Vec3 direction = point_ - target_->position();
         end_ = direction.Length() > 1e-6f ? Quat::LookRotation(direction) : start_;
     }
-    void Apply(float progress) override { target_->SetRotation(Interpolate(start_, end_, progress)); }
+    void Apply(float progress) { target_->SetRotation(Interpolate(start_, end_, progress)); }
 
 private:
     Transform* target_;
@@ -112,17 +110,17 @@ private:
 
 // Follows the curve as a line through `resolution` samples per segment, which gives an even speed
 // and hits every waypoint exactly.
-class PathTrack final : public TweenTrack {
+class PathTrack {
 public:
     PathTrack(Transform& target, std::vector<Vec3> waypoints, int resolution)
         : target_(&target), points_(std::move(waypoints)), resolution_(std::max(1, resolution)) {}
 
-    void Begin() override {
+    void Begin() {
         points_.insert(points_.begin(), target_->position());
         Sample();
     }
-    void Apply(float progress) override { target_->SetPosition(PointAt(DistanceAt(progress))); }
-    int LastWaypointAt(float progress) const override {
+    void Apply(float progress) { target_->SetPosition(PointAt(DistanceAt(progress))); }
+    int LastWaypointAt(float progress) const {
         auto after = std::upper_bound(waypointDistance_.begin(), waypointDistance_.end(), DistanceAt(progress));
         return static_cast<int>(after - waypointDistance_.begin()) - 1;
     }
@@ -243,7 +241,7 @@ Tween DOLocalRotate(Transform& target, Vec3 endEuler, float duration) {
                                                                                    duration);
 }
 Tween DOLookAt(Transform& target, Vec3 worldPoint, float duration) {
-    return TweenManager::Current().Create(std::make_unique<LookAtTrack>(target, worldPoint), duration, &target);
+    return TweenManager::Current().Create(LookAtTrack(target, worldPoint), duration, &target);
 }
 
 Tween DOScale(Transform& target, Vec3 end, float duration) {
@@ -270,8 +268,7 @@ Tween DOShakeRotation(Transform& target, float duration, Vec3 strength, int vibr
 }
 
 Tween DOPath(Transform& target, std::vector<Vec3> waypoints, float duration, int resolution) {
-    return TweenManager::Current().Create(std::make_unique<PathTrack>(target, std::move(waypoints), resolution),
-                                          duration, &target);
+    return TweenManager::Current().Create(PathTrack(target, std::move(waypoints), resolution), duration, &target);
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -22,18 +21,18 @@ namespace detail {
 // Calls the accessors directly: the manager never applies a track once its target is gone, so
 // the plain pointer is safe, and a frame's step costs no handle look-up and no std::function.
 template <class T, class Get, class Set>
-class PropertyTrack final : public TweenTrack {
+class PropertyTrack {
 public:
     using V = TweenedValue<T, Get>;
     PropertyTrack(T& target, Get get, Set set, V end) : target_(&target), get_(get), set_(set), end_(end) {}
 
-    void Begin() override { start_ = V(std::invoke(get_, *target_)); }
-    void Apply(float progress) override { std::invoke(set_, *target_, Interpolate(start_, end_, progress)); }
+    void Begin() { start_ = V(std::invoke(get_, *target_)); }
+    void Apply(float progress) { std::invoke(set_, *target_, Interpolate(start_, end_, progress)); }
 
 private:
     T* target_;
-    Get get_;
-    Set set_;
+    [[no_unique_address]] Get get_;  // most accessors are empty lambdas
+    [[no_unique_address]] Set set_;
     V start_{};
     V end_;
 };
@@ -44,8 +43,7 @@ private:
 //   return DOProperty(image, &Image::fillAmount, &Image::SetFillAmount, end, duration);
 template <class T, class Get, class Set>
 Tween DOProperty(T& target, Get get, Set set, TweenedValue<T, Get> end, float duration) {
-    return TweenManager::Current().Create(std::make_unique<detail::PropertyTrack<T, Get, Set>>(target, get, set, end),
-                                          duration, &target);
+    return TweenManager::Current().Create(detail::PropertyTrack<T, Get, Set>(target, get, set, end), duration, &target);
 }
 
 Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,

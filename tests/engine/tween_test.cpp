@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -178,6 +179,84 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensWhileTheyAdvance) {
     EXPECT_EQ(created, 1);
     EXPECT_LT(victim, 1);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, CompletionsRunInCreationOrderWhateverTheKind) {
+    Transform& t = NewTransform();
+    float slow = 0, fast = 0;
+    std::vector<std::string> order;
+    TweenFloat(slow, 1, 2);  // the float kind is stored first, before the scale and the moves
+    DOScale(t, 2, 0.5f).OnComplete([&] { order.push_back("scale"); });
+    TweenFloat(fast, 1, 0.5f).OnComplete([&] { order.push_back("float"); });
+    DOMoveX(t, 1, 0.5f).OnComplete([&] { order.push_back("move"); });
+    DOScale(t, 3, 0.25f).SetDelay(0.25f).OnComplete([&] { order.push_back("delayed scale"); });
+    Frames(31);
+    EXPECT_TRUE(order.empty());
+    Frames(1);  // all four end in this frame
+    EXPECT_EQ(order, (std::vector<std::string>{"scale", "float", "move", "delayed scale"}));
+}
+
+TEST_F(TweenTest, ASetterSeesWhatPropertyTweensMovedInTheSameFrame) {
+    Transform& glider = NewTransform();
+    std::vector<float> seen, moved;
+    // Made first, and of a kind stored before the move's.
+    tweens.To<float>([] { return 0.0f; }, [&](float) { seen.push_back(glider.position().x); }, 1, 1, &holder);
+    DOMoveX(glider, 1, 1).SetEase(Ease::Linear);
+    Frames(1);  // both start, in creation order
+    seen.clear();
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        moved.push_back(glider.position().x);
+    }
+    EXPECT_EQ(seen, moved);
+}
+
+TEST_F(TweenTest, HandlesKeepToTheirOwnTweensWhileCallbacksKillAndAddTweensOfTheirKind) {
+    std::vector<Transform*> movers;
+    std::vector<Tween> moves;
+    for (int i = 0; i < 6; ++i) {
+        movers.push_back(&NewTransform());
+        moves.push_back(DOMoveX(*movers.back(), 1, 1).SetEase(Ease::Linear));
+    }
+    std::vector<Tween> added;
+    DOMoveX(NewTransform(), 1, 0.25f).OnComplete([&] {
+        moves[1].Kill();
+        moves[4].Kill();
+        for (int i = 0; i < 200; ++i) added.push_back(DOMoveX(NewTransform(), 1, 0.25f));  // the kind's rows grow
+    });
+    Frames(32);  // the kills' rows went at the end of frame 16, so the later rows moved down
+    EXPECT_EQ(moves[5].Elapsed(), 0.5f);
+    moves[3].Kill();  // must stop movers[3], not the tween now stored where it was
+    const float stoppedAt = movers[4]->position().x;
+    Frames(32);
+
+    EXPECT_EQ(moves[1].end(), TweenEnd::Killed);
+    EXPECT_EQ(movers[4]->position().x, stoppedAt);
+    EXPECT_EQ(movers[3]->position().x, 0.5f);
+    for (int i : {0, 2, 5}) {
+        EXPECT_EQ(moves[i].end(), TweenEnd::Completed) << i;
+        EXPECT_EQ(movers[i]->position().x, 1) << i;
+    }
+    for (const Tween& tween : added) EXPECT_EQ(tween.end(), TweenEnd::Completed);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, ARunningTweenTakesUpAnUpdateCallbackAndADelaySetLate) {
+    float x = 0;
+    int updates = 0;
+    Tween tween = TweenFloat(x, 1, 1).SetEase(Ease::Linear);
+    Frames(8);
+    tween.OnUpdate([&] { ++updates; });
+    Frames(8);
+    EXPECT_EQ(updates, 8);
+    EXPECT_EQ(x, 16 / 64.0f);
+    tween.SetDelay(0.125f);  // holds it for eight frames; the last applies the same value once more
+    Frames(8);
+    EXPECT_EQ(x, 16 / 64.0f);
+    EXPECT_EQ(updates, 9);
+    Frames(8);
+    EXPECT_EQ(x, 24 / 64.0f);
+    EXPECT_EQ(updates, 17);
 }
 
 TEST_F(TweenTest, ADelayedTweenStartsFromTheValueAtTheEndOfItsDelay) {
