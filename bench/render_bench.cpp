@@ -1,8 +1,10 @@
 // Frame time of the renderer on a board as players see it (a saved state and a script: eight
 // monsters, four of them running), drawn into plain targets (as the window has: the renderer
 // smooths the scene's outlines itself) of the window's default size and of the full canvas,
-// waiting for the GPU each frame. Reports wall time and the CPU time of the whole process, whose
-// software driver draws on threads of its own, so a loaded machine still gives a steady figure.
+// waiting for the GPU each frame; the full canvas also with its 3D scene at half resolution, as a
+// dense screen that draws too slowly may have it. Reports wall time and the CPU time of the whole
+// process, whose software driver draws on threads of its own, so a loaded machine still gives a
+// steady figure.
 // Runs without a display through SDL's offscreen driver.
 // Usage: lapmon_render_bench [FRAMES [STATE.json SCRIPT]]
 
@@ -31,6 +33,9 @@ namespace {
 using lapmon::gles::Renderer;
 using lapmon::gles::RenderTarget;
 
+// The share of the resolution the scene is also drawn at, whatever the content's choice.
+constexpr float kTriedSceneScale = 0.5f;
+
 // CPU time of every thread of the process, in milliseconds.
 double ProcessCpuMilliseconds() {
     timespec now{};
@@ -43,7 +48,9 @@ double Percentile(std::vector<double> values, double p) {
     return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-void Measure(lapmon::session::Session& session, Renderer& renderer, int width, int height, int frames) {
+void Measure(lapmon::session::Session& session, Renderer& renderer, int width, int height, int frames,
+             float sceneScale = 1) {
+    renderer.HoldSceneScale(sceneScale);
     RenderTarget target(width, height);
     if (!target.complete()) {
         std::fprintf(stderr, "render_bench: no %dx%d target\n", width, height);
@@ -70,9 +77,9 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
         cpu.push_back(cpuSpent);
     }
     std::printf(
-        "%4dx%-4d  CPU (all threads) median %6.2f ms  p90 %6.2f ms   wall median %6.2f ms  p90 %6.2f ms  "
+        "%4dx%-4d scene x%.2f  CPU (all threads) median %6.2f ms  p90 %6.2f ms   wall median %6.2f ms  p90 %6.2f ms  "
         "(issuing the calls: median %5.2f ms)  %d frames\n",
-        width, height, Percentile(cpu, 0.5), Percentile(cpu, 0.9), Percentile(milliseconds, 0.5),
+        width, height, static_cast<double>(sceneScale), Percentile(cpu, 0.5), Percentile(cpu, 0.9), Percentile(milliseconds, 0.5),
         Percentile(milliseconds, 0.9), Percentile(issuing, 0.5), frames);
 }
 
@@ -99,6 +106,8 @@ int main(int argc, char** argv) {
         session.RunScript();
         Measure(session, renderer, lapmon::kDefaultWindowSize.width, lapmon::kDefaultWindowSize.height, frames);
         Measure(session, renderer, 1080, 1920, frames);
+        // What a dense screen that draws too slowly could be given.
+        Measure(session, renderer, 1080, 1920, frames, kTriedSceneScale);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render_bench: %s\n", e.what());
         return 1;

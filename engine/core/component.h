@@ -86,6 +86,8 @@ public:
     virtual bool HasOwnUpdate() const { return true; }
     // Whether the class adds a section of its own to the dump; the world lists those that do.
     virtual bool HasOwnDump() const { return true; }
+    // Whether the class hears of trigger contacts; physics tells only those that do.
+    virtual bool HasOwnTriggerCalls() const { return true; }
 
 private:
     friend class GameObject;
@@ -94,6 +96,7 @@ private:
 
     GameObject* owner_ = nullptr;
     uint32_t kind_ = 0;  // detail::ComponentKindOf its class, from its attaching on
+    uint64_t serial_ = 0;  // creation order in its world, which keeps the world's lists sorted
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -114,6 +117,11 @@ public:
     bool HasOwnUpdate() const override { return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>; }
     bool HasOwnDump() const override {
         return !std::is_same_v<decltype(&Derived::AddToDump), void (Component::*)(nlohmann::json&) const>;
+    }
+    bool HasOwnTriggerCalls() const override {
+        using Call = void (Component::*)(Collider&);
+        return !std::is_same_v<decltype(&Derived::OnTriggerEnter), Call> ||
+               !std::is_same_v<decltype(&Derived::OnTriggerStay), Call>;
     }
 };
 

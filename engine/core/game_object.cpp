@@ -4,11 +4,13 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), serial_(world.nextSerial_++), name_(std::move(name)) {}
 
 GameObject::GameObject(World& world, const GameObject& source)
     : Object(source),
       world_(&world),
+      serial_(world.nextSerial_++),
       name_(source.name_),
       tag_(source.tag_),
       layer_(source.layer_),

@@ -88,6 +88,7 @@ private:
     void Attach(std::unique_ptr<Component> component);
 
     World* world_;
+    uint64_t serial_;  // creation order in its world
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

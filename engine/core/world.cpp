@@ -37,7 +37,7 @@ WaitAwaiter EndOfFrame() { return {{RoutineWait::Kind::EndOfFrame}}; }
 World::World() : previous_(g_current) { g_current = this; }
 
 World::~World() {
-    for (auto& object : objects_) object->destroyed_ = true;
+    for (auto& object : objects_) Destroy(object.get());
     RemoveDestroyed();
     for (auto& entry : routines_) entry.root.destroy();
     routines_.clear();
@@ -119,7 +119,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent) {
 void World::Destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
     object->destroyed_ = true;
-    destroyPending_ = true;
+    marked_.emplace(object->serial_, object);
     for (Transform* child : object->transform().children()) Destroy(&child->gameObject());
 }
 
@@ -130,12 +130,14 @@ void World::DontDestroyOnLoad(GameObject* object) {
 }
 
 void World::Track(Component& component) {
+    component.serial_ = nextSerial_++;
     components_.push_back(&component);
     if (component.HasOwnUpdate()) updating_.push_back(&component);
     if (component.HasOwnDump()) dumping_.push_back(&component);
     if (component.HasOwnStart() || component.HasOwnUpdate()) {
         awaitingStart_.push_back(&component);
         component.startQueued_ = true;
+        startsMayRun_ = true;
     }
     for (TypeListEntry& list : typeLists_)
         if (list.matches && list.matches(&component)) list.members.push_back(&component);
@@ -194,6 +196,7 @@ void World::RefreshLive(GameObject& object, bool active) {
         bool live = active && c->enabled_ && c->awoken_ && !object.destroyed_;
         if (live != c->live_) {
             c->live_ = live;
+            if (live && c->startQueued_) startsMayRun_ = true;
             live ? c->OnEnable() : c->OnDisable();
         }
         if (!active) StopRoutinesOf(*c);
@@ -258,6 +261,8 @@ void World::BeginFrame(float realDeltaSeconds) {
 }
 
 void World::RunStarts() {
+    if (!startsMayRun_) return;
+    startsMayRun_ = false;
     auto queued = std::move(awaitingStart_);
     awaitingStart_.clear();
     for (Component* c : queued) {
@@ -300,7 +305,7 @@ void World::RunDelayedCalls() {
 
 void World::EndFrame() {
     ResumeRoutines(true);
-    if (destroyPending_) RemoveDestroyed();
+    if (!marked_.empty()) RemoveDestroyed();
     if (pendingScene_) {
         int index = *pendingScene_;
         pendingScene_.reset();
@@ -317,19 +322,24 @@ void World::Step(float realDeltaSeconds) {
     EndFrame();
 }
 
+namespace {
+// The lists below are in creation order: what a removal changes starts at its first doomed member.
+template <class T>
+auto FirstFrom(std::vector<T>& list, uint64_t serial, uint64_t (*serialOf)(const T&)) {
+    return std::lower_bound(list.begin(), list.end(), serial,
+                            [serialOf](const T& member, uint64_t s) { return serialOf(member) < s; });
+}
+}  // namespace
+
 void World::RemoveDestroyed() {
-    // Callbacks may destroy further objects, so repeat until nothing new is marked.
-    // A set beside the list: a scene's unload dooms thousands of objects at once.
+    // Callbacks may destroy further objects. Each pass takes the marked objects in creation order,
+    // and one marked during a pass joins it if it comes later in that order, else the next pass.
     std::vector<GameObject*> doomed;
-    std::unordered_set<const GameObject*> seen;
-    for (bool more = true; more;) {
-        more = false;
-        destroyPending_ = false;
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            GameObject* object = objects_[i].get();
-            if (!object->destroyed_ || !seen.insert(object).second) continue;
+    while (!marked_.empty()) {
+        for (auto next = marked_.begin(); next != marked_.end(); next = marked_.upper_bound(doomed.back()->serial_)) {
+            GameObject* object = next->second;
+            marked_.erase(next);
             doomed.push_back(object);
-            more = true;
             for (size_t j = 0; j < object->components_.size(); ++j) {
                 Component* c = object->components_[j].get();
                 StopRoutinesOf(*c);
@@ -343,7 +353,14 @@ void World::RemoveDestroyed() {
     }
     if (doomed.empty()) return;
 
+    uint64_t firstObject = doomed.front()->serial_, firstComponent = UINT64_MAX;
+    bool waitedToStart = false;
     for (GameObject* object : doomed) {
+        firstObject = std::min(firstObject, object->serial_);
+        for (auto& c : object->components_) {
+            firstComponent = std::min(firstComponent, c->serial_);
+            waitedToStart = waitedToStart || c->startQueued_;
+        }
         Transform* parent = object->transform().parent();
         if (parent && !parent->gameObject().destroyed_) {
             auto& siblings = parent->children_;
@@ -351,11 +368,16 @@ void World::RemoveDestroyed() {
         }
     }
     auto gone = [](Component* c) { return c->gameObject().destroyed_; };
-    std::erase_if(components_, gone);
-    std::erase_if(updating_, gone);
-    std::erase_if(dumping_, gone);
-    for (TypeListEntry& list : typeLists_) std::erase_if(list.members, gone);
-    awaitingStart_.erase(std::remove_if(awaitingStart_.begin(), awaitingStart_.end(), gone), awaitingStart_.end());
+    auto serialOf = [](Component* const& c) { return c->serial_; };
+    auto removeFrom = [&](std::vector<Component*>& list) {
+        list.erase(std::remove_if(FirstFrom<Component*>(list, firstComponent, serialOf), list.end(), gone),
+                   list.end());
+    };
+    removeFrom(components_);
+    removeFrom(updating_);
+    removeFrom(dumping_);
+    for (TypeListEntry& list : typeLists_) removeFrom(list.members);
+    if (waitedToStart) std::erase_if(awaitingStart_, gone);
     std::erase_if(awaitingAwake_, [this](GameObject* o) {
         if (!o->destroyed_) return false;
         queuedForAwake_.erase(o);
@@ -366,7 +388,9 @@ void World::RemoveDestroyed() {
             if (entry.stopped) DestroyRoutine(entry);
         std::erase_if(routines_, [](const RoutineEntry& e) { return !e.root; });
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+    auto objectSerial = [](const std::unique_ptr<GameObject>& o) { return o->serial_; };
+    objects_.erase(std::remove_if(FirstFrom<std::unique_ptr<GameObject>>(objects_, firstObject, objectSerial),
+                                  objects_.end(), [](auto& o) { return o->destroyed_; }),
                    objects_.end());
 }
 

@@ -176,7 +176,11 @@ private:
     std::vector<Component*> dumping_;              // those with a dump section, creation order
     mutable std::deque<TypeListEntry> typeLists_;  // a deque: growing it keeps handed-out lists in place
     std::vector<Component*> awaitingStart_;
-    bool destroyPending_ = false;
+    // Whether a component joined awaitingStart_ or went live since the last RunStarts: while not,
+    // none of those waiting can start, and the queue is not walked.
+    bool startsMayRun_ = false;
+    uint64_t nextSerial_ = 1;  // for objects and components alike
+    std::map<uint64_t, GameObject*> marked_;  // destroyed, not yet removed, by creation order
     int buildDepth_ = 0;
     // In the order they were built, so that they wake in that order; the set keeps the queue
     // free of repeats at a constant cost, which a scene of thousands of objects needs.

@@ -58,14 +58,19 @@ Mat4 Camera::ProjectionMatrix() const {
     return Mat4::Perspective(2 * std::atan(TanHalfFieldOfView()) / kDegToRad, aspect(), nearClip, farClip);
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    Vec3 local = transform().rotation().Inverse() * (world - transform().position());
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return View().WorldToScreenPoint(world); }
+
+Camera::ScreenView Camera::View() const {
+    return {transform().rotation().Inverse(), transform().position(), TanHalfFieldOfView(), aspect(), ScreenSize()};
+}
+
+Vec3 Camera::ScreenView::WorldToScreenPoint(Vec3 world) const {
+    Vec3 local = toCamera * (world - eye);
     // A point in the camera's own plane has no screen position; keep the result finite.
     float depth = std::fabs(local.z) > 1e-6f ? local.z : std::copysign(1e-6f, local.z);
-    float scale = 1.0f / (TanHalfFieldOfView() * depth);
-    Vec2 size = ScreenSize();
-    float ndcX = local.x * scale / aspect(), ndcY = local.y * scale;
-    return {(ndcX + 1) * 0.5f * size.x, (ndcY + 1) * 0.5f * size.y, local.z};
+    float scale = 1.0f / (tanHalfFieldOfView * depth);
+    float ndcX = local.x * scale / aspect, ndcY = local.y * scale;
+    return {(ndcX + 1) * 0.5f * screenSize.x, (ndcY + 1) * 0.5f * screenSize.y, local.z};
 }
 
 ScreenExtent Camera::ScreenExtentOf(const Mat4& toWorld, Vec3 localMin, Vec3 localMax) const {

@@ -41,6 +41,15 @@ public:
     Mat4 ProjectionMatrix() const;
     // x and y in screen pixels; z the distance in front of the camera along its forward.
     Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The camera's placement and shape as they stand, read once, for placing many points.
+    struct ScreenView {
+        Quat toCamera;
+        Vec3 eye;
+        float tanHalfFieldOfView, aspect;
+        Vec2 screenSize;
+        Vec3 WorldToScreenPoint(Vec3 world) const;
+    };
+    ScreenView View() const;
     // The screen box around a box of `toWorld`'s local space.
     ScreenExtent ScreenExtentOf(const Mat4& toWorld, Vec3 localMin, Vec3 localMax) const;
     // From the near plane through the screen point; the direction is a unit vector.

@@ -11,20 +11,26 @@ Physics* currentPhysics = nullptr;
 constexpr double kStepEpsilon = 1e-9;
 
 std::vector<Collider*> ParticipatingColliders() {
-    std::vector<Collider*> colliders = World::Current().FindObjectsOfType<Collider>();
-    std::erase_if(colliders, [](const Collider* c) { return !c->participates(); });
+    std::vector<Collider*> colliders;
+    for (Component* c : World::Current().ComponentsOfType<Collider>())
+        if (static_cast<Collider*>(c)->participates()) colliders.push_back(static_cast<Collider*>(c));
     return colliders;
 }
 
 enum class TriggerCall { Enter, Stay };
 
-// Every live component of `self`'s object hears of `other`, as long as both are still there.
+// Every live component of `self`'s object that listens hears of `other`, as long as both are
+// still there. Only a call can change whether the object is active, so it is asked again after one.
 void Notify(const Ref<Collider>& self, const Ref<Collider>& other, TriggerCall call) {
+    int active = -1;  // not asked yet
     for (size_t i = 0; self && other && i < self->gameObject().components().size(); ++i) {
         if (self->gameObject().destroyed()) return;
         Component* c = self->gameObject().components()[i].get();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->HasOwnTriggerCalls() || !c->enabled()) continue;
+        if (active < 0) active = self->gameObject().activeInHierarchy();
+        if (!active) continue;
         call == TriggerCall::Enter ? c->OnTriggerEnter(*other) : c->OnTriggerStay(*other);
+        active = -1;
     }
 }
 }  // namespace

@@ -234,7 +234,7 @@ void CPIBattle::Restore(engine::Material& material, const std::string& texture) 
 
 Tween CPIBattle::Shake(float duration, float strength, int vibrato, float delay) {
     if (!cam) return {};
-    // The lens shakes inside the rig, so that the rig's own moves go on undisturbed.
+    // The rig's first child shakes, so that the rig's own moves go on undisturbed.
     Transform& lens = cam->childCount() > 0 ? *cam->GetChild(0) : *cam;
     return engine::DOShakePosition(lens, duration, {strength, strength, strength}, vibrato, 90, true)
         .SetDelay(delay)

@@ -57,7 +57,8 @@ engine::Routine CPIBattle::ThrowRock(Tween arrival) {
     if (arrived != TweenEnd::Completed) co_return;
     Shake(0.05f, 0.5f, 5);
     const Vec3 enemy = enemyObj->position();
-    const Vec3 aim = enemy - 4 * enemyObj->forward() + 0.75f * kUp - 1.3f * enemyObj->right();
+    // Over the enemy's shoulder and to its side, so that it does not hide the player.
+    const Vec3 aim = enemy - 4 * enemyObj->forward() + 1.5f * kUp - 2.6f * enemyObj->right();
     Tween closeUp = engine::DOMove(*cam, aim, 0.2f).SetDelay(0.5f);
     OfCamera(closeUp);
     TweenEnd raised = co_await engine::DOMoveY(*rock, rock->position().y + 3, 0.1f)
@@ -214,6 +215,10 @@ engine::Routine CPIBattle::RunHome(Tween drop, Vec3 home) {
         OfCamera(follow);
         enemyAnim->SetTrigger("run");
         Restore(playerMat, playerOrjTexture);
+    });
+    // The follow shot keeps its eye on the runner all the way home.
+    run.OnUpdate([this] {
+        if (cam && enemyObj && camState == CameraState::player) cam->LookAt(enemyObj->position());
     });
     TweenEnd arrived = co_await run;
     if (arrived != TweenEnd::Completed) co_return;

@@ -41,27 +41,28 @@ engine::Routine FightersInView::KeepFitting() {
     }
 }
 
-// How far past the margin the farthest corner reaches, as a factor on the lens's tangent: the
-// picture scales about its middle as the tangent does, whatever the screen's shape.
+// A point at depth z and offset x from the view line shows at x / (z tan); stepping back by d
+// brings it to x / ((z + d) tan), so the step that fits it is |x| / (tan (1 - margin)) - z. The
+// tangents are measured off the camera, which knows how the screen's shape bends them.
 void FightersInView::Fit() {
     auto* camera = GetComponent<engine::Camera>();
     if (!camera) return;
-    camera->SetFieldOfView(fieldOfView);
+    transform().SetLocalPosition({});
     const engine::Vec2 half = ScreenSize() * 0.5f;
-    float reach = 1;
+    const engine::Vec3 unit = camera->WorldToScreenPoint(transform().LocalToWorld().MultiplyPoint({1, 1, 1}));
+    const float tanX = half.x / std::max(1e-3f, std::abs(unit.x - half.x)) * (1 - margin);
+    const float tanY = half.y / std::max(1e-3f, std::abs(unit.y - half.y)) * (1 - margin);
+    float back = 0;
     for (const Fighter& f : fighters) {
         if (!f.body || !AboveGround(f)) continue;
         engine::Mat4 toWorld = f.body->LocalToWorld();
         for (const engine::Vec3& c : Corners(f.bounds)) {
-            engine::Vec3 p = camera->WorldToScreenPoint(toWorld.MultiplyPoint(c));
-            if (p.z <= camera->nearClip) continue;
-            float across = std::max(std::abs(p.x - half.x) / half.x, std::abs(p.y - half.y) / half.y);
-            reach = std::max(reach, across / (1 - margin));
+            engine::Vec3 q = transform().InverseTransformPoint(toWorld.MultiplyPoint(c));
+            back = std::max({back, std::abs(q.x) / tanX - q.z, std::abs(q.y) / tanY - q.z});
         }
     }
-    if (reach <= 1) return;
-    float tangent = std::tan(fieldOfView * 0.5f * engine::kDegToRad) * reach;
-    camera->SetFieldOfView(std::min(widest, 2 * std::atan(tangent) * engine::kRadToDeg));
+    pulledBack_ = back;
+    transform().SetLocalPosition({0, 0, -back});
 }
 
 void FightersInView::AddToDump(nlohmann::json& state) const {
@@ -74,7 +75,8 @@ void FightersInView::AddToDump(nlohmann::json& state) const {
         screens[f.name] = {{"screen", {e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y}},
                            {"aboveGround", AboveGround(f)}};
     }
-    state["fightersInView"] = {{"fieldOfView", camera->fieldOfView()}, {"fighters", std::move(screens)}};
+    state["fightersInView"] = {
+        {"fieldOfView", camera->fieldOfView()}, {"pulledBack", pulledBack_}, {"fighters", std::move(screens)}};
 }
 
 }  // namespace lapmon

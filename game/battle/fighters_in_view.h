@@ -9,10 +9,11 @@
 
 namespace lapmon {
 
-// On a camera's object: at the end of every frame, once the camera's moves have run, the lens
-// widens just enough that each fighter standing above the ground is whole on screen with a margin,
-// and narrows back to its own field of view when they fit. Camera moves then choose only where to
-// look, never what is cut off.
+// On a camera's object: at the end of every frame, once the camera's moves have run, the lens steps
+// back along its view line just enough that each fighter standing above the ground is whole on
+// screen with a margin, and returns to where the moves put it when they fit. The field of view is
+// left alone, so nothing looks fish-eyed; camera moves choose only where to look, never what is
+// cut off. The moves and shakes drive the lens's parents: its own place is this component's.
 class FightersInView : public engine::ComponentOf<FightersInView> {
 public:
     struct Fighter {
@@ -21,9 +22,7 @@ public:
         CreatureBounds bounds;                // in the body's own space
     };
     std::vector<Fighter> fighters;
-    float fieldOfView = 45;  // the lens while everything fits
-    float widest = 120;      // never wider than this
-    float margin = 0.1f;     // of the screen's half size, kept clear on every side
+    float margin = 0.1f;  // of the screen's half size, kept clear on every side
 
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;
@@ -31,6 +30,7 @@ public:
 private:
     engine::Routine KeepFitting();
     void Fit();
+    float pulledBack_ = 0;
 };
 
 }  // namespace lapmon

@@ -128,7 +128,7 @@ void Monster::DropOnTrack() {
         }
         return RefuseDrop();
     }
-    if (Tile* tile = myTile.get()) tile->MyMonsterToRunArea(myMonsterSprite, levelno);
+    if (Tile* tile = myTile.get()) tile->MyMonsterToRunArea(shinyLeft > 0 ? myShinySprite : myMonsterSprite, levelno);
     track->TrainMyMonster(*this);
     monsterState = MonsterState::onArea;
     ChangeLook(false);
@@ -241,7 +241,7 @@ float Monster::LookScale(bool onTile) const {
     float grown = growthFirst + (growthLast - growthFirst) * t;
     const Tile* tile = myTile.get();
     if (!onTile) return grown * trackScale;
-    return tile ? grown * tile->transform().lossyScale().x : grown;
+    return tile ? tile->monsterFit.Shown(artSize * grown) / artSize * tile->transform().lossyScale().x : grown;
 }
 
 int Monster::Details() const {

@@ -47,6 +47,7 @@ public:
     int exhaustRemaining = 5;
     std::string myMonsterSprite;  // full picture
     std::string myHeadSprite;     // head picture
+    std::string myShinySprite;    // full picture of a shiny one
     engine::Ref<engine::Slider> levelUpFill;
     engine::Ref<engine::GameObject> monsterForTile;
     engine::Ref<engine::GameObject> monsterForArea;

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
+#include "game/core/content.h"
 #include "game/core/texts.h"
 
 namespace lapmon {
@@ -30,6 +31,8 @@ constexpr float kShakeSeconds = 0.35f;
 constexpr const char* kShakeId = "refusalShake";
 // Tiles this much further back make another row; the display then lies on the front edge.
 constexpr float kRowGap = 0.5f;
+// Rows further apart than this share of a tile's depth leave room for the display on the edge.
+constexpr float kRowsApart = 0.5f;
 constexpr float kOverHead = 0.3f;
 // Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
 // each other; a runner then carries its badge just above the other one: a tile monster's, or a
@@ -38,6 +41,9 @@ constexpr float kBadgeApartX = 112, kBadgeApartY = 76;
 // Badge colours from the first level of a stage to the one before its top, and the top's.
 const engine::Color kBadgeLow{0.35f, 0.62f, 0.4f, 1}, kBadgeHigh{0.55f, 0.35f, 0.85f, 1};
 const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
+// The last level detail: a bright ring round the badge.
+const engine::Color kBadgeRing{1, 0.96f, 0.82f, 1};
+constexpr float kBadgeRingWidth = 6;
 // Each head widget keeps the name it was built with and takes its owner's after an '@'.
 void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
@@ -67,8 +73,9 @@ void MonsterLook::NameAfter(const Tile& tile) {
     NameWidgets("tile" + std::to_string(namedTile_));
 }
 
-// Over the head on the back row; on the front edge of the tile where a tile stands behind. A
-// runner's lies before its feet, low, clear of the panels above the track.
+// Over the head on the back row; on the front edge of the tile where a tile stands behind or the
+// row in front stands well apart. A runner's lies before its feet, low, clear of the panels above
+// the track.
 void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Canvas* canvas = hud.get();
     if (!canvas) return;
@@ -82,9 +89,16 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Vec3 at = tile.transform().position();
     if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
         placedAt_ = at;
-        inFront_ = false;
-        for (const Tile* other : world().FindObjectsOfType<Tile>())
-            if (other != &tile && other->transform().position().z > at.z + kRowGap) inFront_ = true;
+        // Also where the row in front stands well apart: its monsters then stand clear of the edge.
+        float depth = 2 * frontEdge * tile.transform().lossyScale().z, gapInFront = 1e9f;
+        bool behind = false;
+        for (const Tile* other : world().FindObjectsOfType<Tile>()) {
+            if (other == &tile) continue;
+            float z = other->transform().position().z;
+            if (z > at.z + kRowGap) behind = true;
+            if (z < at.z - kRowGap) gapInFront = std::min(gapInFront, at.z - z - depth);
+        }
+        inFront_ = behind || gapInFront > depth * kRowsApart;
     }
     float scale = m.LookScale(true);
     canvas->transform().SetLocalPosition(inFront_ ? FrontEdge(tile)
@@ -99,8 +113,8 @@ namespace {
 
 // Where another monster's badge stands on the screen: a tile monster's where it is, a runner's of
 // a lower tile where it starts from; none for runners of higher tiles, which make way themselves.
-std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monster& other, int ownTile,
-                                       engine::Vec3 frontEdge) {
+std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera, const Monster& other,
+                                       int ownTile, engine::Vec3 frontEdge) {
     const Tile* tile = other.myTile.get();
     const auto* look = other.GetComponent<MonsterLook>();
     if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
@@ -115,19 +129,22 @@ std::optional<engine::Vec3> OtherBadge(const engine::Camera& camera, const Monst
 float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return 0;
+    const engine::Camera::ScreenView view = camera->View();
     const Monster* self = monster.get();
     engine::Vec3 edge = FrontEdge(tile);
     engine::Vec3 base = self->transform().position() + edge;
-    engine::Vec3 at = camera->WorldToScreenPoint(base);
+    engine::Vec3 at = view.WorldToScreenPoint(base);
     float rise = 0;  // canvas pixels
-    for (const Monster* other : world().FindObjectsOfType<Monster>()) {
-        if (other == self) continue;
-        std::optional<engine::Vec3> there = OtherBadge(*camera, *other, tile.tileID, edge);
+    // The world's list read in place: this runs for every runner every frame.
+    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
+        const auto* other = static_cast<const Monster*>(c);
+        if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
+        std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID, edge);
         if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - at.y) < kBadgeApartY)
             rise = std::max(rise, there->y + kBadgeApartY - at.y);
     }
     if (rise == 0) return 0;
-    float pixelsPerUnit = camera->WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
+    float pixelsPerUnit = view.WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
     return pixelsPerUnit > 0 ? rise / pixelsPerUnit : 0;
 }
 
@@ -183,6 +200,12 @@ void MonsterLook::ShowBadge() {
     int span = std::max(1, m.evolutionLevel - m.startingLevel);
     float t = std::clamp(static_cast<float>(m.levelno - m.startingLevel) / static_cast<float>(span), 0.0f, 1.0f);
     badge->SetColor(m.levelno >= m.evolutionLevel ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
+    bool ringed = m.Details() >= static_cast<int>(kLevelDetails);
+    if (ringed == (badge->frame().borderWidth > 0)) return;
+    engine::Frame frame = badge->frame();
+    frame.border = kBadgeRing;
+    frame.borderWidth = ringed ? kBadgeRingWidth : 0;
+    badge->SetFrame(frame);
 }
 
 void MonsterLook::ShakeRefusal() {
@@ -200,6 +223,7 @@ void MonsterLook::AddToDump(nlohmann::json& state) const {
     state["monsterLooks"][std::to_string(namedTile_)] = {{"lifted", lifted_},
                                                          {"glowing", glowing_},
                                                          {"badge", {c.r, c.g, c.b}},
+                                                         {"ring", badge && badge->frame().borderWidth > 0},
                                                          {"topLevel", m->levelno >= m->evolutionLevel}};
 }
 

@@ -21,7 +21,7 @@ class Tile;
 // monster it could merge with is dragged; its head widgets named after its tile; a badge whose
 // colour rises with the level within the stage, gold at the top level; a shake when a drop is
 // refused. The head display stands over the head, or on the tile's front edge where another tile
-// stands behind, so that it never covers a neighbour. Merges and level-ups are answered by the game.
+// stands behind or the row in front stands well apart, so that it never covers a neighbour. Merges and level-ups are answered by the game.
 class MonsterLook : public engine::ComponentOf<MonsterLook> {
 public:
     engine::Ref<Monster> monster;

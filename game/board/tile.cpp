@@ -1,5 +1,8 @@
 #include "game/board/tile.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -10,6 +13,12 @@
 #include "game/core/texts.h"
 
 namespace lapmon {
+
+float Tile::MonsterFit::Shown(float height) const {
+    if (share == 1 && power == 1) return height;
+    return tallest * share * std::pow(std::max(height, 1e-4f) / tallest, power);
+}
+
 
 // A monster removed behind the tile's back leaves the tile free again, so that the board and the
 // store never keep a place for a monster that no longer exists.

@@ -21,6 +21,13 @@ public:
     engine::Ref<BoardHost> host;
     bool isFilled = false;
     int tileID = 0;
+    // How tall a monster stands on the tile, in its size: a layout of small tiles presses the
+    // heights together, keeping their order, so that the tallest stands at `share` of its own.
+    struct MonsterFit {
+        float share = 1, power = 1, tallest = 1;
+        float Shown(float height) const;
+    };
+    MonsterFit monsterFit;
     engine::Ref<engine::Transform> monsterParent;
     engine::Ref<engine::GameObject> monsterReturnPart;
     engine::Ref<engine::GameObject> monsterMergePart;

@@ -39,6 +39,9 @@ void TileManager::OpenTilePositions() {
 
 void TileManager::DistrubuteTiles() {
     engine::Transform* layout = tilePositionsParent.get();
+    Tile::MonsterFit fit;
+    for (size_t i = 0; i < tilePositionsParents.size() && i < layoutFits.size(); ++i)
+        if (layout && tilePositionsParents[i].get() == layout) fit = layoutFits[i];
     BoardHost* board = host.get();
     for (int j = 0; j < static_cast<int>(tiles.size()); ++j) {
         Tile* tile = tiles[j].get();
@@ -48,6 +51,7 @@ void TileManager::DistrubuteTiles() {
         if (!active) continue;
         tile->transform().SetPosition(layout->GetChild(j)->position());
         tile->transform().SetLocalScale(layout->GetChild(j)->localScale());
+        tile->monsterFit = fit;
         if (wasAlive)
             tile->PositionUpdate();
         else if (board)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "game/board/tile.h"
 
 namespace lapmon {
 
@@ -19,6 +20,7 @@ public:
     int tilesPerRunner = 1;
     engine::Ref<RunArea> runArea;
     std::vector<engine::Ref<engine::Transform>> tilePositionsParents;
+    std::vector<Tile::MonsterFit> layoutFits;  // for each layout, how tall its monsters stand
     std::vector<engine::Ref<Tile>> tiles;
     engine::Ref<engine::Transform> tilePositionsParent;
     int tileCount = 0;

@@ -264,6 +264,8 @@ BoardTuning ReadBoard(const JsonValue& n) {
     b.baseTiles = n["baseTiles"].Int(1, 8);
     b.maxTiles = n["maxTiles"].Int(1, 8);
     CheckNotBelow(n, "baseTiles", b.baseTiles, "maxTiles", b.maxTiles);
+    b.narrowMonsterShare = n["narrowMonsterShare"].Float(0.1, 1);
+    b.narrowGrowthPower = n["narrowGrowthPower"].Float(0.1, 1);
     return b;
 }
 
@@ -517,6 +519,15 @@ FeedbackTuning ReadFeedback(const JsonValue& n) {
     return f;
 }
 
+RenderTuning ReadRender(const JsonValue& n) {
+    RenderTuning r;
+    r.denseWidthPixels = n["denseWidthPixels"].Int(1, 100000);
+    r.lowSceneScale = n["lowSceneScale"].Float(0.25f, 1);
+    r.frameBudgetSeconds = n["frameBudgetSeconds"].Float(0.001f, 1);
+    r.frameWindow = n["frameWindow"].Int(1, 1000);
+    return r;
+}
+
 Tuning ReadTuning(const JsonValue& root) {
     Tuning t;
     t.economy = ReadEconomy(root["economy"]);
@@ -533,6 +544,7 @@ Tuning ReadTuning(const JsonValue& root) {
     t.launch = ReadLaunch(root["launch"]);
     t.picker = ReadPicker(root["picker"]);
     t.feedback = ReadFeedback(root["feedback"]);
+    t.render = ReadRender(root["render"]);
     t.colours.lockedColor = Colour(root["colours"]["lockedColor"]);
     t.colours.evolutionLineFillColor = Colour(root["colours"]["evolutionLineFillColor"]);
     return t;
@@ -581,7 +593,7 @@ CreatureBounds BoundsOf(const SpeciesArt& art) {
                   : art.ears == EarKind::round  ? 0.03f
                                                 : 0;
     if (art.horns > 0) crown = std::max(crown, 0.13f);
-    crown = std::max(crown, 0.08f);  // the tuft a level adds
+    crown = std::max(crown, 0.1f);  // the tuft a level adds
     float back = art.tail == TailKind::bushy                                  ? 0.75f
                  : art.tail == TailKind::thin || art.tail == TailKind::leaf ? 0.68f
                  : art.tail == TailKind::flame                              ? 0.59f

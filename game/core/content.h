@@ -90,6 +90,11 @@ struct EconomyTuning {
 struct BoardTuning {
     int baseTiles = 0;
     int maxTiles = 0;
+    // On a board of four tiles a row the tallest monster stands at narrowMonsterShare of its size
+    // and the others nearer to it (heights pressed together by the power narrowGrowthPower), so
+    // that every monster fits between the rows and the small ones stay large enough to read.
+    float narrowMonsterShare = 1;
+    float narrowGrowthPower = 1;
 };
 
 // The details levels add to a monster's look: a tuft, spots, a brighter accent, a bigger badge ring.
@@ -270,6 +275,14 @@ struct InterfaceColours {
     Rgb evolutionLineFillColor;
 };
 
+// When the 3D scene of a dense screen is drawn at a lower resolution than the interface.
+struct RenderTuning {
+    int denseWidthPixels = 0;      // screens at least this wide may lower it
+    float lowSceneScale = 1;       // the share of the screen's resolution it then has
+    float frameBudgetSeconds = 0;  // lowered when the median frame of a window takes longer
+    int frameWindow = 0;           // frames in that window
+};
+
 struct Tuning {
     EconomyTuning economy;
     BoardTuning board;
@@ -285,6 +298,7 @@ struct Tuning {
     LaunchTuning launch;
     PickerTuning picker;
     FeedbackTuning feedback;
+    RenderTuning render;
     InterfaceColours colours;
 };
 

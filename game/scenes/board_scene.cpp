@@ -294,26 +294,40 @@ Tile* BuildTile(World& world, Transform& board, int id, KelmManager& host, const
 
 // Two rows; the back row takes the larger half of the tiles, and the tiles are as large as lets it
 // span the board's width: 2 x 2 large tiles for four, 4 x 2 for eight.
+int Columns(int count) { return (count + 1) / 2; }
+
 float LayoutScale(int count) {
-    float columns = static_cast<float>((count + 1) / 2);
+    float columns = static_cast<float>(Columns(count));
     return kBoardWidth / (kTileSize * (columns * (1 + kTileGapShare) - kTileGapShare));
 }
+
+// Four small tiles a row leave room under the board: the rows stand apart, clear of each other's
+// monsters, the front row lower down.
+constexpr int kNarrowColumns = 4;
+constexpr float kNarrowRowStep = 1.9f;
+constexpr float kNarrowBackZ = -0.2f;
+bool Narrow(int count) { return Columns(count) >= kNarrowColumns; }
 
 std::vector<Vec3> LayoutPositions(int count) {
     std::vector<Vec3> positions;
     float scale = LayoutScale(count);
     float columnStep = kTileSize * scale * (1 + kTileGapShare), rowStep = kTileDepth * scale * (1 + kTileGapShare);
+    float centreZ = kBoardCentreZ;
+    if (Narrow(count)) {
+        rowStep = kNarrowRowStep;
+        centreZ = kNarrowBackZ - rowStep / 2;
+    }
     auto row = [&](int tiles, float z) {
         for (int i = 0; i < tiles; ++i)
             positions.push_back({(static_cast<float>(i) - static_cast<float>(tiles - 1) / 2) * columnStep, 0, z});
     };
-    row((count + 1) / 2, kBoardCentreZ + rowStep / 2);
-    row(count / 2, kBoardCentreZ - rowStep / 2);
+    row(Columns(count), centreZ + rowStep / 2);
+    row(count / 2, centreZ - rowStep / 2);
     return positions;
 }
 
 // One layout for every tile count the content allows, and a tile for each place.
-TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, KelmManager& host,
+TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRunner, float tallest, KelmManager& host,
                         const engine::StyleSheet& styles) {
     GameObject* board = world.CreateObject("board");
     auto* manager = world.CreateObject("tileManager")->AddComponent<TileManager>();
@@ -335,6 +349,8 @@ TileManager* BuildBoard(World& world, const BoardTuning& tuning, int tilesPerRun
                 .SetLocalScale({scale, scale, scale});
         layout->SetActive(false);
         manager->tilePositionsParents.emplace_back(&layout->transform());
+        manager->layoutFits.push_back(Narrow(count) ? Tile::MonsterFit{tuning.narrowMonsterShare, tuning.narrowGrowthPower, tallest}
+                                                    : Tile::MonsterFit{});
     }
     for (int id = 0; id < tuning.maxTiles; ++id) {
         Tile* tile = BuildTile(world, board->transform(), id, host, styles);
@@ -725,7 +741,10 @@ void BuildBoardScene(World& world, const GameData& data, KelmManager& manager) {
     manager.haptics = world.CreateObject("hapticController")->AddComponent<HapticController>();
     const Tuning& tuning = data.content.tuning;
     manager.runArea = BuildTrack(world, tuning.run, manager);
-    manager.tileManager = BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, manager, data.styles);
+    float tallest = 0;  // the largest art at its stage's top
+    for (const SpeciesData& s : data.content.species) tallest = std::max(tallest, s.art.size * tuning.monster.growthLast);
+    manager.tileManager =
+        BuildBoard(world, tuning.board, tuning.run.tilesPerRunner, std::max(tallest, 0.01f), manager, data.styles);
     for (const auto& entry : manager.fullMonsterList)
         if (Monster* monster = entry.get()) DressTemplate(world, *monster, ArtOf(data.content, monster->monsterName));
     manager.shinyManager = BuildShinyManager(world, tuning.shiny, manager);

@@ -57,6 +57,7 @@ std::vector<engine::Ref<Monster>> BuildCatalogue(engine::World& world, const Gam
         monster->earningPerLevel = s.earningPerLevel;
         monster->myMonsterSprite = "monster/" + s.name + "/full";
         monster->myHeadSprite = "monster/" + s.name + "/head";
+        monster->myShinySprite = "monster/" + s.name + "/shinyFull";
         monster->expMultiplier = tuning.expMultiplier;
         monster->artSize = s.art.size;
         monster->growthFirst = tuning.growthFirst;

@@ -131,7 +131,9 @@ Transform* StatusPanel(World& world, const std::string& name, GameObject& widget
 void BuildCamera(World& world, CPIBattle& battle) {
     GameObject* rig = Point(world, "cam", kCamIdle);
     rig->transform().SetEulerAngles(kCamIdleEuler);
-    GameObject* lens = world.CreateObject("Main Camera", &rig->transform());
+    // The rig takes the shots' moves, its first child the shakes, the lens the framing's step back.
+    GameObject* shake = world.CreateObject("camShake", &rig->transform());
+    GameObject* lens = world.CreateObject("Main Camera", &shake->transform());
     lens->SetTag("MainCamera");
     lens->AddComponent<engine::Camera>()->SetFieldOfView(kFieldOfView);
     battle.cam = &rig->transform();
@@ -213,7 +215,6 @@ void KeepFightersInView(World& world, const Content& content, const CPIBattle& b
     GameObject* lens = world.Find("Main Camera");
     if (!lens) return;
     auto* framing = lens->AddComponent<FightersInView>();
-    framing->fieldOfView = kFieldOfView;
     for (auto [side, looks] : {std::pair{battle.playerObj, kPlayerLooks}, {battle.enemyObj, kEnemyLooks}}) {
         Transform* body = side && side->childCount() > 0 ? side->GetChild(0) : nullptr;
         for (const SpeciesData& species : content.species)

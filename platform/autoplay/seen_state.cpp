@@ -5,13 +5,39 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/battle/after_match.h"
+#include "game/battle/battle_manager.h"
+#include "game/board/gates_ab.h"
+#include "game/board/raining.h"
+#include "game/board/run_area.h"
+#include "game/board/shiny_manager.h"
+#include "game/board/skip_to_dog.h"
+#include "game/board/tile_manager.h"
+#include "game/board/tutorial_manager.h"
 #include "game/core/game_types.h"
+#include "game/launch/starter_intro_manager.h"
+#include "game/manager/kelm_manager.h"
+#include "game/services/ads_manager.h"
+#include "game/services/settings_debug_window.h"
 #include "platform/session/dump.h"
 
 namespace lapmon::autoplay {
+namespace {
+
+// The components whose sections the bot and the balance report read; the others' (the feedback,
+// the head badges, the settings...) cost a look much and tell it nothing.
+bool ReadBySeer(const engine::Component& component) {
+    return component.Is<TileManager>() || component.Is<KelmManager>() || component.Is<RunArea>() ||
+           component.Is<BattleManager>() || component.Is<AfterMatch>() || component.Is<AdsManager>() ||
+           component.Is<ShinyManager>() || component.Is<Raining>() || component.Is<SkipToDog>() ||
+           component.Is<GatesAB>() || component.Is<TutorialManager>() || component.Is<StarterIntroManager>() ||
+           component.Is<SettingsDebugWindow>();
+}
+
+}  // namespace
 
 SeenState::SeenState(engine::Engine& engine, WidgetFinder& widgets)
-    : fields_(session::DumpSections(engine)), widgets_(&widgets), store_(&engine.prefs()) {}
+    : fields_(session::DumpSections(engine, ReadBySeer)), widgets_(&widgets), store_(&engine.prefs()) {}
 
 SeenState::SeenState(nlohmann::json dump) : fields_(std::move(dump)) {}
 
@@ -38,8 +64,7 @@ bool SeenState::Shows(const std::string& name) const {
     if (widgets_) {
         const engine::GameObject* object = widgets_->Find(name);
         if (!object) return false;
-        if (!covers_) covers_.emplace();
-        return session::Visible(*object, *covers_);
+        return session::Visible(*object, covers_);
     }
     const auto& visible = Section("visible");
     auto found = visible.find(name);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/runtime/engine.h"
-#include "engine/ui/press_covers.h"
+#include "platform/session/lazy_covers.h"
 #include "platform/autoplay/widget_finder.h"
 
 namespace lapmon::autoplay {
@@ -57,8 +57,8 @@ private:
     nlohmann::json fields_;
     WidgetFinder* widgets_ = nullptr;
     const engine::Prefs* store_ = nullptr;
-    // Read at the first widget asked about; the state lives within one frame.
-    mutable std::optional<engine::PressCovers> covers_;
+    // Walked at the first widget that needs them; the state lives within one frame.
+    session::LazyCovers covers_;
 };
 
 // A part of a section, or an empty one.

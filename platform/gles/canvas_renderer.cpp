@@ -194,6 +194,7 @@ CanvasRenderer::~CanvasRenderer() { glDeleteTextures(1, &fontTexture_); }
 void CanvasRenderer::BeginScreen(Vec2 reference, Vec2 viewport) {
     batch_.Begin(CanvasToClip(reference, viewport));
     canvasSize_ = reference;
+    pixelsPerUnit_ = std::min(viewport.x / reference.x, viewport.y / reference.y);
 }
 
 void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewport) {
@@ -239,6 +240,7 @@ void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine:
         }
         batch_.Begin(p.toClip);
         canvasSize_ = {1e9f, 1e9f};
+        pixelsPerUnit_ = 0;  // small on the screen: pictures at their smallest size
         DrawTree(p.canvas->gameObject());
         if (tested) {
             batch_.Flush();
@@ -303,7 +305,8 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (size.x < 0.5f || size.y < 0.5f) return;
     std::vector<Vec2> polygon = FillPolygon(image);
     Surface surface = SurfaceOf(corners, size, color);
-    if (GLuint texture = image.sprite().empty() ? 0 : sprites_.Get(image.sprite())) {
+    float pixels = std::max(size.x, size.y) * pixelsPerUnit_;
+    if (GLuint texture = image.sprite().empty() ? 0 : sprites_.Get(image.sprite(), pixels)) {
         surface.mode = SurfaceMode::Picture;
         surface.texture = texture;
         batch_.Patch(surface, polygon);
@@ -311,7 +314,7 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     }
     // An image of its own laid over a picture tints that picture's shape (the evolution's flash).
     if (const engine::Image* picture = PictureBeneath(image))
-        if (GLuint texture = sprites_.Get(picture->sprite())) {
+        if (GLuint texture = sprites_.Get(picture->sprite(), pixels)) {
             surface.mode = SurfaceMode::Outline;
             surface.texture = texture;
             batch_.Patch(surface, polygon);

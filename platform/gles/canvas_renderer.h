@@ -70,6 +70,7 @@ private:
     const FontAtlas& font_;
     GLuint fontTexture_ = 0;
     engine::Vec2 canvasSize_;
+    float pixelsPerUnit_ = 1;  // of the target, for a unit of the canvas drawn
     // While a control is held down, it and what it holds are drawn shrunk about its centre.
     // Those framed with a sink move down by it instead.
     const engine::Selectable* held_ = nullptr;

@@ -45,6 +45,26 @@ Frame FrameFor(BodyShape shape) {
     return {{0, 0.42f, 0}, {0.42f, 0.40f, 0.40f}, {0, 0.92f, -0.04f}, 0.34f, false};
 }
 
+// As saturated as the colour's hue allows at its brightness.
+Color Vivid(Color c) {
+    float high = std::max({c.r, c.g, c.b}), low = std::min({c.r, c.g, c.b});
+    if (high - low < 0.05f) return c;
+    auto stretch = [&](float v) { return high * (v - low) / (high - low) * 0.85f + high * 0.15f; };
+    return {stretch(c.r), stretch(c.g), stretch(c.b), c.a};
+}
+
+float Distance(Color a, Color b) { return Vec3{a.r - b.r, a.g - b.g, a.b - b.b}.Length(); }
+
+// The level details wear the accent, brightened to its hue's full strength; an accent that then
+// lies close to the body (a dark shade of it) gives way to the belly's colour, so that a detail
+// always stands out as a shape and never reads as a smudge.
+Color FeatureColor(const Palette& p) {
+    float high = std::max({p.accent.r, p.accent.g, p.accent.b});
+    Color bright = high > 0.01f ? Vivid(Color{p.accent.r * 0.92f / high, p.accent.g * 0.92f / high, p.accent.b * 0.92f / high, 1})
+                                : p.belly;
+    return Distance(bright, p.body) < 0.35f ? Lighter(p.belly, 0.2f) : bright;
+}
+
 class CreatureBuilder {
 public:
     CreatureBuilder(const SpeciesArt& art, CreatureFace face, int details)
@@ -52,8 +72,12 @@ public:
           face_(face),
           details_(details),
           frame_(FrameFor(art.bodyShape)),
-          colors_{ToColor(art.body), ToColor(art.belly), ToColor(art.accent)} {
-        if (details_ >= 3) colors_.accent = Lighter(Mix(colors_.accent, colors_.belly, 0.25f), 0.35f);
+          colors_{ToColor(art.body), ToColor(art.belly), ToColor(art.accent)},
+          feature_(FeatureColor(colors_)) {
+        if (details_ >= 3) {
+            colors_.accent = Vivid(Lighter(colors_.accent, 0.3f));
+            feature_ = Lighter(feature_, 0.45f);
+        }
     }
 
     CreatureMeshes Build() {
@@ -78,7 +102,10 @@ private:
         const MeshData& sphere = largest >= 0.2f ? sphere_ : largest >= 0.09f ? mediumSphere_ : smallSphere_;
         Add(sphere, Place(centre, rotation, radii * 2), color, outlined);
     }
+    // A large marking meets the body along a line that follows both meshes' facets: a finer
+    // sphere keeps that edge a smooth curve instead of a ragged one.
     void Marking(Vec3 centre, Vec3 radii, Color color, Quat rotation = {}) {
+        if (std::max({radii.x, radii.y, radii.z}) >= 0.2f) return Add(fineSphere_, Place(centre, rotation, radii * 2), color, false);
         Ellipsoid(centre, radii, color, rotation, false);
     }
     void Cone(Vec3 base, Vec3 direction, float radius, float height, Color color, bool outlined = true) {
@@ -221,27 +248,27 @@ private:
         }
     }
 
-    // Three short locks on the crown.
+    // Three plump locks on the crown, leaning back and apart along the head's outline as the board
+    // camera sees it, the middle one longest: a shape over the head, not a mark on the forehead.
     void Tuft() {
         const float r = frame_.headRadius;
-        Color lock = Lighter(colors_.accent, 0.2f);
         for (float side : {-1.0f, 0.0f, 1.0f}) {
-            Vec3 direction{side * 0.3f, 1, -0.35f};
-            Cone(OnHead(direction, -0.08f), direction + Vec3{side * 0.4f, 0, -0.2f}, 0.1f * r, 0.42f * r, lock);
+            Vec3 direction{side * 0.45f, 0.8f, 0.5f};
+            float tall = side == 0 ? 0.75f : 0.55f;
+            Cone(OnHead(direction, -0.1f), Vec3{side * 0.7f, 0.75f, 0.6f}, 0.2f * r, tall * r, feature_);
         }
     }
 
-    // Round spots on the back and the flanks.
+    // Three round spots down each flank, where the board camera sees them.
     void Spots() {
         const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
-        Color spot = Mix(colors_.body, colors_.accent, 0.55f);
-        const Vec3 directions[] = {{0.75f, 0.45f, 0.2f}, {-0.75f, 0.45f, 0.2f}, {0.35f, 0.75f, 0.55f},
-                                   {-0.35f, 0.75f, 0.55f}};
-        for (Vec3 d : directions) {
-            Vec3 n = d.Normalized();
-            Vec3 at = c + Vec3{n.x * r.x, n.y * r.y, n.z * r.z} * 0.97f;
-            Marking(at, {0.08f, 0.03f, 0.08f}, spot, FromUp(n));
-        }
+        const Vec3 directions[] = {{0.8f, 0.5f, -0.2f}, {0.95f, 0.05f, -0.05f}, {0.7f, 0.55f, 0.45f}};
+        for (float side : {-1.0f, 1.0f})
+            for (Vec3 d : directions) {
+                Vec3 n = Vec3{side * d.x, d.y, d.z}.Normalized();
+                Vec3 at = c + Vec3{n.x * r.x, n.y * r.y, n.z * r.z} * 0.94f;
+                Marking(at, {0.1f, 0.03f, 0.1f}, feature_, FromUp(n));
+            }
     }
 
     void Tail() {
@@ -282,8 +309,10 @@ private:
     int details_;
     Frame frame_;
     Palette colors_;
+    Color feature_;  // the tuft's and the spots' colour
     MeshData mesh_, outline_;
-    const MeshData sphere_ = SphereMesh(12, 18);
+    const MeshData sphere_ = SphereMesh(18, 28);
+    const MeshData fineSphere_ = SphereMesh(28, 40);
     const MeshData mediumSphere_ = SphereMesh(8, 12);
     const MeshData smallSphere_ = SphereMesh(6, 8);
     const MeshData cone_ = ConeMesh(14);

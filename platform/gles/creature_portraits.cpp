@@ -6,7 +6,6 @@
 namespace lapmon::gles {
 namespace {
 
-constexpr int kPictureSize = 256;
 constexpr float kFieldOfView = 20;
 constexpr float kTurn = -22;         // degrees: a three-quarter view, like the board's
 constexpr float kMargin = 1.12f;     // room around the body for its outline
@@ -77,13 +76,15 @@ engine::Mat4 FramingView(engine::Vec3 boundsMin, engine::Vec3 boundsMax, float l
 
 }  // namespace
 
-std::optional<GLuint> CreaturePortraits::Paint(const std::string& name) {
+std::optional<GLuint> CreaturePortraits::Paint(const std::string& name, int pixels) {
     const std::string prefix = "monster/";
     if (name.rfind(prefix, 0) != 0) return std::nullopt;
     size_t slash = name.find('/', prefix.size());
     if (slash == std::string::npos) return std::nullopt;
     std::string species = name.substr(prefix.size(), slash - prefix.size()), view = name.substr(slash + 1);
-    if (view != "full" && view != "head") return std::nullopt;
+    bool shiny = view == "shinyFull" || view == "shinyHead";
+    bool head = view == "head" || view == "shinyHead";
+    if (!head && view != "full" && view != "shinyFull") return std::nullopt;
     std::optional<std::pair<engine::Vec3, engine::Vec3>> box = scene_.CreatureBox(species);
     if (!box) return std::nullopt;
 
@@ -91,26 +92,26 @@ std::optional<GLuint> CreaturePortraits::Paint(const std::string& name) {
     GLuint texture = 0, framebuffer = 0, depth = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureSize, kPictureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels, pixels, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kPictureSize, kPictureSize);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels, pixels);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, kPictureSize, kPictureSize);
+    glViewport(0, 0, pixels, pixels);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     auto [low, high] = *box;
-    float bottom = view == "head" ? low.y + (high.y - low.y) * (1 - kHeadShare) : low.y;
+    float bottom = head ? low.y + (high.y - low.y) * (1 - kHeadShare) : low.y;
     engine::Vec3 eye;
     engine::Mat4 viewProjection = FramingView(low, high, bottom, high.y, eye);
     scene_.DrawCreature(species, engine::Mat4::TRS({}, engine::Quat::AngleAxis(kTurn, {0, 1, 0}), {1, 1, 1}),
-                        viewProjection, eye);
+                        viewProjection, eye, shiny);
 
     glBindTexture(GL_TEXTURE_2D, texture);
     glGenerateMipmap(GL_TEXTURE_2D);

@@ -21,8 +21,9 @@ Renderer::Renderer(const Content& content, const engine::StyleSheet& styles, con
       canvas_(batch_, sprites_, font_),
       scene_(content, batch_),
       portraits_(scene_),
-      particles_(batch_) {
-    sprites_.SetPainter([this](const std::string& name) { return portraits_.Paint(name); });
+      particles_(batch_),
+      sceneScale_(content.tuning.render) {
+    sprites_.SetPainter([this](const std::string& name, int pixels) { return portraits_.Paint(name, pixels); });
 }
 
 void Renderer::DrawBackdrop() {
@@ -54,16 +55,25 @@ void Renderer::DrawInset(const engine::World& world, const engine::Camera& camer
 }
 
 // The scene, its particles and its labels, sorting order by order.
-void Renderer::DrawScene(const engine::World& world, const engine::Camera& camera) {
+void Renderer::DrawScene(const engine::World& world, const engine::Camera& camera, Viewport game, float scale) {
     scene_.Gather(world, camera);
     engine::Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
     std::vector<int> orders = scene_.sortingOrders();
     CanvasRenderer::AddWorldCanvasOrders(world, orders);
     std::sort(orders.begin(), orders.end());
+    // The low picture holds the meadow, so it goes first or not at all.
+    bool low = scale < 1 && !scene_.sortingOrders().empty() && scene_.sortingOrders().front() == orders.front();
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Otherwise the low picture brings its own depth.
+    if (!low) {
+        DrawBackdrop();
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     for (int order : orders) {
-        scene_.DrawOrder(order);
+        if (low && order == orders.front())
+            DrawLowOrder(order, game, scale);
+        else
+            scene_.DrawOrder(order);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         if (order == orders.front()) particles_.Draw(world, camera, viewProjection);
@@ -74,14 +84,35 @@ void Renderer::DrawScene(const engine::World& world, const engine::Camera& camer
     }
 }
 
+// The meadow and the order's meshes at `scale` of the viewport's resolution, then laid over it
+// with their depth.
+void Renderer::DrawLowOrder(int order, Viewport game, float scale) {
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    sceneTarget_.Bind(std::max(1, static_cast<int>(static_cast<float>(game.width) * scale + 0.5f)),
+                      std::max(1, static_cast<int>(static_cast<float>(game.height) * scale + 0.5f)));
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    DrawBackdrop();
+    scene_.SetPixelScale(scale);
+    scene_.DrawOrder(order);
+    scene_.SetPixelScale(1);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    glViewport(game.x, game.y, game.width, game.height);
+    sceneTarget_.DrawOver();
+}
+
 void Renderer::Render(const engine::World& world, Viewport game, const Overlay& overlay) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(game.x, game.y, game.width, game.height);
     glDisable(GL_DEPTH_TEST);
-    DrawBackdrop();
-
     const engine::Camera* main = engine::Camera::main();
-    if (main) DrawScene(world, *main);
+    float scale = heldSceneScale_ ? *heldSceneScale_ : sceneScale_.Next(game.width, world.time().unscaledDeltaTime);
+    if (main)
+        DrawScene(world, *main, game, scale);
+    else
+        DrawBackdrop();
     glViewport(game.x, game.y, game.width, game.height);
     engine::Vec2 viewport{static_cast<float>(game.width), static_cast<float>(game.height)};
     canvas_.DrawScreenCanvases(world, viewport);

@@ -13,6 +13,8 @@
 #include "platform/gles/particle_renderer.h"
 #include "platform/gles/creature_portraits.h"
 #include "platform/gles/scene_renderer.h"
+#include "platform/gles/scene_scale.h"
+#include "platform/gles/scene_target.h"
 #include "platform/gles/sprite_batch.h"
 #include "platform/gles/sprite_cache.h"
 #include "platform/gles/viewport.h"
@@ -27,7 +29,8 @@ struct Overlay {
 
 // Draws a frame: the 3D scene from the main camera, particles, world-space canvases, then the
 // screen-space canvases and the overlay, into the game's viewport. Every shader smooths its own
-// edges, so no pass goes over the picture again. Needs a current OpenGL ES 3 context for its whole life.
+// edges, so no pass goes over the picture again. On a dense screen that draws too slowly, the
+// meadow and the lowest order's meshes are drawn at a lower resolution and laid under the rest. Needs a current OpenGL ES 3 context for its whole life.
 class Renderer {
 public:
     // Throws RenderError when a shader does not build or the font cannot be read.
@@ -40,10 +43,13 @@ public:
     void RememberTrails(const engine::World& world) { particles_.RememberTrails(world); }
 
     CanvasRenderer& canvas() { return canvas_; }
+    // Holds the 3D scene at this share of the screen's resolution, whatever the frames take.
+    void HoldSceneScale(std::optional<float> scale) { heldSceneScale_ = scale; }
 
 private:
     void DrawBackdrop();
-    void DrawScene(const engine::World& world, const engine::Camera& camera);
+    void DrawScene(const engine::World& world, const engine::Camera& camera, Viewport game, float scale);
+    void DrawLowOrder(int order, Viewport game, float scale);
     void DrawInset(const engine::World& world, const engine::Camera& camera, Viewport game);
 
     engine::StyleSheet styles_;
@@ -54,6 +60,9 @@ private:
     SceneRenderer scene_;
     CreaturePortraits portraits_;
     ParticleRenderer particles_;
+    SceneScale sceneScale_;
+    std::optional<float> heldSceneScale_;
+    SceneTarget sceneTarget_;
 };
 
 }  // namespace lapmon::gles

@@ -113,12 +113,13 @@ void main() {
 const char* kOutlineFragmentShader = R"(#version 300 es
 precision mediump float;
 uniform vec4 uColor;
+uniform float uFade;
 in float vFacing;
 out vec4 fragColor;
 // The outer edge is the shell's silhouette, where its back faces turn side-on: coverage fades
-// over the pixel before it.
+// over the pixels before it (fewer in a low picture, which its enlargement smooths again).
 void main() {
-    float a = clamp(-vFacing / max(1.5 * fwidth(vFacing), 1e-3), 0.0, 1.0);
+    float a = clamp(-vFacing / max(uFade * fwidth(vFacing), 1e-3), 0.0, 1.0);
     if (a <= 0.002) discard;
     fragColor = uColor * a;
 }
@@ -126,6 +127,7 @@ void main() {
 // Outline width: this share of the creature's height, at most this many pixels of the target.
 constexpr float kOutlineShare = 0.028f;
 constexpr float kOutlinePixels = 4;
+constexpr float kOutlineFadePixels = 1.5f;
 const engine::Color kOutlineColor{0.14f, 0.1f, 0.13f, 1};
 constexpr float kCreatureRim = 0.42f, kPlainRim = 0.1f;
 
@@ -139,6 +141,9 @@ constexpr std::string_view kTintColor = "_MainColor";
 
 // From the upper left, behind the player's shoulder.
 const engine::Vec3 kToLight = engine::Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
+
+// The shimmer's clock for a picture: the sweeping band lies across the body.
+constexpr float kPortraitMoment = 0.6f;
 
 float Phase(const engine::Object& object) { return static_cast<float>(object.id().index % 97) * 0.37f; }
 
@@ -169,7 +174,8 @@ SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
       outlineWidth_(outline_.Uniform("uWidth")),
       outlineMaxOffset_(outline_.Uniform("uMaxOffset")),
       outlineColor_(outline_.Uniform("uColor")),
-      outlineEye_(outline_.Uniform("uEye")) {}
+      outlineEye_(outline_.Uniform("uEye")),
+      outlineFade_(outline_.Uniform("uFade")) {}
 
 // The frame's camera, light and clock on both programs.
 void SceneRenderer::UseFrameUniforms() {
@@ -271,8 +277,10 @@ void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
     glUniform3f(outlineEye_, eye_.x, eye_.y, eye_.z);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUniform2f(outlineMaxOffset_, 2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[2])),
-                2 * kOutlinePixels / static_cast<float>(std::max(1, viewport[3])));
+    float pixels = kOutlinePixels * pixelScale_;
+    glUniform1f(outlineFade_, kOutlineFadePixels * pixelScale_);
+    glUniform2f(outlineMaxOffset_, 2 * pixels / static_cast<float>(std::max(1, viewport[2])),
+                2 * pixels / static_cast<float>(std::max(1, viewport[3])));
     glCullFace(GL_FRONT);
     for (const Item* item : items) {
         if (!item->outline) continue;
@@ -295,16 +303,29 @@ std::optional<std::pair<engine::Vec3, engine::Vec3>> SceneRenderer::CreatureBox(
 }
 
 void SceneRenderer::DrawCreature(const std::string& species, const engine::Mat4& model,
-                                 const engine::Mat4& viewProjection, engine::Vec3 eye) {
+                                 const engine::Mat4& viewProjection, engine::Vec3 eye, bool shiny) {
     const CreatureGpu& creature = Creature(species, CreatureFace::awake, 0);
+    // A picture may be painted between two orders of a frame, which go on with the frame's own.
+    struct Kept {
+        SceneRenderer& scene;
+        engine::Mat4 viewProjection;
+        engine::Vec3 eye;
+        float realtime;
+        ~Kept() {
+            scene.viewProjection_ = viewProjection;
+            scene.eye_ = eye;
+            scene.realtime_ = realtime;
+        }
+    } kept{*this, viewProjection_, eye_, realtime_};
     viewProjection_ = viewProjection;
     eye_ = eye;
+    realtime_ = kPortraitMoment;
     UseFrameUniforms();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    Item item{nullptr, &creature.body, &creature.outline, model, {1, 1, 1, 1}, {0, 0, 0, 0}, false, false, 0, 0};
+    Item item{nullptr, &creature.body, &creature.outline, model, {1, 1, 1, 1}, {0, 0, 0, 0}, false, shiny, 0, 0};
     DrawItem(item);
     DrawOutlines({&item});
 }

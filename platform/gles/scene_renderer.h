@@ -34,10 +34,12 @@ public:
     const std::vector<int>& sortingOrders() const { return orders_; }
     void DrawOrder(int order);
     int meshesDrawn() const { return meshesDrawn_; }
+    // Screen pixels to one of the target drawn into: outlines keep their width on the screen.
+    void SetPixelScale(float scale) { pixelScale_ = scale; }
     // One species' creature, awake and at rest, placed by `model`, in the scene's light and outline,
-    // into the bound target: for its pictures.
+    // into the bound target: for its pictures. A shiny one shows its glint as it stands at one moment.
     void DrawCreature(const std::string& species, const engine::Mat4& model, const engine::Mat4& viewProjection,
-                      engine::Vec3 eye);
+                      engine::Vec3 eye, bool shiny = false);
     // The box around a species' creature model; nothing for an unknown species.
     std::optional<std::pair<engine::Vec3, engine::Vec3>> CreatureBox(const std::string& species);
 
@@ -76,7 +78,7 @@ private:
 
     MeshProgram plain_, shiny_;
     ShaderProgram outline_;
-    GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_, outlineEye_;
+    GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_, outlineEye_, outlineFade_;
     const MeshProgram* current_ = nullptr;
     std::map<engine::MeshKind, std::unique_ptr<GpuMesh>> stock_;
     std::map<std::tuple<std::string, CreatureFace, int>, std::unique_ptr<CreatureGpu>> creatures_;
@@ -85,6 +87,7 @@ private:
     engine::Mat4 viewProjection_;
     engine::Vec3 eye_;
     float realtime_ = 0;
+    float pixelScale_ = 1;
     int meshesDrawn_ = 0;
 };
 

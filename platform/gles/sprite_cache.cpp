@@ -20,21 +20,37 @@ GLuint UploadPicture(const Picture& picture) {
 }
 
 SpriteCache::~SpriteCache() {
-    for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
+    for (auto& [name, sizes] : textures_)
+        for (auto& [side, texture] : sizes) glDeleteTextures(1, &texture);
 }
 
-GLuint SpriteCache::Get(const std::string& name) {
-    if (auto found = textures_.find(name); found != textures_.end()) return found->second;
-    if (unknown_.count(name)) return 0;
+// Small pictures share the smallest size; large ones stop at a screen's width.
+int SpriteCache::PaintedSide(float pixels) {
+    constexpr int kSmallest = 256, kLargest = 1024;
+    int side = kSmallest;
+    while (side < kLargest && static_cast<float>(side) < pixels) side *= 2;
+    return side;
+}
+
+GLuint SpriteCache::Get(const std::string& name, float pixels) {
+    auto found = textures_.find(name);
+    if (found != textures_.end()) {
+        if (auto drawn = found->second.find(kDrawnSize); drawn != found->second.end()) return drawn->second;
+    } else if (unknown_.count(name)) {
+        return 0;
+    }
+    int side = PaintedSide(pixels);
+    if (found != textures_.end())
+        if (auto painted = found->second.find(side); painted != found->second.end()) return painted->second;
     if (painter_)
-        if (std::optional<GLuint> painted = painter_(name)) return textures_[name] = *painted;
+        if (std::optional<GLuint> painted = painter_(name, side)) return textures_[name][side] = *painted;
     std::optional<Picture> picture = DrawPicture(name);
     if (!picture) {
         engine::Log::Warning("renderer: no picture is named '" + name + "'; its image shows its colour alone");
         unknown_.insert(name);
         return 0;
     }
-    return textures_[name] = UploadPicture(*picture);
+    return textures_[name][kDrawnSize] = UploadPicture(*picture);
 }
 
 }  // namespace lapmon::gles

@@ -23,15 +23,22 @@ public:
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    // 0 for a name no picture answers to; the first such request of each name is logged.
-    GLuint Get(const std::string& name);
-    // Asked first for each new name: a texture it drew, or nothing to draw the picture here.
-    void SetPainter(std::function<std::optional<GLuint>(const std::string&)> painter) { painter_ = std::move(painter); }
+    // 0 for a name no picture answers to; the first such request of each name is logged. A
+    // painted picture is drawn for the size it is shown at, `pixels` across, rounded up to a power
+    // of two (kept per size); a drawn one has one size.
+    GLuint Get(const std::string& name, float pixels = 0);
+    // Asked first for each new name and size: a texture it drew that many pixels square, or
+    // nothing to draw the picture here.
+    using Painter = std::function<std::optional<GLuint>(const std::string&, int pixels)>;
+    void SetPainter(Painter painter) { painter_ = std::move(painter); }
+    // The side a picture shown `pixels` across is painted at.
+    static int PaintedSide(float pixels);
 
 private:
-    std::map<std::string, GLuint> textures_;
-    std::set<std::string> unknown_;
-    std::function<std::optional<GLuint>(const std::string&)> painter_;
+    static constexpr int kDrawnSize = 0;  // the one size of a drawn picture
+    std::map<std::string, std::map<int, GLuint>, std::less<>> textures_;
+    std::set<std::string, std::less<>> unknown_;
+    Painter painter_;
 };
 
 }  // namespace lapmon::gles

@@ -26,9 +26,10 @@ namespace {
 using nlohmann::json;
 
 // Each component that describes itself adds its section, in creation order.
-void AddComponentSections(json& state, const engine::World& world) {
+void AddComponentSections(json& state, const engine::World& world,
+                          const std::function<bool(const engine::Component&)>& wanted) {
     for (const engine::Component* component : world.dumpingComponents())
-        if (!component->gameObject().destroyed()) component->AddToDump(state);
+        if (!component->gameObject().destroyed() && wanted(*component)) component->AddToDump(state);
 }
 
 const engine::Canvas* CanvasAbove(const engine::GameObject& object) {
@@ -90,7 +91,7 @@ void PutLast(json& map, const std::string& name, json value) {
 void AddInterface(json& state, const engine::World& world) {
     json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
          fills = json::object(), rects = json::object();
-    const engine::PressCovers covers;
+    const LazyCovers covers;
     for (const engine::RectTransform* rect : RectsByName(world)) {
         const engine::GameObject& object = rect->gameObject();
         const std::string& name = object.name();
@@ -127,9 +128,9 @@ json DumpStore(const engine::Prefs& prefs) {
 // What a player sees: active, not shrunk to nothing, not fully transparent (a graphic of its own
 // that is switched off or clear, or a fade over it that hides it), on the screen and not under
 // another widget that takes presses.
-bool Visible(const engine::GameObject& object) { return Visible(object, engine::PressCovers()); }
+bool Visible(const engine::GameObject& object) { return Visible(object, LazyCovers()); }
 
-bool Visible(const engine::GameObject& object, const engine::PressCovers& covers) {
+bool Visible(const engine::GameObject& object, const LazyCovers& covers) {
     if (!object.activeInHierarchy()) return false;
     engine::Vec3 scale = object.transform().lossyScale();
     if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
@@ -142,6 +143,10 @@ bool Visible(const engine::GameObject& object, const engine::PressCovers& covers
 }
 
 json DumpSections(engine::Engine& engine) {
+    return DumpSections(engine, [](const engine::Component&) { return true; });
+}
+
+json DumpSections(engine::Engine& engine, const std::function<bool(const engine::Component&)>& wanted) {
     const engine::Time& time = engine.world().time();
     json state = {
         {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
@@ -149,7 +154,7 @@ json DumpSections(engine::Engine& engine) {
     };
     engine::Vec2 canvas = engine::Canvas::SizeInUse();
     state["canvas"] = json::array({std::lround(canvas.x), std::lround(canvas.y)});
-    AddComponentSections(state, engine.world());
+    AddComponentSections(state, engine.world(), wanted);
     return state;
 }
 

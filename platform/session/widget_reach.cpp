@@ -6,9 +6,9 @@
 
 namespace lapmon::session {
 
-std::optional<WidgetReach> ReachOf(const engine::GameObject& widget) { return ReachOf(widget, engine::PressCovers()); }
+std::optional<WidgetReach> ReachOf(const engine::GameObject& widget) { return ReachOf(widget, LazyCovers()); }
 
-std::optional<WidgetReach> ReachOf(const engine::GameObject& widget, const engine::PressCovers& covers) {
+std::optional<WidgetReach> ReachOf(const engine::GameObject& widget, const LazyCovers& covers) {
     const auto* rect = widget.GetComponent<engine::RectTransform>();
     const auto* canvas = widget.GetComponentInParent<engine::Canvas>();
     if (!rect || !canvas || canvas->renderMode() != engine::CanvasRenderMode::ScreenSpace) return std::nullopt;
@@ -20,7 +20,7 @@ std::optional<WidgetReach> ReachOf(const engine::GameObject& widget, const engin
     reach.onScreen = reach.box.x < size.x && reach.box.y < size.y && reach.box.x + reach.box.width > 0 &&
                      reach.box.y + reach.box.height > 0;
     reach.centreOnScreen = centre.x >= 0 && centre.y >= 0 && centre.x <= size.x && centre.y <= size.y;
-    if (const engine::Graphic* cover = covers.TopmostOver(&widget, centre))
+    if (const engine::Graphic* cover = covers.get().TopmostOver(&widget, centre))
         reach.coveredBy = &cover->gameObject();
     return reach;
 }

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/core/game_object.h"
-#include "engine/ui/press_covers.h"
+#include "platform/session/lazy_covers.h"
 #include "engine/ui/rect_transform.h"
 
 namespace lapmon::session {
@@ -20,6 +20,6 @@ struct WidgetReach {
 // Nothing for an object that is no widget of a screen-space canvas.
 std::optional<WidgetReach> ReachOf(const engine::GameObject& widget);
 // The same against covers read once for many widgets.
-std::optional<WidgetReach> ReachOf(const engine::GameObject& widget, const engine::PressCovers& covers);
+std::optional<WidgetReach> ReachOf(const engine::GameObject& widget, const LazyCovers& covers);
 
 }  // namespace lapmon::session

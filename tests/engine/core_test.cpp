@@ -285,6 +285,39 @@ TEST(Refs, ReadEmptyOnceTheObjectIsRemovedAtTheEndOfTheFrame) {
     EXPECT_EQ(world.Find("a"), nullptr);
 }
 
+// Names its object in the journal as it goes, and takes others with it.
+class TakesOthers : public ComponentOf<TakesOthers> {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::vector<GameObject*> others;
+    void OnDestroy() override {
+        journal->push_back(gameObject().name());
+        for (GameObject* other : others) world().Destroy(other);
+    }
+};
+
+// Removal goes through the marked objects in creation order; one marked by a callback joins the
+// removal under way if it was made later than the object being removed, else it goes after.
+TEST(Destroy, ObjectsMarkedByCallbacksGoInCreationOrderPassByPass) {
+    World world;
+    std::vector<std::string> journal;
+    std::vector<TakesOthers*> takers;
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        objects.push_back(world.CreateObject(name));
+        takers.push_back(objects.back()->AddComponent<TakesOthers>());
+        takers.back()->journal = &journal;
+    }
+    takers[3]->others = {objects[0], objects[4]};  // d takes an earlier and a later one
+    takers[0]->others = {objects[1]};               // a, taken in the second pass, takes b
+    world.Destroy(objects[2]);
+    world.Destroy(objects[3]);
+    RunFrames(world, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c", "d", "e", "a", "b"}));
+    EXPECT_TRUE(world.objects().empty());
+    EXPECT_TRUE(world.ComponentsOfType<TakesOthers>().empty());
+}
+
 TEST(Refs, ASlotReusedByANewObjectDoesNotRevive) {
     World world;
     Ref<GameObject> old(world.CreateObject("old"));

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/board/monster_look.h"
 #include "game/manager/game_feedback.h"
+#include "game/scenes/board_scene.h"
 #include "platform/gles/creature_mesh.h"
 #include "tests/game/board_fixture.h"
 
@@ -39,6 +41,20 @@ protected:
         for (const gles::MeshVertex& v : mesh.vertices) r.Add(toWorld.MultiplyPoint(v.position));
         return r;
     }
+    // The track's box as the camera sees it.
+    ScreenRect Track() {
+        const engine::GameObject* track = world().Find(kTrackName);
+        const auto* box = track ? track->GetComponent<engine::BoxCollider>() : nullptr;
+        if (!box) throw std::logic_error("no track");
+        engine::Mat4 toWorld = track->transform().LocalToWorld();
+        ScreenRect r;
+        for (int corner = 0; corner < 8; ++corner) {
+            engine::Vec3 half = box->size * 0.5f;
+            engine::Vec3 at{corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y, corner & 4 ? half.z : -half.z};
+            r.Add(toWorld.MultiplyPoint(box->center + at));
+        }
+        return r;
+    }
     ScreenRect HeadDisplay(const Monster& m) {
         const engine::Canvas& hud = *m.GetComponent<MonsterLook>()->hud;
         engine::Mat4 toWorld = hud.transform().LocalToWorld();
@@ -50,7 +66,9 @@ protected:
 };
 
 // Every layout, full of the tallest top-level adults or of babies: no head display covers another
-// monster or another display, and no monster hides the face of the one on the row behind it.
+// monster or another display, and no monster hides the face of the one on the row behind it. On a
+// board of four tiles a row no monster's screen box touches another's and no display lies over
+// the track.
 TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
     struct Fill {
         MonsterName species;
@@ -70,11 +88,17 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
             Play("wait 0.5\n");
             std::vector<const Monster*> monsters;
             std::vector<ScreenRect> bodies, displays;
+            const bool narrow = count > 6;
+            const nlohmann::json tiles = Dump()["tiles"];
+            const ScreenRect track = Track();
             for (int id = 0; id < count; ++id) {
                 monsters.push_back(monster(id));
                 ASSERT_NE(monsters.back(), nullptr);
                 bodies.push_back(Body(*monsters.back()));
                 displays.push_back(HeadDisplay(*monsters.back()));
+                if (narrow) {
+                    EXPECT_FALSE(displays.back().Overlaps(track)) << "the display of tile " << id << " over the track";
+                }
             }
             for (int a = 0; a < count; ++a)
                 for (int b = 0; b < count; ++b) {
@@ -84,6 +108,14 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
                     EXPECT_FALSE(displays[a].Overlaps(displays[b])) << pair;
                     float rowStep = tile(b).transform().position().z - tile(a).transform().position().z;
                     // A monster may stand in front of the feet of the one behind, never of its face.
+                    if (narrow) {
+                        const nlohmann::json &sa = tiles[a]["monster"]["screen"], &sb = tiles[b]["monster"]["screen"];
+                        float across = std::min(sa[0].get<float>() + sa[2].get<float>(), sb[0].get<float>() + sb[2].get<float>()) -
+                                       std::max(sa[0].get<float>(), sb[0].get<float>());
+                        float up = std::min(sa[1].get<float>() + sa[3].get<float>(), sb[1].get<float>() + sb[3].get<float>()) -
+                                   std::max(sa[1].get<float>(), sb[1].get<float>());
+                        EXPECT_FALSE(across > 0 && up > 0) << pair << ": their screen boxes overlap";
+                    }
                     if (rowStep > 0.5f && bodies[a].Overlaps(bodies[b])) {
                         EXPECT_LT(bodies[a].y1, (bodies[b].y0 + bodies[b].y1) / 2) << pair << " hides the face behind";
                     }
@@ -118,6 +150,39 @@ TEST_F(BoardLook, AMonsterGrowsWithEveryLevelAndEachStageStartsAboveTheLastOneEn
             previous = scale;
             EXPECT_GE(monster["screen"][3].get<float>(), 220.0f);
         }
+}
+
+// A level's details come at the content's steps above the stage's first level; the last of them
+// is the ring round the badge, which the dump shows.
+TEST_F(BoardLook, TheDetailsComeAtTheirLevelsAndTheLastIsTheBadgesRing) {
+    struct Case {
+        MonsterName species;
+        int level, details;
+        bool ring;
+    };
+    for (Case c : {Case{MonsterName::spark, 1, 0, false}, Case{MonsterName::spark, 3, 1, false},
+                   Case{MonsterName::spark, 8, 3, false}, Case{MonsterName::spark, 9, 4, true},
+                   Case{MonsterName::inferno, 11, 0, false}, Case{MonsterName::inferno, 19, 4, true}}) {
+        SCOPED_TRACE(std::string(ToString(c.species)) + " at level " + std::to_string(c.level));
+        prefs().DeleteAll();
+        Record(0, c.species, c.level);
+        Load();
+        Play("wait 0.5\n");
+        ASSERT_NE(monster(0), nullptr);
+        EXPECT_EQ(monster(0)->Details(), c.details);
+        EXPECT_EQ(Dump()["monsterLooks"]["0"]["ring"], c.ring);
+    }
+}
+
+// A runner's card on its tile shows its picture, a shiny one's with its glint.
+TEST_F(BoardLook, ARunnersCardShowsTheShinyPictureOfAShinyRunner) {
+    Record(0, MonsterName::spark, 3, 2);
+    Record(1, MonsterName::spark, 3);
+    Load();
+    Play("wait 0.5\ndrag tile:0 track\ndrag tile:1 track\nwait 0.2\n");
+    ASSERT_NE(tile(0).monsterImg.get(), nullptr);
+    EXPECT_EQ(tile(0).monsterImg->sprite(), "monster/spark/shinyFull");
+    EXPECT_EQ(tile(1).monsterImg->sprite(), "monster/spark/full");
 }
 
 TEST_F(BoardLook, EveryInterfaceObjectOfAFullBoardHasItsOwnNameInTheDump) {

@@ -51,15 +51,17 @@ protected:
     float ButtonsHeight() { return battle().buttons->position().y; }
 };
 
-// Through the fire attack and the spit that answers it, then the rock throw, sampled every tenth
-// of a second: each fighter above the ground stands whole on the canvas, in every shot and in every
-// camera move between shots.
+// Through the fire attack and the spit that answers it, then the rock throw and the dig that
+// answers it, sampled every tenth of a second: each fighter above the ground stands whole on the
+// canvas, in every shot and in every camera move between shots, and the lens never turns fish-eyed.
 TEST_F(StandaloneBattle, BothFightersStayWholeThroughEveryShotOfTheAttacks) {
-    auto lookUntil = [this](const std::function<bool()>& done, const char* attack) {
+    const float ownLens = Dump()["fightersInView"]["fieldOfView"];
+    auto lookUntil = [this, ownLens](const std::function<bool()>& done, const char* attack) {
         int looked = 0;
         for (int step = 0; step < 300 && !done(); ++step) {
             Play("wait 0.1\n");
             nlohmann::json view = Dump()["fightersInView"];
+            EXPECT_LE(view["fieldOfView"].get<float>(), 1.3f * ownLens) << attack << " at " << Now() << " s";
             for (const auto& [name, fighter] : view["fighters"].items()) {
                 if (!fighter["aboveGround"]) continue;
                 ++looked;
@@ -79,6 +81,7 @@ TEST_F(StandaloneBattle, BothFightersStayWholeThroughEveryShotOfTheAttacks) {
     lookUntil(is(GameState::idle), "spit");
     Play("wait 1\ntap groundBtn\n");
     lookUntil(is(GameState::enemyAttacks), "rock throw");
+    lookUntil(is(GameState::idle), "dig");
 }
 
 TEST_F(StandaloneBattle, ButtonTapsPlayABattleToItsEndAndAZeroFillEndsItForGood) {

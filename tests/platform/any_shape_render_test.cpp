@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -97,6 +99,38 @@ TEST_F(AnyShapeRender, AnyShapeIsDrawnFromEdgeToEdge) {
         EXPECT_GT(colours.size(), 200u) << "the board was not drawn";
         EXPECT_EQ(undrawn, 0) << "pixels left as they were before the frame";
     }
+    session_->SetScreenShape({1080, 1920});
+}
+
+// A dense screen's scene drawn at half its resolution looks as the sharp one does: the meadow and
+// the meshes in place (laid with their depth, so labels and particles behind meshes stay hidden),
+// only their edges softer, and the interface exactly as sharp.
+TEST_F(AnyShapeRender, AHalfResolutionSceneLooksAsTheSharpOneDoes) {
+    constexpr int width = 1080, height = 1920;
+    Pixels sharp = Draw(width, height, GL_RGBA8);
+    renderer_->HoldSceneScale(0.5f);
+    Pixels low = Draw(width, height, GL_RGBA8);
+    renderer_->HoldSceneScale(std::nullopt);
+    int differing = 0, farOff = 0, undrawn = 0;
+    for (std::size_t i = 0; i < sharp.size(); i += 4) {
+        int most = 0;
+        for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(sharp[i + c] - low[i + c]));
+        differing += most > 0;
+        farOff += most > 96;
+        undrawn += low[i] == 255 && low[i + 1] == 0 && low[i + 2] == 255;
+    }
+    double pixels = static_cast<double>(width) * height;
+    EXPECT_EQ(undrawn, 0);
+    EXPECT_GT(differing / pixels, 0.01) << "the scene was drawn sharp";
+    EXPECT_LT(farOff / pixels, 0.01) << "the low scene is not the sharp one's picture";
+    // The top bar is interface over the meadow alone: its text and panels come out the same.
+    int barDiffers = 0;
+    for (int y = height - 200; y < height - 60; ++y)
+        for (int x = 60; x < width - 60; ++x) {
+            std::size_t i = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
+            barDiffers += std::abs(sharp[i] - low[i]) > 8;
+        }
+    EXPECT_EQ(barDiffers, 0) << "the interface lost its sharpness";
     session_->SetScreenShape({1080, 1920});
 }
 

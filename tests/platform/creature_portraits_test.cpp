@@ -9,6 +9,7 @@
 #include "platform/desktop/game_window.h"
 #include "platform/gles/creature_portraits.h"
 #include "platform/gles/render_target.h"
+#include "platform/gles/sprite_cache.h"
 #include "platform/gles/sprite_batch.h"
 
 namespace lapmon::testing {
@@ -45,7 +46,7 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
     frame.Bind();
     glViewport(3, 4, 50, 40);
 
-    std::optional<GLuint> picture = portraits.Paint("monster/spark/full");
+    std::optional<GLuint> picture = portraits.Paint("monster/spark/full", 256);
     ASSERT_TRUE(picture);
     GLint bound = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -67,12 +68,12 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
     glDeleteTextures(1, &*picture);
 
     for (const char* other : {"coin", "monster/nobody/full", "monster/spark/side", "monster/spark"})
-        EXPECT_FALSE(portraits.Paint(other)) << other;
+        EXPECT_FALSE(portraits.Paint(other, 256)) << other;
 
     // The stages of a line: each its own shape, all in the line's body colour.
     std::vector<std::vector<std::uint8_t>> stages;
     for (const char* species : {"wolpupy", "wolph", "werewolph"}) {
-        std::optional<GLuint> stage = portraits.Paint(std::string("monster/") + species + "/full");
+        std::optional<GLuint> stage = portraits.Paint(std::string("monster/") + species + "/full", size);
         ASSERT_TRUE(stage) << species;
         stages.push_back(TexturePixels(*stage, size));
         glDeleteTextures(1, &*stage);
@@ -86,6 +87,74 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
     }
     EXPECT_NE(stages[0], stages[1]);
     EXPECT_NE(stages[1], stages[2]);
+
+    // Drawn larger for a larger use, the body fills the same share of it; a shiny one glints
+    // white where the plain one keeps its colours.
+    auto paint = [&](const char* name, int side) {
+        std::optional<GLuint> texture = portraits.Paint(name, side);
+        if (!texture) return std::vector<std::uint8_t>{};
+        std::vector<std::uint8_t> read = TexturePixels(*texture, side);
+        glDeleteTextures(1, &*texture);
+        return read;
+    };
+    auto share = [](const std::vector<std::uint8_t>& p, auto test) {
+        size_t hits = 0, opaque = 0;
+        for (size_t i = 0; i < p.size(); i += 4)
+            if (p[i + 3] > 200) {
+                ++opaque;
+                hits += test(&p[i]);
+            }
+        return opaque ? static_cast<float>(hits) / static_cast<float>(opaque) : 0.0f;
+    };
+    std::vector<std::uint8_t> small = paint("monster/spark/full", 256), large = paint("monster/spark/full", 1024);
+    ASSERT_EQ(large.size(), 1024u * 1024u * 4u);
+    auto coverOf = [](const std::vector<std::uint8_t>& p) {
+        size_t n = 0;
+        for (size_t i = 3; i < p.size(); i += 4) n += p[i] > 200;
+        return static_cast<float>(n) / static_cast<float>(p.size() / 4);
+    };
+    EXPECT_NEAR(coverOf(large), coverOf(small), 0.02f);
+    std::vector<std::uint8_t> shiny = paint("monster/spark/shinyFull", 256);
+    ASSERT_FALSE(shiny.empty());
+    auto bright = [](const std::uint8_t* c) { return c[0] + c[1] + c[2] > 600; };
+    EXPECT_GT(share(shiny, bright), share(small, bright) + 0.05f) << "the shiny one glints";
+    EXPECT_FALSE(paint("monster/spark/shinySide", 256).size());
+}
+
+// A painted picture is kept for each size it is shown at, rounded up to a power of two from 256
+// to 1024; a drawn one is drawn once whatever its size.
+TEST(CreaturePortraits, ThePictureCacheKeepsAPaintedPictureForEachSizeItIsShownAt) {
+    struct Case {
+        float pixels;
+        int side;
+    };
+    for (Case c : {Case{0, 256}, Case{120, 256}, Case{256, 256}, Case{257, 512}, Case{460, 512}, Case{900, 1024},
+                   Case{4000, 1024}})
+        EXPECT_EQ(gles::SpriteCache::PaintedSide(c.pixels), c.side) << c.pixels;
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    static auto* video = new desktop::SdlVideo(true);
+    static auto* window = new desktop::GameWindow;
+    (void)video;
+    (void)window;
+    std::vector<std::pair<std::string, int>> asked;
+    gles::SpriteCache cache;
+    cache.SetPainter([&](const std::string& name, int side) -> std::optional<GLuint> {
+        asked.emplace_back(name, side);
+        if (name.rfind("monster/", 0) != 0) return std::nullopt;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        return texture;
+    });
+    GLuint small = cache.Get("monster/spark/full", 100);
+    EXPECT_EQ(cache.Get("monster/spark/full", 200), small);
+    GLuint large = cache.Get("monster/spark/full", 800);
+    EXPECT_NE(large, small);
+    EXPECT_EQ(cache.Get("monster/spark/full", 1000), large);
+    GLuint coin = cache.Get("coin", 50);
+    EXPECT_NE(coin, 0u);
+    EXPECT_EQ(cache.Get("coin", 900), coin);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"monster/spark/full", 256}, {"monster/spark/full", 1024}, {"coin", 256}}));
 }
 
 }  // namespace

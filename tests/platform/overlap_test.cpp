@@ -181,13 +181,45 @@ struct Moment {
     const char* script;
     const char* mustShow;  // a widget of the moment, so that a moment that never came fails
     int looks = 1;         // checked this many times, 0.3 s apart, while it plays on
+    // No monster's screen box on a tile touches another's or a runner's (runners overtake each other).
+    bool monstersApart = false;
 };
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    float across = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float up = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return across > kSlack && up > kSlack;
+}
+
+// The screen boxes of the monsters at home on their tiles and of the runners, each with a name.
+std::vector<std::pair<std::string, engine::Rect>> MonsterBoxes(const json& dump) {
+    std::vector<std::pair<std::string, engine::Rect>> boxes;
+    for (const json& tile : dump["tiles"])
+        if (!tile["monster"].is_null() && tile["monster"]["state"] != 2 && !tile["monster"]["screen"].is_null())
+            boxes.emplace_back("tile " + tile["id"].dump(), Box(tile["monster"]["screen"]));
+    for (const json& runner : dump["runners"]["list"])
+        boxes.emplace_back("the runner of tile " + runner["tile"].dump(), Box(runner["screen"]));
+    return boxes;
+}
 
 const json kFullBoard = {{"tutorial", 1}, {"coin", 5000}, {"monster0", 0}, {"monsterlevel0", 3},
                          {"monster1", 0}, {"monsterlevel1", 5}, {"monster2", 0}, {"monsterlevel2", 1},
                          {"monster3", 0}, {"monsterlevel3", 9}};
 
+// Eight tiles, four a row, seven monsters of every second level of a stage.
+const json kEightTiles = [] {
+    json board = {{"tutorial", 1}, {"coin", 5000}, {"tileCount", 4}};
+    const int levels[] = {3, 5, 1, 9, 4, 6, 2};
+    for (int id = 0; id < 7; ++id) {
+        board["monster" + std::to_string(id)] = 0;
+        board["monsterlevel" + std::to_string(id)] = levels[id];
+    }
+    return board;
+}();
+
 const Moment kMoments[] = {
+    {"eight tiles with runners lapping", kEightTiles, "drag tile:3 track\nwait 1\ndrag tile:5 track\nwait 0.5\n",
+     "coinMainText", 16, true},
     {"board with two runners", kFullBoard, "drag tile:3 track\nwait 1\ndrag tile:1 track\nwait 1.5\n", "coinMainText"},
     {"board with runners side by side", kFullBoard, "drag tile:3 track\ndrag tile:1 track\nwait 0.4\n",
      "coinMainText"},
@@ -277,6 +309,14 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 AddGates(world, bearers);
                 for (const std::string& overlap : Overlaps(bearers, OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
+                if (!m.monstersApart) continue;
+                auto boxes = MonsterBoxes(dump);
+                ASSERT_GE(boxes.size(), 7u);
+                for (size_t a = 0; a < boxes.size(); ++a) {
+                    for (size_t b = a + 1; b < boxes.size(); ++b)
+                        if (boxes[a].first.starts_with("tile") && Overlap(boxes[a].second, boxes[b].second))
+                            ADD_FAILURE() << boxes[a].first << " and " << boxes[b].first << " overlap at " << dump["time"];
+                }
             }
         }
     }
