@@ -19,6 +19,7 @@ constexpr float kFloatWidth = 600;
 constexpr float kPopShare = 0.2f;  // a float text settles from its pop in this share of its life
 constexpr float kFadeFrom = 0.6f;  // and fades over the rest after this share
 constexpr float kShakeTurns = 6;   // back-and-forth swings over a shake
+constexpr float kFlashFeather = 0.6f;  // share of a flash's radius its glow fades over
 constexpr const char* kScaleId = "feedbackScale";  // punches and pops, one at a time on a target
 
 // Runs `step` with the progress 0..1 each frame for `seconds`; the tween dies with `owner`.
@@ -128,6 +129,10 @@ void FeedbackLayer::Flash(std::string kind, Rect area, Color color, float second
     auto* picture = item.AddComponent<Image>();
     picture->SetColor(color);
     picture->SetRaycastTarget(false);
+    Frame glow;
+    glow.radius = std::min(area.width, area.height) * 0.5f;
+    glow.feather = glow.radius * kFlashFeather;
+    picture->SetFrame(glow);
     Ref<GameObject> self(&item);
     Drive(item, seconds,
           [self, color](float t) {
@@ -175,12 +180,20 @@ void FeedbackLayer::Shake(Transform& target, float pixels, float seconds, Vec3 r
 
 Vec2 FeedbackLayer::CanvasPointOf(const Camera& camera, Vec3 world) const {
     Vec3 screen = camera.WorldToScreenPoint(world);
+    return ScreenToCanvas({screen.x, screen.y});
+}
+
+Rect FeedbackLayer::CanvasRectOf(ScreenExtent extent) const {
+    Vec2 low = ScreenToCanvas(extent.min), high = ScreenToCanvas(extent.max);
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+Vec2 FeedbackLayer::ScreenToCanvas(Vec2 screen) const {
     Vec2 screenSize = Input::HasCurrent() ? Input::Current().screenSize() : Input::kReferenceScreenSize;
     const Transform* root = &transform();
     while (root->parent()) root = root->parent();
     const Canvas* canvas = root->gameObject().GetComponent<Canvas>();
-    if (!canvas) return {screen.x, screen.y};
-    return canvas->ScreenToCanvasPoint({screen.x, screen.y}, screenSize);
+    return canvas ? canvas->ScreenToCanvasPoint(screen, screenSize) : screen;
 }
 
 void FeedbackLayer::Pressed(Transform& control) const {

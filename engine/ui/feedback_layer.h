@@ -7,12 +7,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-class Camera;
 class Transform;
 
 // Short answers drawn over an interface: texts that rise and fade, pictures that fly to a target,
@@ -58,7 +58,7 @@ public:
     void Fly(std::string kind, Vec2 from, Vec2 to, int count, const FlyStyle& style,
              std::function<void()> arrived = {});
     void Burst(std::string kind, Vec2 at, int count, const BurstStyle& style);
-    // A rectangle of `color` that fades out.
+    // A soft round glow of `color` over `area`, brightest at its middle, that fades out.
     void Flash(std::string kind, Rect area, Color color, float seconds);
 
     // A scale punch from `rest` up by the factor `scale` and back to `rest`; a punch started over
@@ -71,6 +71,8 @@ public:
     static void Shake(Transform& target, float pixels, float seconds, Vec3 rest = {});
     // Where a world point shows on the layer's canvas, seen through `camera`.
     Vec2 CanvasPointOf(const Camera& camera, Vec3 world) const;
+    // A box on the screen, such as a camera's extent of a body, on the layer's canvas.
+    Rect CanvasRectOf(ScreenExtent extent) const;
 
     std::vector<Item> Items() const;
     // How many copies of `kind` are flying now.
@@ -90,6 +92,7 @@ private:
         std::string kind, text;
         bool flying = false;
     };
+    Vec2 ScreenToCanvas(Vec2 screen) const;
     GameObject& NewItem(const std::string& kind, std::string text, Vec2 at, Vec2 size, bool flying);
     void Prune();
 

@@ -26,6 +26,9 @@ struct Frame {
     // Marks laid over the colour, so that a band reads without its hue.
     Pattern pattern = Pattern::None;
     Color patternColor{0, 0, 0, 0};
+    // The face fades out over this many pixels inside its outline: with a radius of half its
+    // side, a soft round glow.
+    float feather = 0;
 };
 
 // A picture or a plain panel. The sprite is a name that the renderer knows how to draw; an

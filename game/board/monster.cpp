@@ -252,16 +252,21 @@ int Monster::Details() const {
 float Monster::ModelScale() const { return artSize * LookScale(true); }
 
 // At rest: on its tile's anchor at the level's size, or where it runs on the track.
-nlohmann::json Monster::ScreenBox(bool onTile) const {
+std::optional<engine::ScreenExtent> Monster::ExtentOnScreen(bool onTile) const {
     const engine::Renderer* body = (onTile ? monsterRendererTile : monsterRendererRun).get();
     const engine::Camera* camera = engine::Camera::main();
     const Tile* tile = myTile.get();
-    if (!body || !camera) return nullptr;
+    if (!body || !camera) return std::nullopt;
     engine::Vec3 at = onTile && tile && tile->monsterParent ? tile->monsterParent->position() : body->transform().position();
     float size = LookScale(onTile);
     engine::Mat4 toWorld = engine::Mat4::TRS(at, body->transform().rotation(), {size, size, size});
-    engine::ScreenExtent e = camera->ScreenExtentOf(toWorld, bounds.min, bounds.max);
-    return {e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y};
+    return camera->ScreenExtentOf(toWorld, bounds.min, bounds.max);
+}
+
+nlohmann::json Monster::ScreenBox(bool onTile) const {
+    std::optional<engine::ScreenExtent> e = ExtentOnScreen(onTile);
+    if (!e) return nullptr;
+    return {e->min.x, e->min.y, e->max.x - e->min.x, e->max.y - e->min.y};
 }
 
 void Monster::AdjustScale() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/physics/camera.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "game/core/content.h"
@@ -89,7 +91,9 @@ public:
     int Details() const;
     // The model's world size on its tile: its art size times the tile look's scale at this level.
     float ModelScale() const;
-    // The box the model covers on the screen, on the tile or on the track: [x, y, w, h].
+    // The box the model covers on the screen, on the tile or on the track; none without a camera.
+    std::optional<engine::ScreenExtent> ExtentOnScreen(bool onTile) const;
+    // The same as [x, y, w, h].
     nlohmann::json ScreenBox(bool onTile) const;
     const std::string& MonstersSprite() const { return myMonsterSprite; }
     const std::string& MonstersHead() const { return myHeadSprite; }

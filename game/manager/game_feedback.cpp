@@ -27,6 +27,8 @@ constexpr float kRunnerHead = 2.2f;
 constexpr float kFighterHead = 1.4f;
 constexpr float kVerdictAbove = 110;  // canvas pixels above the damage number
 constexpr float kFlashSize = 260;
+constexpr float kGlowPerBody = 1.4f;     // a merge's glow across, per the larger side of the monster's box
+constexpr float kTextHalfHeight = 0.7f;  // of a float text's box, per its font size
 constexpr float kBadgeAbove = 70;
 constexpr float kBadgeWidth = 110;
 constexpr float kPurseLineBelow = 90;
@@ -182,7 +184,7 @@ void GameFeedback::Payout(const BoardMoment& moment) {
 void GameFeedback::Merge(const BoardMoment& moment) {
     engine::GameObject* partner = MeetingModel(moment);
     if (partner) Sound("meet");
-    StartRoutine(MeetThenPop(partner, moment.merged, moment.at));
+    StartRoutine(MeetThenPop(partner, moment.merged));
 }
 
 engine::GameObject* GameFeedback::MeetingModel(const BoardMoment& moment) {
@@ -195,8 +197,7 @@ engine::GameObject* GameFeedback::MeetingModel(const BoardMoment& moment) {
 }
 
 // The partner closes on the merged monster wherever it glides; either may go on the way.
-engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged,
-                                          engine::Vec3 at) {
+engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged) {
     if (partner && merged) {
         engine::Vec3 from = partner->transform().position(), size = partner->transform().localScale();
         engine::Tween meet = engine::DOFloat([] { return 0.0f; },
@@ -215,14 +216,20 @@ engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partne
         co_await meet;
     }
     engine::FeedbackLayer* l = layer.get();
-    std::optional<engine::Vec2> point = OnCanvas(at + engine::Vec3{0, kRunnerHead * 0.5f, 0});
-    if (!l || !point) co_return;
-    l->Flash("flash", {point->x - kFlashSize / 2, point->y - kFlashSize / 2, kFlashSize, kFlashSize},
-             Paint(tuning.light, tuning.flashAlpha), tuning.mergeFlashSeconds);
-    engine::FeedbackLayer::BurstStyle stars{"star", Paint(tuning.coin), tuning.coinSize * 0.7f, kFlashSize * 0.8f,
+    const Monster* monster = merged ? merged->gameObject().GetComponent<Monster>() : nullptr;
+    std::optional<engine::ScreenExtent> extent = monster ? monster->ExtentOnScreen(true) : std::nullopt;
+    if (!l || !extent) co_return;
+    engine::Rect body = l->CanvasRectOf(*extent);
+    engine::Vec2 middle = body.center();
+    float glow = std::max(body.width, body.height) * kGlowPerBody;
+    l->Flash("flash", {middle.x - glow / 2, middle.y - glow / 2, glow, glow}, Paint(tuning.light, tuning.flashAlpha),
+             tuning.mergeFlashSeconds);
+    engine::FeedbackLayer::BurstStyle stars{"star", Paint(tuning.coin), tuning.coinSize * 0.7f, glow * 0.6f,
                                             tuning.mergePopSeconds * 2};
-    l->Burst("star", *point, tuning.mergeStars, stars);
-    FloatNumber("merge", "+1", *point + engine::Vec2{0, kFlashSize / 3}, tuning.good, tuning.mergePop);
+    l->Burst("star", middle, tuning.mergeStars, stars);
+    // Its lower edge on the head, so that it rises clear of the face.
+    float overHead = body.y + body.height + static_cast<float>(tuning.floatFontSize) * kTextHalfHeight;
+    FloatNumber("merge", "+1", {middle.x, overHead}, tuning.good, tuning.mergePop);
     if (merged) Track("pop", *merged, engine::FeedbackLayer::Pop(*merged, tuning.mergePop, tuning.mergePopSeconds));
     Sound("pop");
 }

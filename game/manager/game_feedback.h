@@ -82,8 +82,7 @@ private:
     // The merged-in monster's model, copied to stay for the meet after its monster has gone.
     engine::GameObject* MeetingModel(const BoardMoment& moment);
     // The two move together, then the flash, the stars, the "+1" and the merged one's pop.
-    engine::Routine MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged,
-                                engine::Vec3 at);
+    engine::Routine MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged);
     void Track(const char* kind, engine::Transform& model, engine::Tween tween);
     void FloatNumber(const std::string& kind, const std::string& text, engine::Vec2 at, Rgb colour, float pop = 1);
     void SayUnderCounter(const std::string& text);

@@ -323,6 +323,7 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     bool radial = image.type() == engine::ImageType::Filled && image.fillMethod() == engine::FillMethod::Radial360;
     surface.radius = frame.radius >= 0 && !radial ? std::min(std::min(size.x, size.y) * 0.5f, frame.radius)
                                                    : RadiusFor(size, canvasSize_, radial);
+    surface.softness = frame.feather;
     bool simple = image.type() == engine::ImageType::Simple;
     bool framed = frame.shadow.a > 0.002f || (frame.borderWidth > 0 && frame.border.a > 0.002f);
     bool patterned = simple && frame.pattern != engine::Pattern::None;

@@ -212,7 +212,13 @@ TEST_F(Feedback, AMergeMeetsThenPopsBesideTheMergeItself) {
             EXPECT_GT(scale, 1.0f) << "frame " << frame;
             lastScale = scale;
             EXPECT_EQ(merged.transform().localScale().y, scale);
-            EXPECT_FALSE(Item(d, "merge").is_null()) << "frame " << frame;
+            json plusOne = Item(d, "merge");
+            ASSERT_FALSE(plusOne.is_null()) << "frame " << frame;
+            // Its lower edge never below the top of the monster's box: it rises clear of the face.
+            const json& box = d["tiles"][1]["monster"]["screen"];
+            EXPECT_GE(plusOne["at"][1].get<float>() - static_cast<float>(f.floatFontSize) * 0.7f,
+                      box[1].get<float>() + box[3].get<float>() - 0.5f)
+                << "frame " << frame << ": " << plusOne << " over " << box;
         }
     }
     EXPECT_NEAR(meetFrames / 60.0f, f.mergeMeetSeconds, 2 / 60.0f);
