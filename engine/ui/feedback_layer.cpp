@@ -17,7 +17,7 @@ namespace {
 constexpr float kTau = 6.2831853f;
 constexpr float kFloatWidth = 600;
 constexpr float kPopShare = 0.2f;  // a float text settles from its pop in this share of its life
-constexpr float kFadeFrom = 0.6f;  // and fades over the rest after this share
+constexpr float kFadeFrom = 0.85f;  // and fades over the rest after this share, read till then
 constexpr float kShakeTurns = 6;   // back-and-forth swings over a shake
 constexpr float kFlashFeather = 0.6f;  // share of a flash's radius its glow fades over
 constexpr const char* kScaleId = "feedbackScale";  // punches and pops, one at a time on a target

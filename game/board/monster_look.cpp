@@ -11,6 +11,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/board/monster.h"
 #include "game/board/tile.h"
@@ -33,6 +34,12 @@ constexpr const char* kShakeId = "refusalShake";
 constexpr float kRowGap = 0.5f;
 // Rows further apart than this share of a tile's depth leave room for the display on the edge.
 constexpr float kRowsApart = 0.5f;
+// Where the row in front stands close, its heads rise over this tile's front edge: the display
+// then lies at the monster's left, this share of the way to the tile's side and back edges.
+constexpr float kBesideFeetAcross = 0.6f, kBesideFeetForward = -0.7f;
+// A monster, wings and all, stands about this share of its height wide either side of its middle.
+constexpr float kHalfWidthPerHeight = 0.8f;
+// Over the head only where a monster of the row in front rises over the spot beside the feet.
 constexpr float kOverHead = 0.3f;
 // Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
 // each other; a runner then carries its badge just above the other one: a tile monster's, or a
@@ -73,8 +80,8 @@ void MonsterLook::NameAfter(const Tile& tile) {
     NameWidgets("tile" + std::to_string(namedTile_));
 }
 
-// Over the head on the back row; on the front edge of the tile where a tile stands behind or the
-// row in front stands well apart. A runner's lies before its feet, low, clear of the panels above
+// On the front edge of the tile where a tile stands behind or the row in front stands well apart,
+// else beside the feet: always on the monster's own tile, never over the track. A runner's lies before its feet, low, clear of the panels above
 // the track.
 void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Canvas* canvas = hud.get();
@@ -100,9 +107,46 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
         }
         inFront_ = behind || gapInFront > depth * kRowsApart;
     }
-    float scale = m.LookScale(true);
-    canvas->transform().SetLocalPosition(inFront_ ? FrontEdge(tile)
-                                                  : engine::Vec3{0, scale * heightPerScale + kOverHead, 0});
+    if (inFront_) {
+        canvas->transform().SetLocalPosition(FrontEdge(tile));
+        return;
+    }
+    canvas->transform().SetLocalPosition(BesideFeet(tile));
+    if (HiddenByRowInFront(tile))
+        canvas->transform().SetLocalPosition({0, m.LookScale(true) * heightPerScale + kOverHead, 0});
+}
+
+// Whether the head of a monster on a tile in front rises over the display, as the camera sees it.
+bool MonsterLook::HiddenByRowInFront(const Tile& tile) const {
+    const engine::Camera* camera = engine::Camera::main();
+    const auto* rect = hud->gameObject().GetComponent<engine::RectTransform>();
+    if (!camera || !rect) return false;
+    const engine::Camera::ScreenView view = camera->View();
+    engine::Mat4 toWorld = hud->transform().LocalToWorld();
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f;
+    for (engine::Vec2 c : rect->WorldCorners()) {
+        engine::Vec3 s = view.WorldToScreenPoint(toWorld.MultiplyPoint({c.x, c.y, 0}));
+        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y);
+    }
+    float z = tile.transform().position().z;
+    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
+        const auto* other = static_cast<const Monster*>(c);
+        const Tile* there = other->myTile.get();
+        const auto* look = other->GetComponent<MonsterLook>();
+        if (!there || !look || other->monsterState != MonsterState::onTile || there->transform().position().z > z - kRowGap ||
+            !other->gameObject().activeInHierarchy())
+            continue;
+        engine::Vec3 feet = other->transform().position();
+        engine::Vec3 head = view.WorldToScreenPoint(feet + engine::Vec3{0, other->LookScale(true) * look->heightPerScale, 0});
+        float halfWidth = (head.y - view.WorldToScreenPoint(feet).y) * kHalfWidthPerHeight;
+        if (head.y > y0 && head.x + halfWidth > x0 && head.x - halfWidth < x1) return true;
+    }
+    return false;
+}
+
+engine::Vec3 MonsterLook::BesideFeet(const Tile& tile) const {
+    engine::Vec3 scale = tile.transform().lossyScale();
+    return {-sideEdge * scale.x * kBesideFeetAcross, 0.03f, -frontEdge * scale.z * kBesideFeetForward};
 }
 
 engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
@@ -111,17 +155,15 @@ engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
 
 namespace {
 
-// Where another monster's badge stands on the screen: a tile monster's where it is, a runner's of
-// a lower tile where it starts from; none for runners of higher tiles, which make way themselves.
-std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera, const Monster& other,
-                                       int ownTile, engine::Vec3 frontEdge) {
+// Where another monster's badge stands on the screen: a tile monster's, or a runner's of a lower
+// tile, where it is (risen over others itself); none for runners of higher tiles, which make way
+// themselves.
+std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera, const Monster& other, int ownTile) {
     const Tile* tile = other.myTile.get();
     const auto* look = other.GetComponent<MonsterLook>();
     if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
-    if (other.monsterState != MonsterState::onArea)
-        return camera.WorldToScreenPoint(look->hud->transform().position());
-    if (tile->tileID >= ownTile) return std::nullopt;
-    return camera.WorldToScreenPoint(other.transform().position() + frontEdge);
+    if (other.monsterState == MonsterState::onArea && tile->tileID >= ownTile) return std::nullopt;
+    return camera.WorldToScreenPoint(look->hud->transform().position());
 }
 
 }  // namespace
@@ -135,13 +177,21 @@ float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
     engine::Vec3 base = self->transform().position() + edge;
     engine::Vec3 at = view.WorldToScreenPoint(base);
     float rise = 0;  // canvas pixels
-    // The world's list read in place: this runs for every runner every frame.
-    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
-        const auto* other = static_cast<const Monster*>(c);
-        if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
-        std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID, edge);
-        if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - at.y) < kBadgeApartY)
-            rise = std::max(rise, there->y + kBadgeApartY - at.y);
+    // The world's list read in place: this runs for every runner every frame. A rise over one
+    // badge may meet another: looked again until clear.
+    const auto& monsters = world().ComponentsOfType<Monster>();
+    for (size_t pass = 0, rose = 1; rose && pass <= monsters.size(); ++pass) {
+        rose = 0;
+        for (const engine::Component* c : monsters) {
+            const auto* other = static_cast<const Monster*>(c);
+            if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
+            std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID);
+            float y = at.y + rise;
+            if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - y) < kBadgeApartY) {
+                rise = there->y + kBadgeApartY - at.y;
+                rose = 1;
+            }
+        }
     }
     if (rise == 0) return 0;
     float pixelsPerUnit = view.WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;

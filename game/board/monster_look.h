@@ -20,8 +20,9 @@ class Tile;
 // board (larger, a shadow on the ground, drawn over everything) while dragged; a glow while a
 // monster it could merge with is dragged; its head widgets named after its tile; a badge whose
 // colour rises with the level within the stage, gold at the top level; a shake when a drop is
-// refused. The head display stands over the head, or on the tile's front edge where another tile
-// stands behind or the row in front stands well apart, so that it never covers a neighbour. Merges and level-ups are answered by the game.
+// refused. The head display lies on the monster's own tile: on its front edge where another tile
+// stands behind or the row in front stands well apart, else beside the feet, so that it never
+// covers a neighbour or the track. Merges and level-ups are answered by the game.
 class MonsterLook : public engine::ComponentOf<MonsterLook> {
 public:
     engine::Ref<Monster> monster;
@@ -30,6 +31,7 @@ public:
     engine::Ref<engine::Image> levelBadge;
     float heightPerScale = 10;  // how tall the tile look stands per unit of its scale
     float frontEdge = 0.5f;     // from the middle of a tile of scale 1 to its front edge
+    float sideEdge = 0.5f;      // from the middle of a tile of scale 1 to its side edge
 
     void Update() override;
     void AddToDump(nlohmann::json& state) const override;
@@ -51,6 +53,8 @@ private:
     void ShowBadge();
     void PlaceHeadDisplay(const Tile& tile);
     engine::Vec3 FrontEdge(const Tile& tile) const;
+    engine::Vec3 BesideFeet(const Tile& tile) const;
+    bool HiddenByRowInFront(const Tile& tile) const;
     float RunnerBadgeLift(const Tile& tile) const;
 
     bool lifted_ = false;

@@ -18,7 +18,6 @@ void SkipToDog::Start() {
 bool SkipToDog::InFirstLine() const { return MData::Load(kword::evolutionLine) <= tuning.firstLineLastIndex; }
 
 void SkipToDog::Show(bool shown) {
-    if (engine::GameObject* scenery = realWorldStuff.get()) scenery->SetActive(shown);
     if (engine::GameObject* panel = containerParent.get()) panel->SetActive(shown);
 }
 
@@ -70,7 +69,6 @@ engine::Routine SkipToDog::WaitForAd() {
     bool skip = InFirstLine();
     if (skip && !host->BoardInPlay()) co_return;
     if (skip) host->ToNextStarter();
-    if (engine::GameObject* scenery = realWorldStuff.get()) scenery->SetActive(false);
     gameObject().SetActive(false);
 }
 

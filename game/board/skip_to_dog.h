@@ -14,15 +14,14 @@ namespace lapmon {
 
 class BoardHost;
 
-// The skip offer: while the player is in the first line, a panel and its scenery offer the
-// second line for a rewarded advert; closed, it comes back later.
+// The skip offer: while the player is in the first line, a card with the next line's first
+// monster offers the second line for a rewarded advert; closed, it comes back later.
 class SkipToDog : public engine::ComponentOf<SkipToDog> {
 public:
     engine::Ref<BoardHost> host;
     engine::Ref<engine::RectTransform> container;
     engine::Ref<engine::CanvasGroup> dismissBtn;
     engine::Ref<engine::GameObject> containerParent;
-    engine::Ref<engine::GameObject> realWorldStuff;
     OfferTuning tuning;  // from the content, set by the scene builder
 
     void Start() override;

@@ -60,7 +60,7 @@ void KelmManager::InitializeTopInfoUI() {
     Monster* line = CatalogueEntry(idx);
     if (!line || line->monsterName > GetLastMonster()) return;
     auto setLevel = [](engine::Text* label, const Monster* m) {
-        if (m) Texts::Show(label, "book.level", {Texts::Current().Number(m->evolutionLevel)});
+        if (m) Texts::Show(label, "common.level", {Texts::Current().Number(m->evolutionLevel)});
     };
     auto setBar = [](engine::Slider* bar, float value) {
         if (bar) bar->SetValue(value);

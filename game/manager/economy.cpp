@@ -66,7 +66,7 @@ void KelmManager::UpdateCoinPerSpawnVal() {
 void KelmManager::UpdateStarterLevelVal() {
     Monster* starter = starterMonster.get();
     if (!starter) return;
-    Texts::ShowNumber(spawn.starterLevelText.get(), PurchaseLevel());
+    Texts::Show(spawn.starterLevelText.get(), "common.level", {Texts::Current().Number(PurchaseLevel())});
     if (auto* picture = spawn.starterImg.get()) picture->SetSprite(starter->myHeadSprite);
 }
 

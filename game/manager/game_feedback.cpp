@@ -170,11 +170,12 @@ void GameFeedback::Board(const BoardMoment& moment) {
 }
 
 // "+N" in full over the runner, however the counter shortens the balance; more coins for more.
+// White over its dark outline: the coin yellow reads dull on the grass.
 void GameFeedback::Payout(const BoardMoment& moment) {
     std::optional<engine::Vec2> at = OnCanvas(moment.at + engine::Vec3{0, kRunnerHead, 0});
     if (!at || moment.amount <= 0) return;
     const char* kind = moment.kind == BoardMoment::Kind::doorPayout ? "door" : "payout";
-    FloatNumber(kind, "+" + Texts::Current().Number(moment.amount), *at, tuning.coin);
+    FloatNumber(kind, "+" + Texts::Current().Number(moment.amount), *at, tuning.light);
     int digits = static_cast<int>(std::to_string(moment.amount).size());
     int coins = std::clamp(tuning.payoutCoinsMin + digits - 1, tuning.payoutCoinsMin, tuning.payoutCoinsMax);
     FlyToCounter(*at, moment.amount, coins, tuning.payoutFlyMinSeconds, tuning.payoutFlyMaxSeconds);

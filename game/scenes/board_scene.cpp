@@ -459,6 +459,7 @@ void DressTemplate(World& world, Monster& monster, const SpeciesArt& art) {
     look->monster = &monster;
     look->heightPerScale = kArtHeadroom * art.size;
     look->frontEdge = kTileDepth * 0.45f;
+    look->sideEdge = kTileSize * 0.45f;
     look->dragShadow = BuildDragShadow(world, monster);
     BuildHeadDisplay(world, monster, *look);
 }

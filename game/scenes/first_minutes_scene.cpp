@@ -7,7 +7,6 @@
 #include "engine/input/input.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
-#include "engine/render/animator.h"
 #include "engine/render/audio_source.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
@@ -44,7 +43,6 @@ constexpr float kOpeningRadius = 48, kOpeningFeather = 36;
 constexpr float kOpeningMargin = 40;
 // The rain falls where the board camera looks, this far in front of it.
 constexpr float kRainDistance = 134;
-constexpr Vec3 kSkipSceneryPoint{2.6f, 0, -1.5f};
 
 GameObject* Child(World& world, const std::string& name, Transform& parent, Vec3 localPosition = {}) {
     GameObject* object = world.CreateObject(name, &parent);
@@ -251,38 +249,21 @@ void BuildRainOffer(World& world, const OfferTuning& tuning, KelmManager& manage
 
 // ---------------------------------------------------------------- the skip offer
 
-// The second line's first monster waits beside the board on a plinth.
-GameObject* BuildSkipScenery(World& world, const KelmManager& manager) {
-    GameObject* scenery = world.CreateObject("skipScenery");
-    scenery->transform().SetPosition(kSkipSceneryPoint);
-    GameObject* plinth = Child(world, "skipPlinth", scenery->transform(), {0, 0.05f, 0});
-    plinth->transform().SetLocalScale({1.1f, 0.1f, 1.1f});
-    AddMesh(*plinth, engine::MeshKind::Cylinder, {0.3f, 0.49f, 1, 1});
-    const Monster* next = KelmManager::kSecondLineIndex < static_cast<int>(manager.fullMonsterList.size())
-                              ? manager.fullMonsterList[KelmManager::kSecondLineIndex].get()
-                              : nullptr;
-    if (next) {
-        std::string species(ToString(next->monsterName));
-        GameObject* model = Child(world, "skipMonster", scenery->transform(), {0, 0.1f, 0});
-        model->transform().SetLocalEulerAngles({0, -25, 0});
-        auto* mesh = model->AddComponent<engine::MeshRenderer>();
-        mesh->SetMesh(engine::MeshKind::Creature);
-        mesh->SetCreatureArt(species);
-        mesh->SetMaterial(next->normalMat);
-        model->AddComponent<engine::Animator>()->Play("Idle");
-    }
-    scenery->SetActive(false);
-    return scenery;
+// The card's picture is the second line's first monster, the friend it offers.
+void ShowNextLinesMonster(const KelmManager& manager, const WidgetIndex& ui) {
+    auto* picture = ui.Get<engine::Image>("skipPicture");
+    if (picture && KelmManager::kSecondLineIndex < static_cast<int>(manager.fullMonsterList.size()))
+        picture->SetSprite(manager.fullMonsterList[KelmManager::kSecondLineIndex]->myMonsterSprite);
 }
 
-void BuildSkipOffer(World& world, const OfferTuning& tuning, KelmManager& manager, const WidgetIndex& ui) {
+void BuildSkipOffer(const OfferTuning& tuning, KelmManager& manager, const WidgetIndex& ui) {
     auto* skip = ui.Object("skipOffer")->AddComponent<SkipToDog>();
     skip->host = &manager;
     skip->tuning = tuning;
     skip->container = ui.Get<engine::RectTransform>("skipCard");
     skip->containerParent = ui.Object("skipPanel");
     skip->dismissBtn = ui.Object("skipCloseBtn")->AddComponent<engine::CanvasGroup>();
-    skip->realWorldStuff = BuildSkipScenery(world, manager);
+    ShowNextLinesMonster(manager, ui);
     engine::Ref<SkipToDog> live(skip);
     OnClick(ui, "skipWatchBtn", [live] {
         if (live) live->WatchingAdNow();
@@ -298,7 +279,7 @@ void BuildFirstMinutes(World& world, const GameData& data, KelmManager& manager,
     const Tuning& tuning = data.content.tuning;
     BuildTutorial(world, tuning.tutorial, manager, ui);
     BuildRainOffer(world, tuning.offers, manager, ui);
-    BuildSkipOffer(world, tuning.offers, manager, ui);
+    BuildSkipOffer(tuning.offers, manager, ui);
 }
 
 }  // namespace lapmon

@@ -321,7 +321,7 @@ const NeededWidgets& GameSceneWidgets() {
                             "waitForUpdatesUI"}),
         NeededWidgets::Of<engine::Image>({"coinIcon", "evoLineFillBar", "fasterBarFill", "fightFill",
                                           "lineCompletePicture", "newMonsterImg", "nextSprite", "nextWhite", "noThx",
-                                          "playerSpriteImg", "preSprite", "preWhite", "rivalSpriteImg", "speedUpButton",
+                                          "playerSpriteImg", "preSprite", "preWhite", "rivalSpriteImg", "skipPicture", "speedUpButton",
                                           "stage1img", "stage2bo", "stage2img", "stage3img", "starterImg"}),
         NeededWidgets::Of<engine::Text>({"battleInfoText", "coinForSpeedUpText", "coinForTileText", "coinMainText",
                                          "coinPerSpawnText", "earnedText", "evolutionText", "infoText",

@@ -118,10 +118,14 @@ std::vector<Vec2> FillPolygon(const engine::Image& image) {
 }
 
 // Panels round their corners; one that covers the whole canvas is a backdrop and stays square.
+// A panel over the whole canvas is a backdrop: square, flat and unmoved while held, so that it
+// dims the screen to every edge.
+bool CoversCanvas(Vec2 size, Vec2 canvasSize) { return size.x >= canvasSize.x - 1 && size.y >= canvasSize.y - 1; }
+
 float RadiusFor(Vec2 size, Vec2 canvasSize, bool radial) {
     float half = std::min(size.x, size.y) * 0.5f;
     if (radial) return half;
-    if (size.x >= canvasSize.x - 1 && size.y >= canvasSize.y - 1) return 0;
+    if (CoversCanvas(size, canvasSize)) return 0;
     return std::min(half, kPanelRadius);
 }
 
@@ -263,16 +267,16 @@ Corners CanvasRenderer::Pressed(Corners corners) const {
 void CanvasRenderer::DrawTree(const engine::GameObject& object) {
     if (!object.activeSelf()) return;
     const engine::Selectable* control = object.GetComponent<engine::Selectable>();
-    bool holds = !held_ && control && control->heldDown() && control->IsInteractable();
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    bool holds = !held_ && control && control->heldDown() && control->IsInteractable() && rect &&
+                 !CoversCanvas(SizeOf(rect->WorldCorners()), canvasSize_);
     if (holds) {
-        if (const auto* rect = object.GetComponent<engine::RectTransform>()) {
-            Corners c = rect->WorldCorners();
-            heldCentre_ = (c[0] + c[2]) * 0.5f;
-            const auto* look = dynamic_cast<const engine::Image*>(control->targetGraphic());
-            float sink = look ? look->frame().sink : 0;
-            heldSink_ = sink > 0 ? Moved(c, {0, -sink})[0] - c[0] : Vec2{};
-            held_ = control;
-        }
+        Corners c = rect->WorldCorners();
+        heldCentre_ = (c[0] + c[2]) * 0.5f;
+        const auto* look = dynamic_cast<const engine::Image*>(control->targetGraphic());
+        float sink = look ? look->frame().sink : 0;
+        heldSink_ = sink > 0 ? Moved(c, {0, -sink})[0] - c[0] : Vec2{};
+        held_ = control;
     }
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
@@ -334,7 +338,7 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     bool sinks = held && frame.sink > 0;
     // A control's face, or an image a kit style gives one (a face laid on a control or a scene
     // button), stands on its darker edge.
-    if ((control || frame.lip > 0) && simple && !sinks && color.a > 0.002f)
+    if ((control || frame.lip > 0) && simple && !sinks && !CoversCanvas(size, canvasSize_) && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
     if (color.a > 0.002f) batch_.Patch(surface, polygon);
     if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);

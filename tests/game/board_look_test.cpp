@@ -66,16 +66,18 @@ protected:
 };
 
 // Every layout, full of the tallest top-level adults or of babies: no head display covers another
-// monster or another display, and no monster hides the face of the one on the row behind it. On a
-// board of four tiles a row no monster's screen box touches another's and no display lies over
-// the track.
+// monster or another display, and no monster hides the face of the one on the row behind it. No
+// display lies over the track on a board of four tiles a row, nor on any board of babies. On a
+// board of four tiles a row no monster's screen box touches another's.
 TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
     struct Fill {
         MonsterName species;
         int level;
+        bool low;  // the row in front stays below the back row's feet
     };
-    for (Fill fill : {Fill{MonsterName::traking, 30}, Fill{MonsterName::inferizard, 30},
-                      Fill{MonsterName::werewolph, 30}, Fill{MonsterName::tradum, 20}, Fill{MonsterName::spark, 10}})
+    for (Fill fill : {Fill{MonsterName::traking, 30, false}, Fill{MonsterName::inferizard, 30, false},
+                      Fill{MonsterName::werewolph, 30, false}, Fill{MonsterName::tradum, 20, false},
+                      Fill{MonsterName::spark, 10, true}})
         for (int count = tuning().board.baseTiles; count <= tuning().board.maxTiles; ++count) {
             SCOPED_TRACE(std::string(ToString(fill.species)) + " on " + std::to_string(count) + " tiles");
             prefs().SetInt("tileCount", count - tuning().board.baseTiles);
@@ -96,7 +98,7 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
                 ASSERT_NE(monsters.back(), nullptr);
                 bodies.push_back(Body(*monsters.back()));
                 displays.push_back(HeadDisplay(*monsters.back()));
-                if (narrow) {
+                if (narrow || fill.low) {
                     EXPECT_FALSE(displays.back().Overlaps(track)) << "the display of tile " << id << " over the track";
                 }
             }

@@ -261,7 +261,7 @@ TEST(BoardRestart, TheSameSaveRebuildsTheSameBoard) {
         EXPECT_EQ(after[field], before[field]) << field;
     for (const char* label : {"starterLevelText", "coinPerSpawnText", "coinMainText"})
         EXPECT_EQ(after["texts"][label], before["texts"][label]) << label;
-    EXPECT_EQ(after["texts"]["starterLevelText"], "2");
+    EXPECT_EQ(after["texts"]["starterLevelText"], "lvl 2");
 }
 
 // ---------------------------------------------------------------- tiles
@@ -536,7 +536,7 @@ TEST(BoardDump, ShowsTheTilesTextsFlagsAndButtonsOfTheBoard) {
     const Tuning& tuning = testing::ShippedTuning();
     const int startPrice = tuning.economy.startPrice, speedUpFactor = tuning.boosts.speedUpPriceFactor;
     for (auto [name, text] : {std::pair{"coinMainText", KelmManager::MoneyToText(tuning.economy.startCoins)},
-                              {"starterLevelText", std::string("1")},
+                              {"starterLevelText", std::string("lvl 1")},
                               {"coinPerSpawnText", KelmManager::MoneyToText(startPrice)},
                               {"coinForSpeedUpText", KelmManager::MoneyToText(speedUpFactor * startPrice)}})
         EXPECT_EQ(fresh["texts"][name], text) << name;

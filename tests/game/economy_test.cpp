@@ -257,7 +257,7 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
         EXPECT_EQ(manager().starterSpawnLevel, e.spawnLevel) << e.purchase;
         EXPECT_EQ(prefs().GetInt("starterLevel"), e.spawnLevel - 1);
         EXPECT_EQ(board().tileCount, e.tiles);
-        EXPECT_EQ(Dump()["texts"]["starterLevelText"], std::to_string(e.spawnLevel));
+        EXPECT_EQ(Dump()["texts"]["starterLevelText"], "lvl " + std::to_string(e.spawnLevel));
         // Monsters below the purchase level are raised to it.
         for (int id = 0; id < board().tileCount; ++id) {
             Monster* m = monster(id);
@@ -276,7 +276,7 @@ TEST_F(SpawnTable, RaisesTheSpawnLevelAddsTilesAndMovesOnToTheNextSpecies) {
     EXPECT_EQ(prefs().GetInt("totalSpawnCount", -1), 0);
     EXPECT_EQ(prefs().GetInt("starterLevel", -1), 0);
     auto d = Dump();
-    EXPECT_EQ(d["texts"]["starterLevelText"], "11");  // spawn level 1 plus the teen's own 10
+    EXPECT_EQ(d["texts"]["starterLevelText"], "lvl 11");  // spawn level 1 plus the teen's own 10
     EXPECT_EQ(manager().spawn.starterImg->sprite(), "monster/inferno/head");
     // Every older-stage monster, the one just bought included, is now the teen at the purchase level.
     for (const auto& t : d["tiles"]) {

@@ -382,33 +382,40 @@ TEST_F(OneOfferAtATime, TwoOffersDueAtOnceShowOneAfterTheOther) {
     EXPECT_EQ(Dump()["offers"]["queue"], json::array());
 }
 
-// The rain card stands clear of every monster on the board, whatever the board's size.
-TEST_F(OneOfferAtATime, TheRainCardCoversNoMonsterOfTheBoard) {
-    for (int extraTiles : {0, 2, 4}) {
-        SCOPED_TRACE(extraTiles);
-        prefs().DeleteAll();
-        prefs().SetInt("tutorial", 1);
-        prefs().SetInt("hasFought", 1);
-        prefs().SetInt("tileCount", extraTiles);
-        for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, 9);
-        Load();
-        Play("wait 3.5\n");
-        json d = Dump();
-        ASSERT_TRUE(d["rainOffer"]["visible"]);
-        ASSERT_FALSE(d["rainOffer"]["sliding"]);
-        const json& card = d["rects"]["rainCard"];
-        int monsters = 0;
-        for (const json& t : d["tiles"]) {
-            if (!t["active"] || t["monster"].is_null()) continue;
-            const json& box = t["monster"]["screen"];
-            ++monsters;
-            bool apart = box[0].get<float>() >= card[0].get<float>() + card[2].get<float>() ||
-                         card[0].get<float>() >= box[0].get<float>() + box[2].get<float>() ||
-                         box[1].get<float>() >= card[1].get<float>() + card[3].get<float>() ||
-                         card[1].get<float>() >= box[1].get<float>() + box[3].get<float>();
-            EXPECT_TRUE(apart) << "tile " << t["id"] << " " << box << " under " << card;
+// The rain and skip cards stand clear of every monster on the board, whatever the board's size.
+TEST_F(OneOfferAtATime, NoOfferCardCoversAMonsterOfTheBoard) {
+    struct Offer {
+        const char *offer, *card, *script;
+    };
+    const Offer offers[] = {{"rainOffer", "rainCard", "wait 3.5\n"},
+                            {"skipOffer", "skipCard", "wait 3.5\ntap rainCloseBtn\nwait 3\n"}};
+    for (const Offer& o : offers) {
+        for (int extraTiles : {0, 2, 4}) {
+            SCOPED_TRACE(std::string(o.card) + " over " + std::to_string(4 + extraTiles) + " tiles");
+            prefs().DeleteAll();
+            prefs().SetInt("tutorial", 1);
+            prefs().SetInt("hasFought", 1);
+            prefs().SetInt("tileCount", extraTiles);
+            for (int id = 0; id < 8; ++id) Record(id, MonsterName::spark, 9);
+            Load();
+            Play(o.script);
+            json d = Dump();
+            ASSERT_TRUE(d[o.offer]["visible"]);
+            ASSERT_FALSE(d[o.offer]["sliding"]);
+            const json& card = d["rects"][o.card];
+            int monsters = 0;
+            for (const json& t : d["tiles"]) {
+                if (!t["active"] || t["monster"].is_null()) continue;
+                const json& box = t["monster"]["screen"];
+                ++monsters;
+                bool apart = box[0].get<float>() >= card[0].get<float>() + card[2].get<float>() ||
+                             card[0].get<float>() >= box[0].get<float>() + box[2].get<float>() ||
+                             box[1].get<float>() >= card[1].get<float>() + card[3].get<float>() ||
+                             card[1].get<float>() >= box[1].get<float>() + box[3].get<float>();
+                EXPECT_TRUE(apart) << "tile " << t["id"] << " " << box << " under " << card;
+            }
+            EXPECT_EQ(monsters, 4 + extraTiles);
         }
-        EXPECT_EQ(monsters, 4 + extraTiles);
     }
 }
 

@@ -32,8 +32,8 @@ const json& Rain(const json& dump) { return dump["rainOffer"]; }
 const json& Skip(const json& dump) { return dump["skipOffer"]; }
 
 // With the tutorial done the rain offer is up from the tenth second; closed at 190 s, it is away
-// (its return is 60 s after a close) when the skip comes at 240 s, 50.1 s later.
-constexpr const char* kRainClosedForTheSkip = "wait 190\ntap rainCloseBtn\nwait 50.1\n";
+// (its return is 60 s after a close) when the skip comes at 240 s and has slid in 0.5 s later.
+constexpr const char* kRainClosedForTheSkip = "wait 190\ntap rainCloseBtn\nwait 50.6\n";
 
 // Checks come 10 s after the start and every 4 s: with the tutorial done the panel slides in at
 // the first one and shows 0.1 s later; with it undone it never shows.
@@ -114,14 +114,14 @@ TEST(RainOffer, TheWeatherMusicFollowsTheSoundSwitch) {
     EXPECT_EQ(Rain(run.dumps[3])["music"], nullptr);
 }
 
-// Shown 240 s after the start for a first-line player, tutorial or not, sliding in; closed, it
-// comes back 200 s later. With the tutorial done the rain offer takes turns with it.
+// Shown 240 s after the start for a first-line player, tutorial or not, sliding in; closed once
+// in, it comes back 200 s later. With the tutorial done the rain offer takes turns with it.
 TEST(SkipOffer, ShowsAfterFourMinutesInTheFirstLineAndComesBackAfterAClose) {
     for (int tutorial : {0, 1}) {
         std::string rainAway = tutorial ? "wait 190\ntap rainCloseBtn\nwait 49.9\n" : "wait 239.9\n";
         std::string rainAwayAgain = tutorial ? "wait 159.9\ntap rainCloseBtn\nwait 39.9\n" : "wait 199.8\n";
         GameRun run = PlayOffers({{"tutorial", tutorial}, {"hasFought", 1}, {"evolutionLine", 1}},
-                                 rainAway + "dump\nwait 0.2\ndump\ntap skipCloseBtn\ndump\n" + rainAwayAgain +
+                                 rainAway + "dump\nwait 0.2\ndump\nwait 0.4\ntap skipCloseBtn\ndump\n" + rainAwayAgain +
                                      "dump\nwait 0.3\ndump\n");
         ASSERT_EQ(run.dumps.size(), 5u);
         EXPECT_FALSE(Skip(run.dumps[0])["visible"]) << tutorial;

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/canvas.h"
@@ -131,6 +132,42 @@ TEST_F(AnyShapeRender, AHalfResolutionSceneLooksAsTheSharpOneDoes) {
             barDiffers += std::abs(sharp[i] - low[i]) > 8;
         }
     EXPECT_EQ(barDiffers, 0) << "the interface lost its sharpness";
+    session_->SetScreenShape({1080, 1920});
+}
+
+// A dimming backdrop darkens the whole screen alike at any shape, up to its very edges: the band
+// along the top, one colour before, is one colour under the backdrop too.
+TEST_F(AnyShapeRender, ABackdropDimsTheScreenToItsEdges) {
+    engine::GameObject* settings = nullptr;
+    for (const auto& object : session_->engine().world().objects())
+        if (object->name() == "settingsContent") settings = object.get();
+    ASSERT_NE(settings, nullptr);
+    for (auto [width, height] : {std::pair{540, 960}, {540, 1170}, {1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Pixels plain = Draw(width, height, GL_RGBA8);
+        settings->SetActive(true);
+        Pixels dimmed = Draw(width, height, GL_RGBA8);
+        settings->SetActive(false);
+        // The target's rows run upwards: the band is the last of them. Near in colour to the middle
+        // of the top edge, as the meadow's shading and the smoothing of its edges allow.
+        const std::size_t top = static_cast<std::size_t>(width) * (height - height / 40) * 4;
+        const std::size_t edge = plain.size() - static_cast<std::size_t>(width / 2) * 4;
+        const auto Near = [edge](const Pixels& p, std::size_t i) {
+            for (std::size_t c = 0; c < 3; ++c)
+                if (std::abs(p[i + c] - p[edge + c]) > 4) return false;
+            return true;
+        };
+        ASSERT_GT(plain[edge + 1] - dimmed[edge + 1], 40) << "the top edge was not dimmed";
+        int alike = 0, unlike = 0;
+        for (std::size_t i = top; i < plain.size(); i += 4) {
+            if (!Near(plain, i)) continue;
+            ++alike;
+            unlike += !Near(dimmed, i);
+        }
+        EXPECT_GT(alike, width) << "the band is not the meadow";
+        // A raindrop falls between the two frames; a strip left undimmed is rows of the band.
+        EXPECT_LT(unlike, alike / 100) << "the backdrop leaves part of the band undimmed, of " << alike;
+    }
     session_->SetScreenShape({1080, 1920});
 }
 
