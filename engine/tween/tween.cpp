@@ -165,7 +165,8 @@ void TweenManager::Advance(float scaledDelta, float realDelta) {
     // Indexing, not references: callbacks may add groups and rows; rows are removed only below.
     pending_.clear();
     const size_t groups = groups_.size();
-    for (size_t g = 0; g < groups; ++g) groups_[g].second->StepPlain(scaledDelta, realDelta, pending_);
+    for (size_t g = 0; g < groups; ++g)
+        if (TweenGroup& group = *groups_[g].second; group.AnyLive()) group.StepPlain(scaledDelta, realDelta, pending_);
     std::sort(pending_.begin(), pending_.end(),
               [](const TweenGroup::Pending& a, const TweenGroup::Pending& b) { return a.sequence < b.sequence; });
     for (const TweenGroup::Pending& p : pending_) p.group->Step(p.index, scaledDelta, realDelta);

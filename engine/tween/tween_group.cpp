@@ -66,6 +66,7 @@ std::shared_ptr<detail::TweenState> TweenGroup::AddRow(float duration, const Obj
     Cold& cold = cold_.emplace_back();
     cold.state = state;
     cold.sequence = sequence;
+    ++live_;
     return state;
 }
 
@@ -197,6 +198,7 @@ void TweenGroup::Kill(size_t i, bool complete) {
 
 void TweenGroup::End(size_t i, TweenEnd how) {
     mode_[i] = Mode::Ended;
+    --live_;
     anyEnded_ = true;
     detail::TweenState& state = *cold_[i].state;
     state.ended = true;
@@ -228,12 +230,7 @@ void TweenGroup::KillAll() {
         if (Live(i)) End(i, TweenEnd::Killed);
 }
 
-size_t TweenGroup::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(mode_.begin(), mode_.end(), [](Mode m) { return m != Mode::Ended; }));
-}
-
-void TweenGroup::RemoveEnded() {
-    if (!anyEnded_) return;
+void TweenGroup::Compact() {
     anyEnded_ = false;
     size_t kept = 0;
     for (size_t i = 0; i < mode_.size(); ++i) {

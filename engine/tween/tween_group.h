@@ -62,8 +62,12 @@ public:
     int KillTagged(ObjectRegistry::Id object, std::string_view id);
     int KillTagged(ObjectRegistry::Id object, int id);
     void KillAll();
-    size_t ActiveCount() const;
-    void RemoveEnded();
+    size_t ActiveCount() const { return live_; }
+    // Inline, as the manager asks every group each frame and most have nothing to do.
+    bool AnyLive() const { return live_ > 0; }
+    void RemoveEnded() {
+        if (anyEnded_) Compact();
+    }
 
 protected:
     // A new row for a track the derived group has just stored at the same index.
@@ -119,6 +123,7 @@ private:
     void ReportWaypoints(size_t i, float progress);
     void RunUpdateCallback(size_t i);
     void End(size_t i, TweenEnd how);
+    void Compact();
     template <class Match>
     int KillWhere(ObjectRegistry::Id object, const Match& match);
 
@@ -131,6 +136,7 @@ private:
     std::vector<ObjectRegistry::Id> target_, owner_;  // all-zero: none
     std::vector<Cold> cold_;
     const bool inCreationOrder_;
+    size_t live_ = 0;  // rows not ended
     bool anyEnded_ = false;
 };
 

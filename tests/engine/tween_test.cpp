@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -287,6 +288,41 @@ TEST_F(TweenTest, LoopsRestartFromTheStartAndCompleteOnce) {
     EXPECT_EQ(x, 1);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+// A kind left with no running tween is passed over in a frame; it must still drop its ended rows
+// and run the next tween of its kind however the last one ended.
+TEST_F(TweenTest, AKindWhoseTweensAllEndedRunsItsNextTween) {
+    struct Case {
+        const char* ending;
+        std::function<void(Tween&)> end;
+    };
+    const Case cases[] = {
+        {"completed", [this](Tween&) { Frames(64); }},
+        {"killed", [](Tween& tween) { tween.Kill(); }},
+        {"killed to its end", [](Tween& tween) { tween.Kill(true); }},
+        {"killed by identifier", [this](Tween&) { tweens.Kill(holder, "move"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        Transform& first = NewTransform();
+        Tween last = DOMove(first, {64, 0, 0}, 1).SetOwner(holder).SetId("move");
+        Frames(1);
+        c.end(last);
+        Frames(1);
+        EXPECT_FALSE(last.IsActive());
+        EXPECT_EQ(tweens.ActiveCount(), 0u);
+        EXPECT_EQ(last.Elapsed(), 0);  // its row is gone
+
+        Transform& next = NewTransform();
+        Tween tween = DOMove(next, {64, 0, 0}, 1).SetEase(Ease::Linear);
+        EXPECT_EQ(tweens.ActiveCount(), 1u);
+        Frames(32);
+        ExpectExactly(next.position(), {32, 0, 0});
+        Frames(32);
+        EXPECT_EQ(tween.end(), TweenEnd::Completed);
+        EXPECT_EQ(tweens.ActiveCount(), 0u);
+    }
 }
 
 TEST_F(TweenTest, IntegersRoundAndColoursBlendEveryChannel) {
