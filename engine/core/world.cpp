@@ -106,12 +106,14 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent) {
             Transform* copiedParent = &copies.at(&original.transform().parent()->gameObject())->transform();
             copy->transform_->parent_ = copiedParent;
             copiedParent->children_.push_back(copy->transform_);
+            copy->SyncActiveInHierarchy();
         }
     }
     GameObject* root = copies.at(&source);
     if (parent) {
         root->transform_->parent_ = parent;
         parent->children_.push_back(root->transform_);
+        root->SyncActiveInHierarchy();
     }
     return root;
 }
@@ -179,6 +181,7 @@ World::BuildScope::~BuildScope() {
 }
 
 void World::RefreshLiveState(GameObject& root) {
+    root.SyncActiveInHierarchy();
     if (buildDepth_ > 0) {
         if (queuedForAwake_.insert(&root).second) awaitingAwake_.push_back(&root);
         return;

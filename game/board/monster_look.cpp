@@ -168,7 +168,7 @@ std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera,
 
 }  // namespace
 
-float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
+float MonsterLook::RunnerBadgeLift(const Tile& tile) {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return 0;
     const engine::Camera::ScreenView view = camera->View();
@@ -176,19 +176,22 @@ float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
     engine::Vec3 edge = FrontEdge(tile);
     engine::Vec3 base = self->transform().position() + edge;
     engine::Vec3 at = view.WorldToScreenPoint(base);
+    // This runs for every runner every frame: each other badge is projected once, from the
+    // world's list read in place, and the passes below read the projections.
+    othersOnScreen_.clear();
+    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
+        const auto* other = static_cast<const Monster*>(c);
+        if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
+        if (std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID)) othersOnScreen_.push_back(*there);
+    }
     float rise = 0;  // canvas pixels
-    // The world's list read in place: this runs for every runner every frame. A rise over one
-    // badge may meet another: looked again until clear.
-    const auto& monsters = world().ComponentsOfType<Monster>();
-    for (size_t pass = 0, rose = 1; rose && pass <= monsters.size(); ++pass) {
+    // A rise over one badge may meet another: looked again until clear.
+    for (size_t pass = 0, rose = 1; rose && pass <= othersOnScreen_.size(); ++pass) {
         rose = 0;
-        for (const engine::Component* c : monsters) {
-            const auto* other = static_cast<const Monster*>(c);
-            if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
-            std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID);
+        for (engine::Vec3 there : othersOnScreen_) {
             float y = at.y + rise;
-            if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - y) < kBadgeApartY) {
-                rise = there->y + kBadgeApartY - at.y;
+            if (std::fabs(there.x - at.x) < kBadgeApartX && std::fabs(there.y - y) < kBadgeApartY) {
+                rise = there.y + kBadgeApartY - at.y;
                 rose = 1;
             }
         }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -55,13 +57,14 @@ private:
     engine::Vec3 FrontEdge(const Tile& tile) const;
     engine::Vec3 BesideFeet(const Tile& tile) const;
     bool HiddenByRowInFront(const Tile& tile) const;
-    float RunnerBadgeLift(const Tile& tile) const;
+    float RunnerBadgeLift(const Tile& tile);
 
     bool lifted_ = false;
     bool glowing_ = false;
     bool inFront_ = false;
     int namedTile_ = -1;
     engine::Vec3 placedAt_;
+    std::vector<engine::Vec3> othersOnScreen_;  // RunnerBadgeLift's, kept to spare a frame allocations
 };
 
 }  // namespace lapmon
