@@ -51,6 +51,10 @@ const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
 // The last level detail: a bright ring round the badge.
 const engine::Color kBadgeRing{1, 0.96f, 0.82f, 1};
 constexpr float kBadgeRingWidth = 6;
+// A display put back where it stands keeps its placement stamp, and so the projection kept from it.
+void PlaceAt(engine::Transform& display, engine::Vec3 local) {
+    if (display.localPosition() != local) display.SetLocalPosition(local);
+}
 // Each head widget keeps the name it was built with and takes its owner's after an '@'.
 void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
@@ -108,12 +112,11 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
         inFront_ = behind || gapInFront > depth * kRowsApart;
     }
     if (inFront_) {
-        canvas->transform().SetLocalPosition(FrontEdge(tile));
+        PlaceAt(canvas->transform(), FrontEdge(tile));
         return;
     }
-    canvas->transform().SetLocalPosition(BesideFeet(tile));
-    if (HiddenByRowInFront(tile))
-        canvas->transform().SetLocalPosition({0, m.LookScale(true) * heightPerScale + kOverHead, 0});
+    PlaceAt(canvas->transform(), BesideFeet(tile));
+    if (HiddenByRowInFront(tile)) PlaceAt(canvas->transform(), {0, m.LookScale(true) * heightPerScale + kOverHead, 0});
 }
 
 // Whether the head of a monster on a tile in front rises over the display, as the camera sees it.
@@ -163,7 +166,12 @@ std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera,
     const auto* look = other.GetComponent<MonsterLook>();
     if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
     if (other.monsterState == MonsterState::onArea && tile->tileID >= ownTile) return std::nullopt;
-    return camera.WorldToScreenPoint(look->hud->transform().position());
+    return look->BadgeOnScreen(camera);
+}
+
+bool SameView(const engine::Camera::ScreenView& a, const engine::Camera::ScreenView& b) {
+    return a.toCamera == b.toCamera && a.eye == b.eye && a.tanHalfFieldOfView == b.tanHalfFieldOfView &&
+           a.aspect == b.aspect && a.screenSize == b.screenSize;
 }
 
 }  // namespace
@@ -199,6 +207,14 @@ float MonsterLook::RunnerBadgeLift(const Tile& tile) {
     if (rise == 0) return 0;
     float pixelsPerUnit = view.WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
     return pixelsPerUnit > 0 ? rise / pixelsPerUnit : 0;
+}
+
+engine::Vec3 MonsterLook::BadgeOnScreen(const engine::Camera::ScreenView& view) const {
+    const engine::Transform& badge = hud->transform();
+    uint64_t stamp = badge.placementStamp();
+    if (stamp != badgeOnScreen_.stamp || !SameView(view, badgeOnScreen_.view))
+        badgeOnScreen_ = {stamp, view, view.WorldToScreenPoint(badge.position())};
+    return badgeOnScreen_.point;
 }
 
 // Lifted a little larger and drawn over the board; the shadow stays on the ground.

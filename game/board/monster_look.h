@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
+#include "engine/physics/camera.h"
 
 namespace engine {
 class Canvas;
@@ -47,6 +48,8 @@ public:
     bool lifted() const { return lifted_; }
     bool inFront() const { return inFront_; }
     bool glowing() const { return glowing_; }
+    // Where the badge stands on the screen of `view`; hud must be set.
+    engine::Vec3 BadgeOnScreen(const engine::Camera::ScreenView& view) const;
 
 private:
     void SetLifted(bool lifted);
@@ -64,6 +67,14 @@ private:
     bool inFront_ = false;
     int namedTile_ = -1;
     engine::Vec3 placedAt_;
+    // Every runner reads every other badge each frame: each is projected again only once it or
+    // the camera moved.
+    struct Projected {
+        uint64_t stamp = 0;  // of no transform
+        engine::Camera::ScreenView view;
+        engine::Vec3 point;
+    };
+    mutable Projected badgeOnScreen_;
     std::vector<engine::Vec3> othersOnScreen_;  // RunnerBadgeLift's, kept to spare a frame allocations
 };
 
