@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
@@ -97,7 +96,11 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
                                         engine::Vec3{0, RunnerBadgeLift(tile), 0});
         return;
     }
-    engine::Vec3 at = tile.transform().position();
+    // The same tile with the same placement stamp stands where it stood.
+    uint64_t stamp = tile.transform().placementStamp();
+    engine::Vec3 at = &tile == stampedTile_ && stamp == tileStamp_ ? placedAt_ : tile.transform().position();
+    stampedTile_ = &tile;
+    tileStamp_ = stamp;
     if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
         placedAt_ = at;
         // Also where the row in front stands well apart: its monsters then stand clear of the edge.
@@ -158,15 +161,15 @@ engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
 
 namespace {
 
-// Where another monster's badge stands on the screen: a tile monster's, or a runner's of a lower
-// tile, where it is (risen over others itself); none for runners of higher tiles, which make way
-// themselves.
-std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera, const Monster& other, int ownTile) {
+// Another monster's look whose badge a runner keeps clear of: a tile monster's, or a runner's of a
+// lower tile, where it is (risen over others itself); none for runners of higher tiles, which make
+// way themselves.
+const MonsterLook* OtherBadge(const Monster& other, int ownTile) {
     const Tile* tile = other.myTile.get();
     const auto* look = other.GetComponent<MonsterLook>();
-    if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
-    if (other.monsterState == MonsterState::onArea && tile->tileID >= ownTile) return std::nullopt;
-    return look->BadgeOnScreen(camera);
+    if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return nullptr;
+    if (other.monsterState == MonsterState::onArea && tile->tileID >= ownTile) return nullptr;
+    return look;
 }
 
 bool SameView(const engine::Camera::ScreenView& a, const engine::Camera::ScreenView& b) {
@@ -190,7 +193,7 @@ float MonsterLook::RunnerBadgeLift(const Tile& tile) {
     for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
         const auto* other = static_cast<const Monster*>(c);
         if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
-        if (std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID)) othersOnScreen_.push_back(*there);
+        if (const MonsterLook* look = OtherBadge(*other, tile.tileID)) othersOnScreen_.push_back(look->BadgeOnScreen(view));
     }
     float rise = 0;  // canvas pixels
     // A rise over one badge may meet another: looked again until clear.
@@ -212,8 +215,8 @@ float MonsterLook::RunnerBadgeLift(const Tile& tile) {
 engine::Vec3 MonsterLook::BadgeOnScreen(const engine::Camera::ScreenView& view) const {
     const engine::Transform& badge = hud->transform();
     uint64_t stamp = badge.placementStamp();
-    if (stamp != badgeOnScreen_.stamp || !SameView(view, badgeOnScreen_.view))
-        badgeOnScreen_ = {stamp, view, view.WorldToScreenPoint(badge.position())};
+    if (&badge != badgeOnScreen_.badge || stamp != badgeOnScreen_.stamp || !SameView(view, badgeOnScreen_.view))
+        badgeOnScreen_ = {&badge, stamp, view, view.WorldToScreenPoint(badge.position())};
     return badgeOnScreen_.point;
 }
 

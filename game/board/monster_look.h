@@ -67,10 +67,14 @@ private:
     bool inFront_ = false;
     int namedTile_ = -1;
     engine::Vec3 placedAt_;
+    // The tile placedAt_ was last checked against, and its placement stamp then.
+    const Tile* stampedTile_ = nullptr;
+    uint64_t tileStamp_ = 0;
     // Every runner reads every other badge each frame: each is projected again only once it or
     // the camera moved.
     struct Projected {
-        uint64_t stamp = 0;  // of no transform
+        const engine::Transform* badge = nullptr;
+        uint64_t stamp = 0;
         engine::Camera::ScreenView view;
         engine::Vec3 point;
     };

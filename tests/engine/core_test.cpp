@@ -76,6 +76,47 @@ TEST(Lifecycle, StepsRunInOrderAndStartPrecedesTheFirstUpdate) {
     EXPECT_EQ(journal, (std::vector<std::string>{"start", "update", "update", "disable", "destroy"}));
 }
 
+// Names itself in the journal on each update and runs `then` once after it.
+class Stepper : public ComponentOf<Stepper> {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::function<void()> then;
+    void Update() override {
+        journal->push_back(gameObject().name());
+        if (auto call = std::exchange(then, nullptr)) call();
+    }
+};
+
+// Only live components are stepped; what an update changes on the way takes effect within the
+// same frame for those still to come, and what it makes waits for the next frame.
+TEST(Lifecycle, AnUpdateThatChangesOthersIsSeenByThoseStillToCome) {
+    std::vector<std::string> journal;
+    World world;
+    std::vector<Stepper*> s;
+    for (const char* name : {"a", "b", "c", "d", "hidden"}) {
+        s.push_back(world.CreateObject(name)->AddComponent<Stepper>());
+        s.back()->journal = &journal;
+    }
+    s[4]->gameObject().SetActive(false);
+    RunFrames(world, 1);
+    s[3]->SetEnabled(false);
+    RunFrames(world, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "c", "d", "a", "b", "c"}));
+    journal.clear();
+    s[1]->then = [&] {
+        s[0]->SetEnabled(false);  // done this frame: seen next frame
+        s[2]->gameObject().SetActive(false);
+        s[3]->SetEnabled(true);
+        s[4]->gameObject().SetActive(true);  // never started: starts next frame
+        world.CreateObject("new")->AddComponent<Stepper>()->journal = &journal;
+    };
+    RunFrames(world, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "d"}));
+    journal.clear();
+    RunFrames(world, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "d", "hidden", "new"}));
+}
+
 TEST(Lifecycle, ABuildScopeDefersAwakeUntilFieldsAreSet) {
     std::vector<std::string> journal;  // outlives the world, which still reports to it
     World world;
