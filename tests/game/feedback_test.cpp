@@ -269,7 +269,8 @@ TEST_F(Feedback, ADoubledRewardFliesTwiceTheCoins) {
     EXPECT_EQ(flown[1], 2 * flown[0]);
 }
 
-// A battle's end shows its card for a moment beside the close-up, which keeps its own time.
+// A battle's end shows its card, with the winner, for a moment beside the close-up, which keeps its
+// own time.
 TEST_F(Feedback, ABattlesEndShowsVictoryOrDefeat) {
     for (bool win : {true, false}) {
         SCOPED_TRACE(win);
@@ -284,6 +285,10 @@ TEST_F(Feedback, ABattlesEndShowsVictoryOrDefeat) {
         json d = Dump();
         EXPECT_EQ(d["battle"]["result"], win ? "victory" : "defeat");
         EXPECT_EQ(d["texts"]["resultText"], win ? "Victory!" : "Defeat");
+        // The winner is named and shown, in the picture drawn from its model.
+        EXPECT_EQ(d["texts"]["resultWinnerText"], win ? "Emberling wins" : "Wild Howlet wins");
+        EXPECT_EQ(manager().screens.resultPicture->sprite(), win ? "monster/spark/full" : "monster/wolpupy/full");
+        EXPECT_TRUE(d["visible"]["resultPicture"]);
         Play("wait 1.3\n");
         EXPECT_EQ(Dump()["battle"]["result"], nullptr);
         EXPECT_FALSE(Dump()["active"]["resultCard"]);
