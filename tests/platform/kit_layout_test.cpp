@@ -102,6 +102,14 @@ const json kBoard = {{"tutorial", 1}, {"coin", 5000}, {"monster0", 0}, {"monster
 
 const Moment kMoments[] = {
     {"board with a top-level monster and a runner", kBoard, "wait 1\ndrag tile:3 track\nwait 1\n", "spawnButton"},
+    {"a top-level runner's card", {{"tutorial", 1}, {"monster0", 0}, {"monsterlevel0", 10}},
+     "wait 1\ndrag tile:0 track\nwait 1\n", "monsterCardFace0"},
+    {"a top-level runner's card in French",
+     {{"tutorial", 1}, {"qn_language", "FR"}, {"monster0", 0}, {"monsterlevel0", 10}},
+     "wait 1\ndrag tile:0 track\nwait 1\n", "monsterCardFace0"},
+    {"a top-level runner's card in German",
+     {{"tutorial", 1}, {"qn_language", "DE"}, {"monster0", 0}, {"monsterlevel0", 10}},
+     "wait 1\ndrag tile:0 track\nwait 1\n", "monsterCardFace0"},
     {"board short of coins", {{"tutorial", 1}, {"coin", 10}, {"monster0", 0}, {"monsterlevel0", 2}}, "wait 1\n",
      "spawnButton"},
     {"battle", {{"tutorial", 1}}, "battle spark evolution\nwait 1\n", "hitBtn"},
@@ -135,7 +143,12 @@ TEST(KitLayout, EveryTappableWidgetIsFingerSizedAndNoTextOverflowsItsBadge) {
         Options options = ParseOptions(
             {"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--size", "540", "960", "--script", "-"});
         session::SessionInputs inputs = session::ReadSessionInputs(options, script);
-        for (const auto& [key, value] : m.prefs.items()) inputs.prefs.push_back({key, value.get<int>()});
+        for (const auto& [key, value] : m.prefs.items()) {
+            if (value.is_string())
+                inputs.prefs.push_back({key, value.get<std::string>()});
+            else
+                inputs.prefs.push_back({key, value.get<int>()});
+        }
         std::ostringstream out;
         session::Session session(options, inputs, out);
         session.RunScript();
