@@ -51,6 +51,9 @@ const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
 // The last level detail: a bright ring round the badge.
 const engine::Color kBadgeRing{1, 0.96f, 0.82f, 1};
 constexpr float kBadgeRingWidth = 6;
+// At the top the badge says a word: it grows leftwards into a pill that holds it, its right end
+// kept clear of the level bar.
+constexpr float kBadgeSide = 46, kTopBadgeWidth = 64;
 // Each head widget keeps the name it was built with and takes its owner's after an '@'.
 void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
@@ -249,13 +252,25 @@ void MonsterLook::ShowBadge() {
     if (!badge) return;
     int span = std::max(1, m.evolutionLevel - m.startingLevel);
     float t = std::clamp(static_cast<float>(m.levelno - m.startingLevel) / static_cast<float>(span), 0.0f, 1.0f);
-    badge->SetColor(m.levelno >= m.evolutionLevel ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
+    bool top = m.levelno >= m.evolutionLevel;
+    badge->SetColor(top ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
+    FitBadge(top ? kTopBadgeWidth : kBadgeSide);
     bool ringed = m.Details() >= static_cast<int>(kLevelDetails);
     if (ringed == (badge->frame().borderWidth > 0)) return;
     engine::Frame frame = badge->frame();
     frame.border = kBadgeRing;
     frame.borderWidth = ringed ? kBadgeRingWidth : 0;
     badge->SetFrame(frame);
+}
+
+void MonsterLook::FitBadge(float width) {
+    engine::RectTransform* badge = levelBadge ? levelBadge->rectTransform() : nullptr;
+    if (!badge || badge->sizeDelta().x == width) return;
+    float right = badge->anchoredPosition().x + badge->sizeDelta().x / 2;
+    badge->SetSizeDelta({width, badge->sizeDelta().y});
+    badge->SetAnchoredPosition({right - width / 2, badge->anchoredPosition().y});
+    if (engine::Text* label = monster ? monster->levelText.get() : nullptr)
+        label->rectTransform()->SetAnchoredPosition(badge->anchoredPosition());
 }
 
 void MonsterLook::ShakeRefusal() {

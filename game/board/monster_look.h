@@ -51,6 +51,7 @@ private:
     void SetGlowing(bool glowing);
     bool MatchesDragged() const;
     void ShowBadge();
+    void FitBadge(float width);
     void PlaceHeadDisplay(const Tile& tile);
     engine::Vec3 FrontEdge(const Tile& tile) const;
     engine::Vec3 BesideFeet(const Tile& tile) const;

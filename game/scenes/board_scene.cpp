@@ -247,12 +247,13 @@ GameObject* BuildCard(World& world, Tile& tile, const std::string& n, const engi
     // Smaller than the tile and low on it, so that it covers neither the neighbours nor the track.
     GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, kCardLift, 0}, kCardSize);
     panel->transform().SetLocalScale(Vec3{1, 1, 1} * (kCardShare * kTileSize / kCardSize.x));
-    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.dark", {0, 0}, kCardSize),
+    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.card", {0, 0}, kCardSize),
                         panel->transform());
     GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 14}, {104, 104});
     tile.monsterImg = picture->AddComponent<engine::Image>();
     GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {kCardSize.x, 38});
     tile.monsterLevelText = AddLabel(*level, 34);
+    tile.monsterLevelText->SetColor(styles.Colour("ink"));
     card->SetActive(false);
     return card;
 }

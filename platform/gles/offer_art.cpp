@@ -20,7 +20,10 @@ Shape Round(Vec2 centre, float radius, Color color) {
 }
 Shape Stroke(Vec2 a, Vec2 b, float radius, Color color) { return {Kind::Capsule, a, b, {}, {radius, 0}, 0, 0, color}; }
 
-// The finger points up and to the left at the centre; the hand lies below and to the right.
+// The finger points up and to the left at the centre; the hand lies below and to the right, drawn
+// at this share of its sketch's size about the fingertip so that the cuff ends inside the picture.
+constexpr float kHandShare = 0.85f;
+
 Picture Hand() {
     Raster raster(kPictureSize);
     Color skin{1, 0.93f, 0.84f, 1};
@@ -31,8 +34,14 @@ Picture Hand() {
         Stroke({0.72f, 0.17f}, {0.84f, 0.2f}, 0.038f, skin),
         Stroke({0.6f, 0.22f}, {0.57f, 0.31f}, 0.04f, skin),
         {Kind::Box, {0.72f, 0.16f}, {}, {}, {0.1f, 0.09f}, -20, 0.05f, skin},
-        Stroke({0.78f, 0.08f}, {0.9f, 0.0f}, 0.07f, {0.3f, 0.49f, 1, 1}),
+        Stroke({0.76f, 0.1f}, {0.84f, 0.05f}, 0.07f, {0.3f, 0.49f, 1, 1}),
     };
+    const Vec2 tip{0.5f, 0.5f};
+    for (Shape& shape : hand) {
+        for (Vec2* point : {&shape.a, &shape.b}) *point = tip + (*point - tip) * kHandShare;
+        shape.radii = shape.radii * kHandShare;
+        shape.rounding *= kHandShare;
+    }
     raster.PaintOutlined(hand, 0.016f, {0.16f, 0.18f, 0.28f, 1});
     return {raster.size(), raster.Bytes()};
 }

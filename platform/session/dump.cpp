@@ -90,7 +90,7 @@ void PutLast(json& map, const std::string& name, json value) {
 // end of its map.
 void AddInterface(json& state, const engine::World& world) {
     json active = json::object(), visible = json::object(), texts = json::object(), buttons = json::object(),
-         fills = json::object(), rects = json::object();
+         fills = json::object(), rects = json::object(), usable = json::object();
     const LazyCovers covers;
     for (const engine::RectTransform* rect : RectsByName(world)) {
         const engine::GameObject& object = rect->gameObject();
@@ -101,7 +101,11 @@ void AddInterface(json& state, const engine::World& world) {
         if (shows)
             if (std::optional<engine::Rect> box = ScreenBox(*rect)) PutLast(rects, name, Whole(*box));
         if (const auto* text = object.GetComponent<engine::Text>()) PutLast(texts, name, text->text());
-        if (const auto* button = object.GetComponent<engine::Button>()) PutLast(buttons, name, button->IsInteractable());
+        if (const auto* button = object.GetComponent<engine::Button>()) {
+            PutLast(buttons, name, button->IsInteractable());
+            // Usable, or drawn in the kit's look of a button that cannot be used now.
+            PutLast(usable, name, button->LooksUsable());
+        }
         if (const auto* slider = object.GetComponent<engine::Slider>())
             PutLast(fills, name, slider->value());
         else if (const auto* image = object.GetComponent<engine::Image>();
@@ -114,6 +118,7 @@ void AddInterface(json& state, const engine::World& world) {
     state["buttons"] = std::move(buttons);
     state["fills"] = std::move(fills);
     state["rects"] = std::move(rects);
+    state["usable"] = std::move(usable);
 }
 
 json DumpStore(const engine::Prefs& prefs) {

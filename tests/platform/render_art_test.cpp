@@ -133,6 +133,22 @@ TEST(SpeciesPictures, TheIconsAreDrawnAndTheSpeciesPicturesAreLeftToTheirModels)
         EXPECT_FALSE(gles::DrawPicture(unknown)) << unknown;
 }
 
+// Every drawn picture lies wholly inside its square: its outermost pixels are clear, so that no
+// part (the tutorial hand's cuff, a sun's ray) is cut off at the picture's edge.
+TEST(SpeciesPictures, NoPictureIsCutOffAtItsEdge) {
+    for (const char* name : {"coin", "runner", "star", "glow", "advert", "book", "play", "close", "swords", "fast",
+                             "gear", "sound", "vibration", "hand", "sun", "bee"}) {
+        std::optional<gles::Picture> picture = gles::DrawPicture(name);
+        ASSERT_TRUE(picture) << name;
+        const int n = picture->size;
+        int touching = 0;
+        for (int i = 0; i < n; ++i)
+            for (auto [x, y] : {std::pair{i, 0}, std::pair{i, n - 1}, std::pair{0, i}, std::pair{n - 1, i}})
+                touching += picture->rgba[(static_cast<size_t>(y) * n + x) * 4 + 3] > 8;
+        EXPECT_EQ(touching, 0) << name << " reaches its edge";
+    }
+}
+
 class Particles : public ::testing::Test {
 protected:
     engine::ParticleSystem& System(engine::ParticleKind kind) {
