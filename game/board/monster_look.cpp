@@ -38,6 +38,8 @@ constexpr float kRowsApart = 0.5f;
 // then lies beside the monster, this share of the way to the tile's side and back edges: at its
 // left, or at its right where a monster in front rises over the left.
 constexpr float kBesideFeetAcross = 0.6f, kBesideFeetForward = -0.52f;
+// On the front edge the badge keeps this far to the left of the feet, clear of the body.
+constexpr float kFrontEdgeAside = 0.15f;
 // A runner's display lies this far before its feet, on the lane's near half, whatever the tile's size.
 constexpr float kRunnerBadgeAhead = 0.38f;
 // Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
@@ -151,7 +153,7 @@ engine::Vec3 MonsterLook::BesideFeet(const Tile& tile, float side) const {
 engine::Vec3 MonsterLook::RunnerAhead() const { return {0, 0.03f, -kRunnerBadgeAhead}; }
 
 engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
-    return {0, 0.03f, -frontEdge * tile.transform().lossyScale().z};
+    return {-kFrontEdgeAside, 0.03f, -frontEdge * tile.transform().lossyScale().z};
 }
 
 namespace {

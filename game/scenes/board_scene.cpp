@@ -304,7 +304,7 @@ float LayoutScale(int count) {
 // Four small tiles a row leave room under the board: the rows stand apart, clear of each other's
 // monsters, the front row lower down.
 constexpr int kNarrowColumns = 4;
-constexpr float kNarrowRowStep = 1.9f;
+constexpr float kNarrowRowStep = 2.5f;
 constexpr float kNarrowBackZ = -0.2f;
 bool Narrow(int count) { return Columns(count) >= kNarrowColumns; }
 
