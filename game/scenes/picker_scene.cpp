@@ -39,6 +39,9 @@ constexpr Vec3 kStartersAt{0, 0, 1};
 constexpr float kStarterScale = 1.6f;
 constexpr Vec3 kFightMid{0, 1, 3.5f};
 constexpr Vec3 kBeeFromMid{1.4f, 0, 0};
+constexpr const char* kBeeArt = "bee";
+// The creature's feet are at its origin: it hovers about its middle.
+constexpr Vec3 kBeeBodyAt{0, -0.3f, 0};
 constexpr Vec3 kBeeBox{0, 0, 7};
 constexpr Vec3 kBeePicture{0, 1.5f, 7.05f};
 constexpr engine::Vec2 kBeePictureSize{200, 200};
@@ -60,9 +63,6 @@ const Color kHill{0.42f, 0.72f, 0.4f, 1};
 const Color kSky{0.72f, 0.87f, 0.97f, 1};
 const Color kDiceBody{0.97f, 0.95f, 0.9f, 1};
 const Color kPip{1, 1, 1, 1};
-const Color kBeeYellow{1, 0.8f, 0.15f, 1};
-const Color kBeeBlack{0.12f, 0.1f, 0.08f, 1};
-const Color kWing{0.9f, 0.95f, 1, 0.6f};
 const Color kBoardFace{1, 0.965f, 0.9f, 1};
 const Color kBoardRim{0.94f, 0.87f, 0.75f, 1};
 const Color kBoardLeg{0.17f, 0.18f, 0.26f, 1};
@@ -163,26 +163,15 @@ void BuildStarters(World& world, StarterPicker& picker, Vec3 floor) {
     }
 }
 
+// The bee is a creature of the one model, and its picture on the board is painted from it.
 void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
     GameObject* mid = Point(world, "fightMid", floor + kFightMid);
     picker.fightMid = &mid->transform();
     GameObject* bee = Point(world, "bee", kBeeFromMid, &mid->transform());
-    Transform& b = bee->transform();
-    Part(world, "beeBody", b, MeshKind::Sphere, kBeeYellow, {}, {0.55f, 0.5f, 0.75f});
-    for (float z : {-0.12f, 0.12f})
-        Part(world, "beeStripe" + std::to_string(z > 0), b, MeshKind::Cylinder, kBeeBlack, {0, 0, z},
-             {0.57f, 0.04f, 0.57f})
-            ->transform()
-            .SetLocalEulerAngles({90, 0, 0});
-    for (float x : {-0.32f, 0.32f}) {
-        GameObject* wing = Part(world, "beeWing" + std::to_string(x > 0), b, MeshKind::Sphere, kWing, {x, 0.3f, 0},
-                                {0.4f, 0.06f, 0.3f});
-        wing->transform().SetLocalEulerAngles({0, 0, x > 0 ? -25.0f : 25.0f});
-    }
-    for (float x : {-0.12f, 0.12f})
-        Part(world, "beeEye" + std::to_string(x > 0), b, MeshKind::Sphere, kBeeBlack, {x, 0.1f, -0.33f},
-             {0.1f, 0.1f, 0.1f});
-    picker.bee = &b;
+    GameObject* body = Point(world, "beeBody", kBeeBodyAt, &bee->transform());
+    AddMesh(*body, MeshKind::Creature, {1, 1, 1, 1})->SetCreatureArt(kBeeArt);
+    body->AddComponent<engine::Animator>()->Play("Idle");
+    picker.bee = &bee->transform();
 
     GameObject* box = Point(world, "beeBox", floor + kBeeBox);
     // A cream poster in the kit's panel colours on two dark legs.
@@ -200,7 +189,7 @@ void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
     picture->AddComponent<engine::RectTransform>()->SetSizeDelta(kBeePictureSize);
     picture->transform().SetLocalScale({kPictureUnitsPerPixel, kPictureUnitsPerPixel, kPictureUnitsPerPixel});
     picker.beeSprite = picture->AddComponent<engine::Image>();
-    picker.beeSprite->SetSprite("bee");
+    picker.beeSprite->SetSprite(std::string("monster/") + kBeeArt + "/full");
     picker.beeSprite->SetRaycastTarget(false);
 }
 
