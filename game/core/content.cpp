@@ -463,6 +463,7 @@ PickerTuning ReadPicker(const JsonValue& n) {
     CheckNotBelow(n, "tiltFactorMin", p.tiltFactorMin, "tiltFactorMax", p.tiltFactorMax);
     p.torqueDrawMax = n["torqueDrawMax"].Int(0, 100000);
     p.torquePerDraw = n["torquePerDraw"].Float(0, 1000);
+    p.resultSeconds = n["resultSeconds"].Float(0, 10);
     p.panelDelay = n["panelDelay"].Float(0, 60);
     p.pickDelay = n["pickDelay"].Float(0, 60);
     p.actionDelay = n["actionDelay"].Float(0, 60);

@@ -230,6 +230,7 @@ struct PickerTuning {
     float tiltFactorMin = 0, tiltFactorMax = 0;
     int torqueDrawMax = 0;
     float torquePerDraw = 0;
+    float resultSeconds = 0;   // the dice at rest shows the face that came up, turned to the player
     float panelDelay = 0;      // from the starter's arrival to the selection panel
     float pickDelay = 0;       // from the panel to the pick button taking presses
     float actionDelay = 0;     // from the pick to the bee's flight

@@ -48,6 +48,8 @@ constexpr engine::Vec2 kBeePictureSize{200, 200};
 constexpr float kPictureUnitsPerPixel = 0.01f;
 constexpr Vec3 kCameraFightPoint{0, 1.6f, 3.6f};
 constexpr float kDiceSize = 1;
+constexpr engine::Vec2 kFacePictureSize{80, 80};
+constexpr float kPictureLift = 0.02f;  // off the face's plate
 constexpr int kGrassBands = 8;
 constexpr float kFirstBandZ = -4, kBandStep = 3;
 // Each marker is a bar through the dice along one of its axes, poking out of both faces of that
@@ -62,7 +64,8 @@ const Color kGrassBand{0.37f, 0.68f, 0.35f, 1};
 const Color kHill{0.42f, 0.72f, 0.4f, 1};
 const Color kSky{0.72f, 0.87f, 0.97f, 1};
 const Color kDiceBody{0.97f, 0.95f, 0.9f, 1};
-const Color kPip{1, 1, 1, 1};
+const Color kPlateTint{1, 0.97f, 0.9f, 1};
+constexpr float kPlateTintShare = 0.7f;
 const Color kBoardFace{1, 0.965f, 0.9f, 1};
 const Color kBoardRim{0.94f, 0.87f, 0.75f, 1};
 const Color kBoardLeg{0.17f, 0.18f, 0.26f, 1};
@@ -95,38 +98,48 @@ engine::ParticleSystem* AddParticles(GameObject& object, engine::ParticleKind ki
     return particles;
 }
 
-// One coloured plate per face in the colour of its starter, with as many pips as the marker's
-// number plus one; opposite faces show the same starter.
-void DiceFaces(World& world, Transform& dice, const Content& content) {
+// The starter's head, painted from its model, on a flat canvas just off a face, facing out.
+Transform& FacePicture(World& world, const std::string& name, Transform& dice, Vec3 normal, MonsterName starter) {
+    GameObject* picture = Point(world, name, normal * (kDiceSize / 2 + kPictureLift), &dice);
+    // A canvas shows its front along its own -z.
+    Vec3 up = normal.y != 0 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    picture->transform().SetLocalRotation(engine::Quat::LookRotation(normal * -1.0f, up));
+    auto* canvas = picture->AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    canvas->SetHiddenByNearerMeshes(true);
+    picture->AddComponent<engine::RectTransform>()->SetSizeDelta(kFacePictureSize);
+    picture->transform().SetLocalScale({kPictureUnitsPerPixel, kPictureUnitsPerPixel, kPictureUnitsPerPixel});
+    auto* image = picture->AddComponent<engine::Image>();
+    image->SetSprite("monster/" + std::string(ToString(starter)) + "/head");
+    image->SetRaycastTarget(false);
+    return picture->transform();
+}
+
+// One plate per face in a pale tint of its starter's colour, with the starter's head on it;
+// opposite faces show the same starter.
+void DiceFaces(World& world, Transform& dice, const Content& content, StarterPicker& picker) {
     const float half = kDiceSize / 2;
     for (int axis = 0; axis < 3; ++axis) {
-        const Color color = ToColor(content.species[static_cast<int>(kStarters[axis])].art.body);
+        const Color color =
+            Color::Lerp(ToColor(content.species[static_cast<int>(kStarters[axis])].art.body), kPlateTint, kPlateTintShare);
         for (float side : {1.0f, -1.0f}) {
             Vec3 normal{}, plate{0.84f, 0.84f, 0.84f};
             (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = side;
             (axis == 0 ? plate.x : axis == 1 ? plate.y : plate.z) = 0.02f;
             const std::string face = "diceFace" + std::to_string(axis) + (side > 0 ? "p" : "n");
             Part(world, face, dice, MeshKind::Box, color, normal * half, plate);
-            for (int pip = 0; pip <= axis; ++pip) {
-                // Pips in a row across the face, along the next axis round.
-                Vec3 along{};
-                (axis == 0 ? along.y : axis == 1 ? along.z : along.x) = (pip - axis * 0.5f) * 0.26f;
-                Vec3 size{0.16f, 0.16f, 0.16f};
-                (axis == 0 ? size.x : axis == 1 ? size.y : size.z) = 0.04f;
-                Part(world, face + "Pip" + std::to_string(pip), dice, MeshKind::Sphere, kPip,
-                     normal * (half + 0.015f) + along, size);
-            }
+            picker.facePictures.emplace_back(&FacePicture(world, face + "Picture", dice, normal, kStarters[axis]));
         }
     }
 }
 
-GameObject* BuildDice(World& world, const Content& content, Vec3 floor) {
+GameObject* BuildDice(World& world, const Content& content, Vec3 floor, StarterPicker& picker) {
     GameObject* dice = Point(world, "dice", floor + kDiceOnShow);
     AddMesh(*dice, MeshKind::Box, kDiceBody);
     dice->AddComponent<engine::BoxCollider>()->size = {kDiceSize, kDiceSize, kDiceSize};
     auto* body = dice->AddComponent<engine::RigidBody>();
     body->isKinematic = true;
-    DiceFaces(world, dice->transform(), content);
+    DiceFaces(world, dice->transform(), content, picker);
     for (int axis = 0; axis < 3; ++axis) {
         GameObject* marker = Point(world, std::to_string(axis), {}, &dice->transform());
         auto* bar = marker->AddComponent<engine::BoxCollider>();
@@ -263,7 +276,7 @@ void BuildPickerScene(World& world, const GameData& data) {
     ground->transform().SetLocalScale({4, 1, 4});
     ground->AddComponent<engine::PlaneCollider>();
     AddMesh(*ground, MeshKind::Plane, kFloor);
-    GameObject* dice = BuildDice(world, data.content, floor);
+    GameObject* dice = BuildDice(world, data.content, floor, *picker);
     picker->dice = &dice->transform();
     picker->diceRB = dice->GetComponent<engine::RigidBody>();
     picker->diceStartPoint = &Point(world, "diceStartPoint", floor + kDiceStart)->transform();
