@@ -1,6 +1,5 @@
 #include "platform/gles/offer_art.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,35 +61,11 @@ Picture Sun() {
     return {raster.size(), raster.Bytes()};
 }
 
-// A bee seen side on, flying left: wings over a striped body, the head in front.
-Picture Bee() {
-    Raster raster(kPictureSize);
-    const Color black{0.12f, 0.1f, 0.08f, 1};
-    const Color wing{0.86f, 0.94f, 1, 0.85f};
-    raster.PaintOutlined({{Kind::Ellipse, {0.46f, 0.68f}, {}, {}, {0.13f, 0.2f}, -25, 0, wing},
-                          {Kind::Ellipse, {0.6f, 0.66f}, {}, {}, {0.11f, 0.17f}, -40, 0, wing}},
-                         0.012f, black);
-    std::vector<Shape> body = {
-        {Kind::Triangle, {0.82f, 0.45f}, {0.82f, 0.39f}, {0.9f, 0.41f}, {}, 0, 0, black},
-        {Kind::Ellipse, {0.56f, 0.42f}, {}, {}, {0.27f, 0.19f}, 0, 0, {1, 0.8f, 0.15f, 1}},
-        Round({0.27f, 0.44f}, 0.13f, black),
-    };
-    raster.PaintOutlined(body, 0.014f, black);
-    for (float x : {0.5f, 0.63f, 0.75f}) {
-        float half = 0.19f * std::sqrt(std::max(0.0f, 1 - std::pow((x - 0.56f) / 0.27f, 2.0f))) - 0.035f;
-        raster.Paint(Stroke({x, 0.42f - half}, {x, 0.42f + half}, 0.035f, black));
-    }
-    raster.Paint(Round({0.22f, 0.47f}, 0.035f, {1, 1, 1, 1}));
-    raster.Paint(Round({0.21f, 0.47f}, 0.017f, black));
-    return {raster.size(), raster.Bytes()};
-}
-
 }  // namespace
 
 std::optional<Picture> DrawOfferPicture(const std::string& name) {
     if (name == "hand") return Hand();
     if (name == "sun") return Sun();
-    if (name == "bee") return Bee();
     return std::nullopt;
 }
 
