@@ -11,7 +11,7 @@ namespace lapmon::session {
 
 // The state of the running game as one line of JSON.
 std::string DumpState(engine::Engine& engine);
-// The same state, unserialised, for a reader inside the program.
+// The same state read back, for a reader inside the program.
 nlohmann::json DumpJson(engine::Engine& engine);
 
 // Parts of the dump for a reader that needs no more: the clock's fields and the components' own
