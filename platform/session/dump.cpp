@@ -26,11 +26,19 @@ namespace {
 
 using nlohmann::json;
 
-// Each component that describes itself adds its section, in creation order.
-void AddComponentSections(json& state, const engine::World& world,
-                          const std::function<bool(const engine::Component&)>& wanted) {
-    for (const engine::Component* component : world.dumpingComponents())
-        if (!component->gameObject().destroyed() && wanted(*component)) component->AddToDump(state);
+// The clock's fields and each component's own section; the components that describe themselves
+// add theirs in creation order.
+json DumpSections(engine::Engine& engine) {
+    const engine::Time& time = engine.world().time();
+    json state = {
+        {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
+        {"realtime", time.realtimeSinceStartup}, {"timeScale", time.timeScale},
+    };
+    engine::Vec2 canvas = engine::Canvas::SizeInUse();
+    state["canvas"] = json::array({std::lround(canvas.x), std::lround(canvas.y)});
+    for (const engine::Component* component : engine.world().dumpingComponents())
+        if (!component->gameObject().destroyed()) component->AddToDump(state);
+    return state;
 }
 
 const engine::Canvas* CanvasAbove(const engine::GameObject& object) {
@@ -237,22 +245,6 @@ bool Visible(const engine::GameObject& object, const LazyCovers& covers) {
         return false;
     std::optional<WidgetReach> reach = ReachOf(object, covers);
     return !reach || (reach->onScreen && !reach->coveredBy);
-}
-
-json DumpSections(engine::Engine& engine) {
-    return DumpSections(engine, [](const engine::Component&) { return true; });
-}
-
-json DumpSections(engine::Engine& engine, const std::function<bool(const engine::Component&)>& wanted) {
-    const engine::Time& time = engine.world().time();
-    json state = {
-        {"scene", engine.world().sceneName()},   {"frame", time.frameCount},    {"time", time.time},
-        {"realtime", time.realtimeSinceStartup}, {"timeScale", time.timeScale},
-    };
-    engine::Vec2 canvas = engine::Canvas::SizeInUse();
-    state["canvas"] = json::array({std::lround(canvas.x), std::lround(canvas.y)});
-    AddComponentSections(state, engine.world(), wanted);
-    return state;
 }
 
 // Text from the save or the game may hold bytes that are not UTF-8; the dump shows them replaced.
