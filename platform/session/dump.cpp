@@ -140,8 +140,10 @@ private:
 // The live objects that have a rectangle, by name; among ones of the same name the later one
 // comes last, so that it is the one a name map keeps.
 std::vector<const engine::RectTransform*> RectsByName(const engine::World& world) {
+    const std::vector<engine::Component*>& all = world.ComponentsOfType<engine::RectTransform>();
     std::vector<std::pair<std::string_view, const engine::RectTransform*>> named;
-    for (engine::Component* rect : world.ComponentsOfType<engine::RectTransform>())
+    named.reserve(all.size());
+    for (engine::Component* rect : all)
         if (!rect->gameObject().destroyed())
             named.emplace_back(rect->gameObject().name(), static_cast<const engine::RectTransform*>(rect));
     std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
