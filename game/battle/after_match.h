@@ -27,9 +27,10 @@ public:
 
     void Get2X();
     void Earnings(int m);
+    // The plain reward the card offers.
+    int BaseAmount() const;
 
 private:
-    int BaseAmount() const;
     engine::Routine ShowNoThanks();
     void SetNoThanksAlpha(float alpha);
     engine::Routine WaitForAd();
