@@ -256,17 +256,16 @@ bool MonsterLook::MatchesDragged() const {
 void MonsterLook::SetGlowing(bool glowing) {
     glowing_ = glowing;
     engine::Renderer* body = monster->monsterRendererTile.get();
-    if (!body) return;
+    // Read in place first: a monster that does not glow, most of them every frame, copies nothing.
+    if (!body || (!glowing && !body->propertyBlock().HasColor(kHighlightColor))) return;
     engine::MaterialPropertyBlock block = body->propertyBlock();
     if (glowing) {
         float pulse = 0.6f + 0.4f * std::sin(static_cast<float>(world().time().time) * kGlowPulsePerSecond * 6.2832f);
         engine::Color glow = kGlow;
         glow.a = pulse;
         block.SetColor(kHighlightColor, glow);
-    } else if (block.HasColor(kHighlightColor)) {
-        block.Clear();
     } else {
-        return;
+        block.Clear();
     }
     body->SetPropertyBlock(block);
 }
