@@ -37,6 +37,7 @@ private:
     engine::Routine CloseAfterTheCoins();
 
     bool paid_ = false;  // the reward is paid once a showing; the card closes behind its coins
+    float noThanksAlpha_ = 0;
 };
 
 }  // namespace lapmon

@@ -247,6 +247,7 @@ private:
     engine::Routine WaitUntilClickToCloseEvoUI(MonsterName monster);
     void AddProgressionToDump(nlohmann::json& state) const;
     engine::RoutineHandle evolutionRun_;
+    bool evolutionComing_ = false;  // the merge's meet plays before its evolution screen shows
     bool lineBattlePending_ = false;
 
     // boosts.cpp

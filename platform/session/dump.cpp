@@ -160,7 +160,7 @@ using TextMember = std::pair<std::string, std::string>;
 // its kind on its object). One walk of the world's rectangles in name order, each map written as
 // it goes.
 void AddInterface(std::vector<TextMember>& members, const engine::World& world) {
-    NameMapText active, visible, texts, buttons, fills, rects;
+    NameMapText active, visible, texts, buttons, fills, rects, usable;
     const LazyCovers covers;
     for (const engine::RectTransform* rect : RectsByName(world)) {
         const engine::GameObject& object = rect->gameObject();
@@ -173,8 +173,11 @@ void AddInterface(std::vector<TextMember>& members, const engine::World& world) 
                 rects.Put(name, [&](std::string& out) { AppendWhole(out, *box); });
         if (const auto* text = object.GetComponent<engine::Text>())
             texts.Put(name, [&](std::string& out) { AppendString(out, text->text()); });
-        if (const auto* button = object.GetComponent<engine::Button>())
+        if (const auto* button = object.GetComponent<engine::Button>()) {
             buttons.Put(name, [&](std::string& out) { AppendBool(out, button->IsInteractable()); });
+            // Usable, or drawn in the kit's look of a button that cannot be used now.
+            usable.Put(name, [&](std::string& out) { AppendBool(out, button->LooksUsable()); });
+        }
         if (const auto* slider = object.GetComponent<engine::Slider>())
             fills.Put(name, [&](std::string& out) { AppendFloat(out, slider->value()); });
         else if (const auto* image = object.GetComponent<engine::Image>();
@@ -187,6 +190,7 @@ void AddInterface(std::vector<TextMember>& members, const engine::World& world) 
     members.emplace_back("buttons", std::move(buttons).Close());
     members.emplace_back("fills", std::move(fills).Close());
     members.emplace_back("rects", std::move(rects).Close());
+    members.emplace_back("usable", std::move(usable).Close());
 }
 
 std::string StoreText(const engine::Prefs& prefs) {
