@@ -409,23 +409,27 @@ void BattleManager::Show(const engine::Ref<engine::GameObject>& object, bool sho
     if (auto* o = object.get()) o->SetActive(shown);
 }
 
+const GaugeBarController* BattleManager::Gauge() const {
+    if (!gaugeBar || gaugeBar->childCount() == 0) return nullptr;
+    return gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+}
+
+const char* BattleManager::Turn() const {
+    const bool rivalsTurn = rivalsTurnUI && rivalsTurnUI->activeSelf();
+    return battleEnded ? "none" : playersTurn ? "player" : rivalsTurn ? "rival" : "hit";
+}
+
 // Scripts aim their taps from the gauge's angle and read the outcome here.
 void BattleManager::AddToDump(nlohmann::json& state) const {
-    const GaugeBarController* gauge = nullptr;
-    if (gaugeBar && gaugeBar->childCount() > 0)
-        gauge = gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+    const GaugeBarController* gauge = Gauge();
     nlohmann::json lastHit = nullptr;
     if (!lastHit_.by.empty()) lastHit = {{"by", lastHit_.by}, {"kind", lastHit_.kind}, {"amount", lastHit_.amount}};
-    const bool rivalsTurn = rivalsTurnUI && rivalsTurnUI->activeSelf();
     state["battle"] = {
         {"running", running_},
         {"quick", wasAQuickie},
         {"player", SideDump(playerMonster.get(), playerLevel_, playerFill.get())},
         {"rival", SideDump(rivalMonster.get(), rivalLevel_, rivalFill.get())},
-        {"turn", battleEnded   ? "none"
-                 : playersTurn ? "player"
-                 : rivalsTurn  ? "rival"
-                               : "hit"},
+        {"turn", Turn()},
         {"gaugeAngle", gauge ? gauge->currentAngle : 0.0f},
         {"gaugeSwinging", gauge && gauge->isMoving},
         {"lastHit", lastHit},

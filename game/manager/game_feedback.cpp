@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
 #include "engine/ui/feedback_layer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -37,7 +38,6 @@ constexpr float kPurseLineSeconds = 3;
 constexpr float kMeetShrink = 0.35f;  // the merged-in model shrinks by this share as it is taken in
 // The camera's shake is given in canvas pixels; this many world units make one in the battle view.
 constexpr float kShakeUnitsPerPixel = 0.0065f;
-const engine::Color kCantAfford{1, 0.42f, 0.38f, 1}, kAffordable{1, 1, 1, 1};
 
 engine::Color Paint(Rgb c, float alpha = 1) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha}; }
 
@@ -76,8 +76,10 @@ void GameFeedback::Update() {
         std::int64_t target = static_cast<std::int64_t>(m->coin) - owed_;
         if (shown->target() != target) shown->RollTo(target, tuning.counterRollSeconds);
     }
+    // Short of coins, the buy button takes the kit's look of one that cannot be used; a press on
+    // it still says why.
     if (engine::Text* price = m->spawn.coinPerSpawnText.get())
-        price->SetColor(m->coin >= m->coinPerSpawn ? kAffordable : kCantAfford);
+        if (auto* button = price->GetComponentInParent<engine::Button>()) button->SetAvailable(m->coin >= m->coinPerSpawn);
     ShowRunnerBadges();
 }
 

@@ -282,14 +282,24 @@ void KelmManager::ReachStageByPurchase(int index) {
 }
 
 // The evolution screen's text and what the line has reached.
-void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
+bool KelmManager::EvolutionShown() const {
     const engine::GameObject* screen = evolution.evolutionUI.get();
+    return screen && screen->activeSelf();
+}
+
+std::string KelmManager::EvolutionText() const {
     const engine::Text* text = evolution.evolutionText.get();
-    state["evolution"] = {{"shown", screen && screen->activeSelf()},
-                          {"coming", evolutionComing_},
-                          {"text", text ? text->text() : std::string()}};
+    return text ? text->text() : std::string();
+}
+
+bool KelmManager::LineCompleteShown() const {
     const engine::GameObject* line = screens.lineCompleteUI.get();
-    state["lineComplete"] = {{"shown", line && line->activeInHierarchy()}, {"line", lineShown_}};
+    return line && line->activeInHierarchy();
+}
+
+void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
+    state["evolution"] = {{"shown", EvolutionShown()}, {"coming", evolutionComing_}, {"text", EvolutionText()}};
+    state["lineComplete"] = {{"shown", LineCompleteShown()}, {"line", lineShown_}};
 }
 
 // Nothing covers the board: no battle, no evolution (nor one about to show), after-match, line or

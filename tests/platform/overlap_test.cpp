@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "engine/physics/camera.h"
+#include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/feedback_layer.h"
@@ -222,6 +223,37 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return across > kSlack && up > kSlack;
 }
 
+// The track as the camera sees it: its collider's box.
+std::optional<engine::Rect> TrackBox(const engine::World& world) {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::GameObject* track = world.Find("track");
+    const auto* box = track ? track->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!camera || !box) return std::nullopt;
+    engine::ScreenExtent e = camera->ScreenExtentOf(track->transform().LocalToWorld(), box->center - box->size * 0.5f,
+                                                    box->center + box->size * 0.5f);
+    return engine::Rect{e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y};
+}
+
+// A runner's badge rides on the track, never down among the board's; a badge of the board's keeps off it.
+void CheckBadgesAgainstTrack(const engine::World& world, const json& dump) {
+    std::optional<engine::Rect> track = TrackBox(world);
+    if (!track) return;
+    for (const json& tile : dump["tiles"]) {
+        const std::string badge = "levelBadge@tile" + tile["id"].dump();
+        if (tile["monster"].is_null() || !dump["visible"].value(badge, false) || !dump["rects"].contains(badge))
+            continue;
+        engine::Rect box = Box(dump["rects"][badge]);
+        const std::string where = " at " + dump["time"].dump() + ": " + dump["rects"][badge].dump() + " and the track's [" +
+                                  std::to_string(track->x) + ", " + std::to_string(track->y) + ", " +
+                                  std::to_string(track->width) + ", " + std::to_string(track->height) + "]";
+        // Risen over another runner's, it may stand over the far edge.
+        if (tile["monster"]["state"] == 2)
+            EXPECT_GE(box.y, track->y - kSlack) << "the runner's " << badge << " lies among the board's" << where;
+        else
+            EXPECT_FALSE(Overlap(*track, box)) << badge << " lies over the track" << where;
+    }
+}
+
 // The screen boxes of the monsters at home on their tiles and of the runners, each with a name.
 std::vector<std::pair<std::string, engine::Rect>> MonsterBoxes(const json& dump) {
     std::vector<std::pair<std::string, engine::Rect>> boxes;
@@ -248,7 +280,21 @@ const json kEightTiles = [] {
     return board;
 }();
 
+// A teen, then an adult, in the front row before babies, and a runner on the track.
+const json kTeenInFront = [] {
+    json board = kFullBoard;
+    board["monster2"] = 1;
+    board["monsterlevel2"] = 14;
+    return board;
+}();
+const json kAdultInFront = {{"tutorial", 1}, {"coin", 5000}, {"tileCount", 2}, {"monster0", 0}, {"monsterlevel0", 3},
+                            {"monster1", 0}, {"monsterlevel1", 5}, {"monster2", 0}, {"monsterlevel2", 1},
+                            {"monster3", 1}, {"monsterlevel3", 14}, {"monster4", 2}, {"monsterlevel4", 24},
+                            {"monster5", 0}, {"monsterlevel5", 6}};
+
 const Moment kMoments[] = {
+    {"a teen in the front row of four tiles", kTeenInFront, "drag tile:3 track\nwait 2.5\n", "coinMainText", 8},
+    {"an adult in the front row of six tiles", kAdultInFront, "drag tile:5 track\nwait 2.5\n", "coinMainText", 8},
     {"eight tiles with runners lapping", kEightTiles, "drag tile:3 track\nwait 1\ndrag tile:5 track\nwait 0.5\n",
      "coinMainText", 16, true},
     {"board with two runners", kFullBoard, "drag tile:3 track\nwait 1\ndrag tile:1 track\nwait 1.5\n", "coinMainText"},
@@ -318,15 +364,15 @@ const Moment kMoments[] = {
      .mustShow = "playerPanel", .looks = 4, .aim = 42},
 };
 
-// Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's, and
+// Each moment at a phone's 9:16, small and large, and at a taller 9:19.5: no text-bearing widget over another's, and
 // no tutorial hand over a text, and nothing of the kind over a door's gate.
 TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) {
-    for (const char* size : {"960", "1170"}) {
+    for (auto [width, height] : {std::pair{"540", "960"}, {"540", "1170"}, {"1080", "1920"}}) {
         for (const Moment& m : kMoments) {
-            SCOPED_TRACE(std::string(m.name) + " at 540 x " + size);
+            SCOPED_TRACE(std::string(m.name) + " at " + width + " x " + height);
             std::istringstream script(m.script);
             Options options = ParseOptions({"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--size",
-                                            "540", size, "--script", "-"});
+                                            width, height, "--script", "-"});
             session::SessionInputs inputs = session::ReadSessionInputs(options, script);
             for (const auto& [key, value] : m.prefs.items()) {
                 if (value.is_string())
@@ -353,6 +399,7 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 AddGates(world, bearers);
                 for (const std::string& overlap : Overlaps(bearers, OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
+                CheckBadgesAgainstTrack(world, dump);
                 if (!m.monstersApart) continue;
                 auto boxes = MonsterBoxes(dump);
                 ASSERT_GE(boxes.size(), 7u);
