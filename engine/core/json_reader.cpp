@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -159,6 +159,7 @@ private:
             SkipSpace();
             const std::uint32_t member = Value(index, depth + 1);
             doc_.nodes_[member].key = key;
+            doc_.nodes_[member].keyHash = KeyHash(doc_.TextAt(key));
             ++count;
             SkipSpace();
             if (Peek() == ',') {
@@ -373,6 +374,13 @@ private:
     std::size_t at_ = 0;
 };
 
+// Length and end bytes: cheap to make, and they tell most names apart.
+std::uint32_t JsonDocument::KeyHash(std::string_view key) {
+    if (key.empty()) return 0;
+    return static_cast<std::uint32_t>(key.size()) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(key.front())) << 8 |
+           static_cast<unsigned char>(key.back());
+}
+
 JsonDocument::JsonDocument(std::string file, std::string_view text) : file_(std::move(file)) {
     Parser(*this, text).Whole();
 }
@@ -380,11 +388,16 @@ JsonDocument::JsonDocument(std::string file, std::string_view text) : file_(std:
 namespace {
 
 std::string FileText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, Closer> in(std::fopen(file.c_str(), "rb"));
     if (!in) throw DataError(file + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    char block[16384];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in.get())) > 0;) text.append(block, got);
+    if (std::ferror(in.get())) throw DataError(file + ": cannot be read");
+    return text;
 }
 
 }  // namespace
@@ -473,22 +486,22 @@ JsonValue JsonValue::operator[](std::string_view key) const {
 std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
     RequireObject();
     const auto& nodes = document_->nodes_;
+    const std::uint32_t hash = JsonDocument::KeyHash(key);
     std::optional<std::uint32_t> found;
     for (std::uint32_t i = node_ + 1; i < nodes[node_].end; i = nodes[i].end)
-        if (document_->TextAt(nodes[i].key) == key) found = i;  // the last of a repeated name counts
+        if (nodes[i].keyHash == hash && document_->TextAt(nodes[i].key) == key) found = i;  // the last of a repeated name counts
     if (!found) return std::nullopt;
     return At(*found);
 }
 
-std::vector<std::string> JsonValue::Keys() const {
+std::vector<std::pair<std::string, JsonValue>> JsonValue::Members() const {
     RequireObject();
     const auto& nodes = document_->nodes_;
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, JsonValue>> members;
+    members.reserve(nodes[node_].count);
     for (std::uint32_t i = node_ + 1; i < nodes[node_].end; i = nodes[i].end)
-        keys.emplace_back(document_->TextAt(nodes[i].key));
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    return keys;
+        members.emplace_back(document_->TextAt(nodes[i].key), At(i));
+    return members;
 }
 
 std::vector<JsonValue> JsonValue::Items(std::size_t minCount, std::size_t maxCount) const {

@@ -51,8 +51,9 @@ public:
     // The entries of a list that must hold minCount to maxCount of them.
     std::vector<JsonValue> Items(std::size_t minCount = 0,
                                  std::size_t maxCount = std::numeric_limits<std::size_t>::max()) const;
-    // The member names of an object, in sorted order.
-    std::vector<std::string> Keys() const;
+    // The members of an object with their names, in the file's order (a repeated name as often as
+    // it is written: of those the last counts, as for Find).
+    std::vector<std::pair<std::string, JsonValue>> Members() const;
 
     int Int(int min, int max) const;
     // A finite number inside [min, max]; without bounds, any that a float holds.
@@ -130,6 +131,7 @@ private:
         std::uint32_t end = 0;
         std::uint32_t count = 0;  // entries of a list, members of an object
         Span key;                 // the member name, inside an object
+        std::uint32_t keyHash = 0;  // of that name, so that a search compares names only where these match
         union {
             std::int64_t whole;
             std::uint64_t natural;
@@ -140,7 +142,8 @@ private:
     };
 
     JsonDocument(std::string file, std::string_view text);
-    std::string_view TextAt(Span span) const { return std::string_view(texts_).substr(span.at, span.size); }
+    std::string_view TextAt(Span span) const { return {texts_.data() + span.at, span.size}; }
+    static std::uint32_t KeyHash(std::string_view key);
 
     std::string file_;
     std::vector<Node> nodes_;
