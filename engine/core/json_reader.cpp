@@ -160,6 +160,7 @@ private:
             const std::uint32_t member = Value(index, depth + 1);
             doc_.nodes_[member].key = key;
             doc_.nodes_[member].keyHash = KeyHash(doc_.TextAt(key));
+            doc_.nodes_[index].memberMask |= MaskBit(doc_.nodes_[member].keyHash);
             ++count;
             SkipSpace();
             if (Peek() == ',') {
@@ -445,7 +446,7 @@ void JsonValue::Expected(const std::string& what) const {
 }
 
 JsonValue JsonValue::WithPath(std::string path) const {
-    return JsonValue(*document_, node_, std::make_shared<const Renamed>(Renamed{node_, std::move(path)}));
+    return JsonValue(*document_, node_, &document_->renamed_.emplace_back(Renamed{node_, std::move(path)}));
 }
 
 // Read up from this value to the root, or to the value that WithPath renamed.
@@ -487,6 +488,7 @@ std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
     RequireObject();
     const auto& nodes = document_->nodes_;
     const std::uint32_t hash = JsonDocument::KeyHash(key);
+    if (!(nodes[node_].memberMask & JsonDocument::MaskBit(hash))) return std::nullopt;
     std::optional<std::uint32_t> found;
     for (std::uint32_t i = node_ + 1; i < nodes[node_].end; i = nodes[i].end)
         if (nodes[i].keyHash == hash && document_->TextAt(nodes[i].key) == key) found = i;  // the last of a repeated name counts

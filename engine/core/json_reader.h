@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -85,8 +86,8 @@ private:
         std::string path;
     };
 
-    JsonValue(const JsonDocument& document, std::uint32_t node, std::shared_ptr<const Renamed> renamed)
-        : document_(&document), node_(node), renamed_(std::move(renamed)) {}
+    JsonValue(const JsonDocument& document, std::uint32_t node, const Renamed* renamed)
+        : document_(&document), node_(node), renamed_(renamed) {}
     [[noreturn]] void Expected(const std::string& what) const;
     std::string Path() const;
     std::string_view TextView() const;
@@ -95,7 +96,7 @@ private:
 
     const JsonDocument* document_;
     std::uint32_t node_;
-    std::shared_ptr<const Renamed> renamed_;
+    const Renamed* renamed_;
 };
 
 // A data file parsed whole into one flat list of values; values read from its root name the file
@@ -137,6 +138,7 @@ private:
             std::uint64_t natural;
             double real;
             Span text;
+            std::uint64_t memberMask;  // of an object: a bit for each member's KeyHash, so most misses cost no search
         };
         Node() : whole(0) {}
     };
@@ -144,10 +146,12 @@ private:
     JsonDocument(std::string file, std::string_view text);
     std::string_view TextAt(Span span) const { return {texts_.data() + span.at, span.size}; }
     static std::uint32_t KeyHash(std::string_view key);
+    static std::uint64_t MaskBit(std::uint32_t keyHash) { return std::uint64_t{1} << (keyHash * 2654435761u >> 26); }
 
     std::string file_;
     std::vector<Node> nodes_;
     std::string texts_;  // every key and text, unescaped, end to end
+    mutable std::deque<JsonValue::Renamed> renamed_;  // made by WithPath, kept while values point to them
 };
 
 }  // namespace engine
