@@ -59,7 +59,7 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     inputs.adverts = *adverts;
     inputs.screen = replayed ? replayed->screen : options.size.value_or(kDefaultWindowSize);
     inputs.seed = replayed ? replayed->seed : options.seed;
-    inputs.services.keySeed = inputs.seed;
+    inputs.data.services.keySeed = inputs.seed;
     inputs.recordPath = options.recordPath;
     if (inputs.seed) engine::Random::Seed(*inputs.seed);
     return inputs;
