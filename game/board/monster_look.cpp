@@ -274,6 +274,10 @@ void MonsterLook::ShowBadge() {
     engine::Image* badge = levelBadge.get();
     const Monster& m = *monster;
     if (!badge) return;
+    // Only this look sets the badge: it is drawn again only when the level or its stage moved.
+    const BadgeFor wanted{badge, m.levelno, m.startingLevel, m.evolutionLevel};
+    if (wanted == shownBadge_) return;
+    shownBadge_ = wanted;
     int span = std::max(1, m.evolutionLevel - m.startingLevel);
     float t = std::clamp(static_cast<float>(m.levelno - m.startingLevel) / static_cast<float>(span), 0.0f, 1.0f);
     bool top = m.levelno >= m.evolutionLevel;

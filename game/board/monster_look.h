@@ -64,6 +64,13 @@ private:
     bool HiddenByRowInFront(const Tile& tile) const;
     float RunnerBadgeLift(const Tile& tile);
 
+    // What the level badge was last drawn for.
+    struct BadgeFor {
+        const engine::Image* badge = nullptr;
+        int level = 0, startingLevel = 0, evolutionLevel = 0;
+        bool operator==(const BadgeFor&) const = default;
+    };
+    BadgeFor shownBadge_;
     bool lifted_ = false;
     bool glowing_ = false;
     bool inFront_ = false;
