@@ -484,6 +484,15 @@ TEST(TriggerOrder, EventsComeInTheOrderOfTheCollidersCreationAndEndQuietly) {
              s.Box("visitor", {0.5f, 0, 0}, false);
          },
          {{nothing, {"double enter visitor", "visitor enter double", "double enter visitor", "visitor enter double"}}}},
+        {"a listener given to a quiet object mid-step hears that step's own contact",
+         [](OrderScene& s) {
+             s.Box("zone", {0, 0, 0}, true);
+             s.world.CreateObject("quiet")->AddComponent<BoxCollider>();
+             s["zone"].GetComponent<OrderLog>()->onEnter = [&s](Collider& other) {
+                 if (!other.GetComponent<OrderLog>()) other.gameObject().AddComponent<OrderLog>()->log = &s.log;
+             };
+         },
+         {{nothing, {"zone enter quiet", "quiet enter zone"}}}},
         {"a listener that destroys the other on entering: its own call and the next steps are quiet",
          [](OrderScene& s) {
              s.Box("zone", {0, 0, 0}, true, {2, 2, 2});
