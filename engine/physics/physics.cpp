@@ -50,7 +50,8 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
     if (unit.direction == Vec3{} || !(maxDistance >= 0)) return false;
     for (Component* component : AllColliders()) {
         auto* c = static_cast<Collider*>(component);
-        if (!c->participates() || (c->isTrigger && !hitTriggers) || !LayerInMask(c->gameObject().layer(), layerMask)) continue;
+        if (!c->participates() || (c->isTrigger && !hitTriggers) || !LayerInMask(c->gameObject().layer(), layerMask))
+            continue;
         auto entry = IntersectRay(c->WorldShape(), unit);
         if (!entry || entry->distance > maxDistance || (hit.collider && entry->distance >= hit.distance)) continue;
         hit = {unit.origin + unit.direction * entry->distance, entry->normal, entry->distance, c};
@@ -89,8 +90,8 @@ void Physics::FixedStep() {
         Collider* a = entries_[i].collider;
         Collider* b = entries_[j].collider;
         PairKey key = KeyOf(*a, *b);
-        contacts.push_back(
-            {a, b, Quiet(entries_[i]), Quiet(entries_[j]), std::binary_search(touching_.begin(), touching_.end(), key)});
+        contacts.push_back({a, b, Quiet(entries_[i]), Quiet(entries_[j]),
+                            std::binary_search(touching_.begin(), touching_.end(), key)});
         nowTouching_.push_back(key);
     }
     std::sort(nowTouching_.begin(), nowTouching_.end());
@@ -128,8 +129,8 @@ void Physics::FindTriggerContacts() {
 size_t Physics::Quiet(Entry& entry) {
     if (entry.quiet == kUnasked) {
         const auto& components = entry.object->components();
-        const bool hears = std::any_of(components.begin(), components.end(),
-                                       [](const auto& c) { return c->HasOwnTriggerCalls(); });
+        const bool hears =
+            std::any_of(components.begin(), components.end(), [](const auto& c) { return c->HasOwnTriggerCalls(); });
         entry.quiet = hears ? 0 : components.size();
     }
     return entry.quiet;

@@ -87,7 +87,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::pair<float, uint32_t>> sweep_;  // entries by the least x of their bounds
     std::vector<uint32_t> open_;                     // entries whose x range the sweep is in
-    std::vector<uint64_t> found_;  // pairs of entries, the earlier in the high half
+    std::vector<uint64_t> found_;                    // pairs of entries, the earlier in the high half
     std::vector<Contact> contacts_;
     std::vector<PairKey> nowTouching_;
     // The pairs that touched in the last fixed step, sorted.

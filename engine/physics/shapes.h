@@ -37,8 +37,8 @@ struct Bounds {
 };
 Bounds BoundsOf(const Shape& shape);
 inline bool BoundsOverlap(const Bounds& a, const Bounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
 }
 
 std::array<Vec3, 8> Corners(const BoxShape& box);
