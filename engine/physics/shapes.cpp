@@ -30,7 +30,8 @@ Bounds Everywhere() {
 }
 // Far above the rounding of the overlap tests, far below any gap that matters.
 Bounds Around(Vec3 center, Vec3 reach) {
-    const float size = std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z), reach.x, reach.y, reach.z});
+    const float size =
+        std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z), reach.x, reach.y, reach.z});
     const float margin = 1e-4f * (1 + size);
     const Vec3 padded = reach + Vec3{margin, margin, margin};
     const Bounds bounds{center - padded, center + padded};
