@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -168,6 +169,46 @@ TEST_F(StandaloneBattle, TheFireAttacksCameraPointIsTwoThirdsOfTheViewpointsSum)
     ExpectNear(b.cam->position(), expected);
     // Not the midpoint.
     EXPECT_GT(Vec3::Distance(expected, (b.camEnemy->position() + b.camPlayer->position()) * 0.5f), 1);
+}
+
+// The fire leaves the player's mouth and reaches the enemy as the enemy starts to burn, the second
+// attack's from the mouth again.
+TEST_F(StandaloneBattle, TheFireFliesFromTheMouthToTheEnemyAndLandsAsTheBurnStarts) {
+    CPIBattle& b = battle();
+    const Vec3 mouth = b.fireAttackFx->transform().position();
+    const Vec3 burn = b.fireAttackBurntFx->transform().position();
+    ASSERT_GT(Vec3::Distance(mouth, burn), 2);
+    for (int attack = 0; attack < 2; ++attack) {
+        SCOPED_TRACE(attack);
+        b.PlayerFireAttack();
+        FramesUntil([&] { return b.fireAttackFx->activeSelf(); });
+        EXPECT_LT(Vec3::Distance(b.fireAttackFx->transform().position(), mouth), 0.1f);
+        Vec3 was = b.fireAttackFx->transform().position();
+        Play("frames 10\n");
+        EXPECT_LT(Vec3::Distance(b.fireAttackFx->transform().position(), burn), Vec3::Distance(was, burn));
+        FramesUntil([&] { return b.fireAttackBurntFx->activeSelf(); });
+        EXPECT_LT(Vec3::Distance(b.fireAttackFx->transform().position(), burn), 0.1f);
+        UntilIdle();
+    }
+}
+
+// The fire's approach frames the player with its target: the two together are large and about the
+// middle of the canvas, not a small pair in a corner.
+TEST_F(StandaloneBattle, TheFireApproachFramesThePlayerAndItsTargetLargeAndCentred) {
+    CPIBattle& b = battle();
+    b.PlayerFireAttack();
+    Play("wait " + std::to_string(b.toPlayerSpeed * 1.05f) + "\n");
+    const nlohmann::json fighters = Dump()["fightersInView"]["fighters"];
+    ASSERT_EQ(fighters.size(), 2u);
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const auto& [name, fighter] : fighters.items()) {
+        const nlohmann::json& box = fighter["screen"];
+        x0 = std::min(x0, box[0].get<float>());
+        x1 = std::max(x1, box[0].get<float>() + box[2].get<float>());
+    }
+    const float width = engine::Input::kReferenceScreenSize.x;
+    EXPECT_GT(x1 - x0, 0.6f * width);
+    EXPECT_LT(std::fabs((x0 + x1) / 2 - width / 2), 0.15f * width);
 }
 
 TEST_F(StandaloneBattle, TheRockComesBackHomeFromTwoUnitsBelowAfterEachGroundAttack) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/rich_text.h"
 #include "game/scenes/game_data.h"
+#include "platform/gles/art_colors.h"
 #include "platform/gles/creature_mesh.h"
 #include "platform/gles/creature_motion.h"
 #include "platform/gles/font_atlas.h"
@@ -126,11 +128,47 @@ TEST(CreatureArt, PoseFollowsTheAnimatorState) {
     EXPECT_FALSE(gles::MotionFor(nullptr, 0.3, 0).asleep);
 }
 
+// The picker's bee is a creature of the same model, banded in its accent colour round its long body.
+TEST(CreatureArt, StripesBandTheBodyInTheAccentColour) {
+    const SpeciesArt* bee = TheContent().FindArt("bee");
+    ASSERT_NE(bee, nullptr);
+    EXPECT_EQ(TheContent().FindArt("nobody"), nullptr);
+    SpeciesArt plain = *bee;
+    plain.stripes = 0;
+    const engine::Color accent = gles::ToColor(bee->accent);
+    auto banded = [&](const SpeciesArt& art) {
+        // Accent-coloured vertices round the middle of the body, clear of the wings above it.
+        const gles::MeshData mesh = gles::CreatureMesh(art, gles::CreatureFace::awake).body;
+        return std::count_if(mesh.vertices.begin(), mesh.vertices.end(), [&](const gles::MeshVertex& v) {
+            return v.color.r == accent.r && v.color.g == accent.g && v.color.b == accent.b &&
+                   v.position.y < 0.35f * art.size;
+        });
+    };
+    EXPECT_EQ(banded(plain), 0);
+    EXPECT_GT(banded(*bee), 100);
+}
+
 TEST(SpeciesPictures, TheIconsAreDrawnAndTheSpeciesPicturesAreLeftToTheirModels) {
     for (const char* icon : {"coin", "runner", "advert", "book"})
         EXPECT_TRUE(gles::DrawPicture(icon)) << icon;
-    for (const char* unknown : {"", "monster/spark/full", "monster/spark/head", "coins"})
+    for (const char* unknown : {"", "monster/spark/full", "monster/spark/head", "coins", "bee"})
         EXPECT_FALSE(gles::DrawPicture(unknown)) << unknown;
+}
+
+// Every drawn picture lies wholly inside its square: its outermost pixels are clear, so that no
+// part (the tutorial hand's cuff, a sun's ray) is cut off at the picture's edge.
+TEST(SpeciesPictures, NoPictureIsCutOffAtItsEdge) {
+    for (const char* name : {"coin", "runner", "star", "glow", "advert", "book", "play", "close", "swords", "fast",
+                             "gear", "sound", "vibration", "hand", "sun"}) {
+        std::optional<gles::Picture> picture = gles::DrawPicture(name);
+        ASSERT_TRUE(picture) << name;
+        const int n = picture->size;
+        int touching = 0;
+        for (int i = 0; i < n; ++i)
+            for (auto [x, y] : {std::pair{i, 0}, std::pair{i, n - 1}, std::pair{0, i}, std::pair{n - 1, i}})
+                touching += picture->rgba[(static_cast<size_t>(y) * n + x) * 4 + 3] > 8;
+        EXPECT_EQ(touching, 0) << name << " reaches its edge";
+    }
 }
 
 class Particles : public ::testing::Test {
@@ -213,24 +251,41 @@ const engine::WidgetDef* FindWidget(const std::vector<engine::WidgetDef>& widget
     return nullptr;
 }
 
-// A battle banner's name stands on one line inside its box, clear of the level label beneath it.
-TEST(Text, EveryFightersNameFitsItsBannerOnOneLine) {
+// In every language, a battle banner's name stands on one line inside its box, clear of the level
+// label beneath it, and so does the result card's line that names the winner.
+TEST(Text, EveryFightersNameFitsItsBannerAndTheResultCardOnOneLine) {
     static const GameData data = LoadGameData(DefaultContentFolder());
     gles::FontAtlas font(gles::FontAtlas::DefaultPath());
-    for (const char* label : {"playerMNameText", "rivalMNameText"}) {
-        const engine::WidgetDef* box = FindWidget(data.gameLayout.widgets, label);
-        ASSERT_NE(box, nullptr) << label;
-        for (const BattleTemplate& battle : data.content.battles) {
-            const BattleSide& side = std::string(label) == "playerMNameText" ? battle.player : battle.rival;
-            auto quads =
-                gles::LayoutText(font, engine::ParseRichText(side.monsterName, box->fontSize, {1, 1, 1, 1}),
-                                 static_cast<float>(box->fontSize), box->size, engine::TextAnchor::MiddleCenter);
-            ASSERT_FALSE(quads.empty()) << side.monsterName;
-            for (const gles::GlyphQuad& q : quads) {
-                float padding = gles::FontAtlas::kPadding * q.scale;
-                EXPECT_NEAR(q.baseline, quads.front().baseline, 0.5f) << side.monsterName << " wraps in " << label;
-                EXPECT_GE(q.min.x + padding, 0) << side.monsterName << " overflows " << label;
-                EXPECT_LE(q.max.x - padding, box->size.x) << side.monsterName << " overflows " << label;
+    auto fits = [&font](const engine::WidgetDef& box, const std::string& text) {
+        auto quads = gles::LayoutText(font, engine::ParseRichText(text, box.fontSize, {1, 1, 1, 1}),
+                                      static_cast<float>(box.fontSize), box.size, engine::TextAnchor::MiddleCenter);
+        ASSERT_FALSE(quads.empty()) << text;
+        for (const gles::GlyphQuad& q : quads) {
+            float padding = gles::FontAtlas::kPadding * q.scale;
+            EXPECT_NEAR(q.baseline, quads.front().baseline, 0.5f) << text << " wraps in " << box.name;
+            EXPECT_GE(q.min.x + padding, 0) << text << " overflows " << box.name;
+            EXPECT_LE(q.max.x - padding, box.size.x) << text << " overflows " << box.name;
+        }
+    };
+    const engine::WidgetDef* winner = FindWidget(data.gameLayout.widgets, "resultWinnerText");
+    ASSERT_NE(winner, nullptr);
+    for (const std::string& language : data.texts.Languages()) {
+        const std::map<std::string, std::string>& texts = data.texts.Resources(language)->texts;
+        auto say = [&texts](const std::string& key) {
+            auto found = texts.find(key);
+            return found == texts.end() ? key : found->second;
+        };
+        for (const char* label : {"playerMNameText", "rivalMNameText"}) {
+            const engine::WidgetDef* box = FindWidget(data.gameLayout.widgets, label);
+            ASSERT_NE(box, nullptr) << label;
+            for (const BattleTemplate& battle : data.content.battles) {
+                const BattleSide& side = std::string(label) == "playerMNameText" ? battle.player : battle.rival;
+                SCOPED_TRACE(language + " " + side.monsterName);
+                const std::string name = say(side.monsterName);
+                fits(*box, name);
+                std::string wins = say("battle.wins");
+                wins.replace(wins.find("{0}"), 3, name);
+                fits(*winner, wins);
             }
         }
     }
