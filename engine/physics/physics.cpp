@@ -108,12 +108,17 @@ void Physics::FixedStep() {
 // Sweeps along x over the bounds, so that only colliders whose x ranges meet are compared.
 void Physics::FindTriggerContacts() {
     entries_.clear();
-    sweep_.clear();
-    for (Collider* c : colliders_) {
-        sweep_.push_back({c->WorldBounds().min.x, static_cast<uint32_t>(entries_.size())});
+    for (Collider* c : colliders_)
         entries_.push_back({c, &c->gameObject(), &c->WorldShape(), c->WorldBounds(), c->isTrigger});
+    // Started from the last step's order, which the colliders mostly keep, so that sorting is
+    // one pass; any order would do.
+    if (sweep_.size() != entries_.size()) {
+        sweep_.clear();
+        for (uint32_t i = 0; i < entries_.size(); ++i) sweep_.push_back({0, i});
     }
-    std::sort(sweep_.begin(), sweep_.end());
+    for (auto& [least, i] : sweep_) least = entries_[i].bounds.min.x;
+    for (size_t k = 1; k < sweep_.size(); ++k)
+        for (size_t m = k; m > 0 && sweep_[m] < sweep_[m - 1]; --m) std::swap(sweep_[m], sweep_[m - 1]);
     open_.clear();
     found_.clear();
     for (auto [least, i] : sweep_) {
