@@ -28,6 +28,7 @@ void ObjectRegistry::Release(Id id) {
     if (slot.generation != id.generation) return;
     slot.object = nullptr;
     ++slot.generation;
+    ++releases_;
     free_.push_back(id.index);
 }
 

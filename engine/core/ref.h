@@ -46,6 +46,8 @@ public:
     // Reads through a Ref whose object is gone (or was never set): code that touches an object
     // it no longer has. Counted so that a long run can show it never happened.
     static void NoteStaleAccess() { ++staleAccesses_; }
+    // Rises whenever an object goes away: while it stands still, every handle that resolved still does.
+    static uint64_t ReleaseCount() { return releases_; }
     static uint64_t StaleAccessCount() { return staleAccesses_; }
 
 private:
@@ -58,6 +60,7 @@ private:
     static inline std::vector<Slot> slots_;
     static inline std::vector<uint32_t> free_;
     static inline uint64_t staleAccesses_ = 0;
+    static inline uint64_t releases_ = 0;
 };
 
 // Base of everything a Ref can point at.

@@ -12,15 +12,24 @@ bool Collider::participates() const {
 }
 
 const Shape& Collider::WorldShape() const {
+    Refresh();
+    return shape_;
+}
+
+const Bounds& Collider::WorldBounds() const {
+    Refresh();
+    return bounds_;
+}
+
+void Collider::Refresh() const {
     uint64_t stamp = transform().placementStamp();
     Numbers numbers = OwnNumbers();
-    if (!known_ || stamp != stamp_ || numbers != numbers_) {
-        shape_ = ComputeShape();
-        stamp_ = stamp;
-        numbers_ = numbers;
-        known_ = true;
-    }
-    return shape_;
+    if (known_ && stamp == stamp_ && numbers == numbers_) return;
+    shape_ = ComputeShape();
+    bounds_ = BoundsOf(shape_);
+    stamp_ = stamp;
+    numbers_ = numbers;
+    known_ = true;
 }
 
 Shape BoxCollider::ComputeShape() const {

@@ -23,6 +23,8 @@ public:
     bool participates() const;
     // Worked out again only once the placement or the collider's own numbers changed.
     const Shape& WorldShape() const;
+    // Around WorldShape, kept with it.
+    const Bounds& WorldBounds() const;
 
 protected:
     // The collider's own numbers (centre, size...), each kind's in its own order.
@@ -31,7 +33,10 @@ protected:
     virtual Shape ComputeShape() const = 0;
 
 private:
+    void Refresh() const;
+
     mutable Shape shape_;
+    mutable Bounds bounds_;
     mutable Numbers numbers_{};
     mutable uint64_t stamp_ = 0;
     mutable bool known_ = false;

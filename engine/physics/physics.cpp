@@ -1,5 +1,6 @@
 #include "engine/physics/physics.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/world.h"
@@ -10,12 +11,7 @@ namespace {
 Physics* currentPhysics = nullptr;
 constexpr double kStepEpsilon = 1e-9;
 
-std::vector<Collider*> ParticipatingColliders() {
-    std::vector<Collider*> colliders;
-    for (Component* c : World::Current().ComponentsOfType<Collider>())
-        if (static_cast<Collider*>(c)->participates()) colliders.push_back(static_cast<Collider*>(c));
-    return colliders;
-}
+const std::vector<Component*>& AllColliders() { return World::Current().ComponentsOfType<Collider>(); }
 
 enum class TriggerCall { Enter, Stay };
 
@@ -52,8 +48,10 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
     hit = {};
     Ray unit{ray.origin, ray.direction.Normalized()};
     if (unit.direction == Vec3{} || !(maxDistance >= 0)) return false;
-    for (Collider* c : ParticipatingColliders()) {
-        if ((c->isTrigger && !hitTriggers) || !LayerInMask(c->gameObject().layer(), layerMask)) continue;
+    for (Component* component : AllColliders()) {
+        auto* c = static_cast<Collider*>(component);
+        if (!c->participates() || (c->isTrigger && !hitTriggers) || !LayerInMask(c->gameObject().layer(), layerMask))
+            continue;
         auto entry = IntersectRay(c->WorldShape(), unit);
         if (!entry || entry->distance > maxDistance || (hit.collider && entry->distance >= hit.distance)) continue;
         hit = {unit.origin + unit.direction * entry->distance, entry->normal, entry->distance, c};
@@ -75,39 +73,82 @@ void Physics::Step(float scaledDelta) {
 }
 
 void Physics::FixedStep() {
-    std::vector<Collider*> colliders = ParticipatingColliders();
-    for (RigidBody* body : World::Current().FindObjectsOfType<RigidBody>())
-        if (body->enabled()) body->FixedStep(kFixedDeltaTime, colliders);
+    colliders_.clear();
+    for (Component* c : AllColliders())
+        if (static_cast<Collider*>(c)->participates()) colliders_.push_back(static_cast<Collider*>(c));
+    for (Component* c : World::Current().ComponentsOfType<RigidBody>())
+        if (c->enabled() && !c->gameObject().destroyed() && c->gameObject().activeInHierarchy())
+            static_cast<RigidBody*>(c)->FixedStep(kFixedDeltaTime, colliders_);
 
-    // Settled before any callback runs: callbacks may destroy or disable colliders.
-    std::vector<Contact> touching = FindTriggerContacts(colliders);
-    std::vector<TriggerCall> calls;
-    std::unordered_set<PairKey, PairHash> now;
-    for (const Contact& contact : touching) {
-        PairKey key = KeyOf(*contact.a.get(), *contact.b.get());
-        calls.push_back(touching_.count(key) ? TriggerCall::Stay : TriggerCall::Enter);
-        now.insert(key);
+    // Settled before any callback runs: callbacks may destroy or disable colliders, and step
+    // physics again.
+    FindTriggerContacts();
+    std::vector<Contact> contacts = std::move(contacts_);
+    nowTouching_.clear();
+    for (uint64_t pair : found_) {
+        const auto i = static_cast<uint32_t>(pair >> 32), j = static_cast<uint32_t>(pair);
+        Collider* a = entries_[i].collider;
+        Collider* b = entries_[j].collider;
+        PairKey key = KeyOf(*a, *b);
+        contacts.push_back({a, b, Quiet(entries_[i]), Quiet(entries_[j]),
+                            std::binary_search(touching_.begin(), touching_.end(), key)});
+        nowTouching_.push_back(key);
     }
-    touching_ = std::move(now);
-    for (size_t i = 0; i < touching.size(); ++i) {
-        Notify(touching[i].a, touching[i].b, calls[i]);
-        Notify(touching[i].b, touching[i].a, calls[i]);
+    std::sort(nowTouching_.begin(), nowTouching_.end());
+    touching_.swap(nowTouching_);
+    for (const Contact& contact : contacts) {
+        const TriggerCall call = contact.stays ? TriggerCall::Stay : TriggerCall::Enter;
+        if (MayHear(contact.a, contact.quietA)) Notify(contact.a, contact.b, call);
+        if (MayHear(contact.b, contact.quietB)) Notify(contact.b, contact.a, call);
     }
+    contacts.clear();
+    contacts_ = std::move(contacts);
 }
 
-std::vector<Physics::Contact> Physics::FindTriggerContacts(const std::vector<Collider*>& colliders) const {
-    std::vector<Shape> shapes;
-    shapes.reserve(colliders.size());
-    for (Collider* c : colliders) shapes.push_back(c->WorldShape());
-    std::vector<Contact> touching;
-    for (size_t i = 0; i < colliders.size(); ++i)
-        for (size_t j = i + 1; j < colliders.size(); ++j) {
-            Collider* a = colliders[i];
-            Collider* b = colliders[j];
-            if (!(a->isTrigger || b->isTrigger) || &a->gameObject() == &b->gameObject()) continue;
-            if (Overlaps(shapes[i], shapes[j])) touching.push_back({a, b});
-        }
-    return touching;
+// Sweeps along x over the bounds, so that only colliders whose x ranges meet are compared.
+void Physics::FindTriggerContacts() {
+    entries_.clear();
+    for (Collider* c : colliders_)
+        entries_.push_back({c, &c->gameObject(), &c->WorldShape(), c->WorldBounds(), c->isTrigger});
+    // Started from the last step's order, which the colliders mostly keep, so that sorting is
+    // one pass; any order would do.
+    if (sweep_.size() != entries_.size()) {
+        sweep_.clear();
+        for (uint32_t i = 0; i < entries_.size(); ++i) sweep_.push_back({0, i});
+    }
+    for (auto& [least, i] : sweep_) least = entries_[i].bounds.min.x;
+    for (size_t k = 1; k < sweep_.size(); ++k)
+        for (size_t m = k; m > 0 && sweep_[m] < sweep_[m - 1]; --m) std::swap(sweep_[m], sweep_[m - 1]);
+    open_.clear();
+    found_.clear();
+    for (auto [least, i] : sweep_) {
+        std::erase_if(open_, [this, least](uint32_t k) { return entries_[k].bounds.max.x < least; });
+        for (uint32_t k : open_)
+            if (Touch(entries_[k], entries_[i]))
+                found_.push_back(static_cast<uint64_t>(std::min(k, i)) << 32 | std::max(k, i));
+        open_.push_back(i);
+    }
+    std::sort(found_.begin(), found_.end());
+}
+
+size_t Physics::Quiet(Entry& entry) {
+    if (entry.quiet == kUnasked) {
+        const auto& components = entry.object->components();
+        const bool hears =
+            std::any_of(components.begin(), components.end(), [](const auto& c) { return c->HasOwnTriggerCalls(); });
+        entry.quiet = hears ? 0 : components.size();
+    }
+    return entry.quiet;
+}
+
+// Components are only ever added to an object, so one it has not grown since cannot hear.
+bool Physics::MayHear(const Ref<Collider>& self, size_t quiet) {
+    return quiet == 0 || (self && self->gameObject().components().size() != quiet);
+}
+
+bool Physics::Touch(const Entry& a, const Entry& b) const {
+    return (a.trigger || b.trigger) && a.object != b.object && BoundsOverlap(a.bounds, b.bounds) &&
+           Overlaps(*a.shape, *b.shape);
 }
 
 Physics::PairKey Physics::KeyOf(const Collider& a, const Collider& b) {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -55,22 +53,45 @@ public:
     void Step(float scaledDelta);
 
 private:
+    // A collider taking part in this step, at its place in creation order.
+    struct Entry {
+        Collider* collider;
+        const GameObject* object;
+        const Shape* shape;  // the collider's own, up to date for this step
+        Bounds bounds;
+        bool trigger;
+        size_t quiet = kUnasked;
+    };
     struct Contact {
         Ref<Collider> a, b;
+        size_t quietA, quietB;
+        bool stays;  // touched in the step before too
     };
+    // An object with no component that hears of contacts (0 when it has one) keeps this many
+    // components until one is added: until then, telling it of a contact can be skipped.
+    static constexpr size_t kUnasked = ~size_t{0};
+    static size_t Quiet(Entry& entry);
+    static bool MayHear(const Ref<Collider>& self, size_t quiet);
     // A pair of colliders by their handles' slots and generations, the lower first: a collider
     // gone and a new one in its memory never make the same pair.
     using PairKey = std::pair<uint64_t, uint64_t>;
-    struct PairHash {
-        size_t operator()(const PairKey& key) const { return std::hash<uint64_t>()(key.first * 31 + key.second); }
-    };
     static PairKey KeyOf(const Collider& a, const Collider& b);
 
     void FixedStep();
-    std::vector<Contact> FindTriggerContacts(const std::vector<Collider*>& colliders) const;
+    // The pairs of entries that touch, the earlier first, in the order of the entries.
+    void FindTriggerContacts();
+    bool Touch(const Entry& a, const Entry& b) const;
 
-    // The pairs that touched in the last fixed step.
-    std::unordered_set<PairKey, PairHash> touching_;
+    // The buffers of a step, kept to spare their allocations.
+    std::vector<Collider*> colliders_;  // taking part, in creation order: what bodies meet
+    std::vector<Entry> entries_;
+    std::vector<std::pair<float, uint32_t>> sweep_;  // entries by the least x of their bounds
+    std::vector<uint32_t> open_;                     // entries whose x range the sweep is in
+    std::vector<uint64_t> found_;                    // pairs of entries, the earlier in the high half
+    std::vector<Contact> contacts_;
+    std::vector<PairKey> nowTouching_;
+    // The pairs that touched in the last fixed step, sorted.
+    std::vector<PairKey> touching_;
     double accumulator_ = 0;
 };
 

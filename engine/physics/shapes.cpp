@@ -23,6 +23,42 @@ Vec3 ClosestPointInBox(const BoxShape& box, Vec3 p) {
     return closest;
 }
 
+namespace {
+Bounds Everywhere() {
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    return {{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}};
+}
+// Far above the rounding of the overlap tests, far below any gap that matters.
+Bounds Around(Vec3 center, Vec3 reach) {
+    const float size =
+        std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z), reach.x, reach.y, reach.z});
+    const float margin = 1e-4f * (1 + size);
+    const Vec3 padded = reach + Vec3{margin, margin, margin};
+    const Bounds bounds{center - padded, center + padded};
+    // A shape with a number that is not one is left to the exact test.
+    const bool sound = bounds.min.x <= bounds.max.x && bounds.min.y <= bounds.max.y && bounds.min.z <= bounds.max.z;
+    return sound ? bounds : Everywhere();
+}
+Bounds BoundsOf(const BoxShape& box) {
+    Vec3 reach;
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 a = box.axes[i];
+        const float h = i == 0 ? box.halfExtents.x : i == 1 ? box.halfExtents.y : box.halfExtents.z;
+        reach += Vec3{std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)} * std::fabs(h);
+    }
+    return Around(box.center, reach);
+}
+Bounds BoundsOf(const SphereShape& sphere) {
+    const float r = std::fabs(sphere.radius);
+    return Around(sphere.center, {r, r, r});
+}
+Bounds BoundsOf(const PlaneShape&) { return Everywhere(); }
+}  // namespace
+
+Bounds BoundsOf(const Shape& shape) {
+    return std::visit([](const auto& s) { return BoundsOf(s); }, shape);
+}
+
 float HeightAbove(const PlaneShape& plane, Vec3 point) { return Vec3::Dot(plane.normal, point - plane.point); }
 
 namespace {

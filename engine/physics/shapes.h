@@ -30,6 +30,17 @@ struct PlaneShape {
 };
 using Shape = std::variant<BoxShape, SphereShape, PlaneShape>;
 
+// An axis-aligned box around a shape, a little larger than it so that shapes that merely touch
+// always have overlapping bounds; a plane's reaches everywhere.
+struct Bounds {
+    Vec3 min, max;
+};
+Bounds BoundsOf(const Shape& shape);
+inline bool BoundsOverlap(const Bounds& a, const Bounds& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
+}
+
 std::array<Vec3, 8> Corners(const BoxShape& box);
 Vec3 ClosestPointInBox(const BoxShape& box, Vec3 point);
 // Signed distance along the plane's normal; negative below.

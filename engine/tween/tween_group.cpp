@@ -79,44 +79,50 @@ TweenGroup::Extras& TweenGroup::ExtrasAt(size_t i) {
 bool TweenGroup::LifetimeOver(size_t i) const { return Gone(target_[i]) || Gone(owner_[i]); }
 
 void TweenGroup::StepPlain(float scaledDelta, float realDelta, std::vector<Pending>& pending) {
-    // Columns through locals: the compiler then keeps them in registers across the stores below.
-    float* const elapsed = elapsed_.data();
-    const float* const duration = duration_.data();
-    const Ease* const ease = ease_.data();
-    const uint8_t* const realTime = realTime_.data();
-    const Mode* const mode = mode_.data();
-    const ObjectRegistry::Id* const target = target_.data();
-    const ObjectRegistry::Id* const owner = owner_.data();
+    // Targets and owners need looking up only once some object went away since the last look.
+    const uint64_t releases = ObjectRegistry::ReleaseCount();
+    const bool lookUp = releases != releasesLookedUp_;
+    releasesLookedUp_ = releases;
     const float deltas[2] = {std::max(0.0f, scaledDelta), std::max(0.0f, realDelta)};
-    // A block's clocks, then its values: the clock pass fetches each target ahead of the track
-    // that writes it, and a block's targets stay in the cache meanwhile.
-    uint32_t rows[kBlock], left[kBlock];
-    float progress[kBlock];
+    // A block's clocks, then its values.
+    Block block;
     const size_t count = mode_.size();
     for (size_t begin = 0; begin < count; begin += kBlock) {
         const size_t end = std::min(count, begin + kBlock);
-        size_t stepped = 0, leftCount = 0;
-        for (size_t i = begin; i < end; ++i) {
-            const float played = elapsed[i] + deltas[realTime[i]];
-            const Object* object = target[i].generation ? ObjectRegistry::Resolve(target[i]) : nullptr;
-            const bool alive = (object || target[i].generation == 0) && !Gone(owner[i]);
-            if (mode[i] == Mode::Plain && played < duration[i] && alive) {
-                elapsed[i] = played;
-                rows[stepped] = static_cast<uint32_t>(i);
-                progress[stepped] = played / duration[i];
-                ++stepped;
-                if (object) {
-                    __builtin_prefetch(object);
-                    __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
-                }
-            } else if (mode[i] != Mode::Ended) {
-                left[leftCount++] = static_cast<uint32_t>(i);
-            }
-        }
-        for (size_t k = 0; k < leftCount; ++k) pending.push_back({cold_[left[k]].sequence, this, left[k]});
-        EaseRows(ease, rows, progress, stepped);
-        ApplyPlain(rows, progress, stepped);
+        lookUp ? Clocks<true>(begin, end, deltas, block) : Clocks<false>(begin, end, deltas, block);
+        for (size_t k = 0; k < block.leftCount; ++k)
+            pending.push_back({cold_[block.left[k]].sequence, this, block.left[k]});
+        EaseRows(ease_.data(), block.rows, block.progress, block.stepped);
+        ApplyPlain(block.rows, block.progress, block.stepped);
     }
+}
+
+// Without branches on the rows: each is written to both lists, and only the list it belongs to
+// counts it.
+template <bool LookUp>
+void TweenGroup::Clocks(size_t begin, size_t end, const float (&deltas)[2], Block& block) {
+    // Columns through locals: the compiler then keeps them in registers across the stores below.
+    float* const elapsed = elapsed_.data();
+    const float* const duration = duration_.data();
+    const uint8_t* const realTime = realTime_.data();
+    const Mode* const mode = mode_.data();
+    size_t stepped = 0, leftCount = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const float played = elapsed[i] + deltas[realTime[i]];
+        bool plain = (mode[i] == Mode::Plain) & (played < duration[i]);
+        if constexpr (LookUp) {
+            const ObjectRegistry::Id target = target_[i];
+            plain = plain && (target.generation == 0 || ObjectRegistry::Resolve(target)) && !Gone(owner_[i]);
+        }
+        elapsed[i] = plain ? played : elapsed[i];
+        block.rows[stepped] = static_cast<uint32_t>(i);
+        block.progress[stepped] = played / (plain ? duration[i] : 1.0f);
+        stepped += plain;
+        block.left[leftCount] = static_cast<uint32_t>(i);
+        leftCount += !plain & (mode[i] != Mode::Ended);
+    }
+    block.stepped = stepped;
+    block.leftCount = leftCount;
 }
 
 void TweenGroup::Step(size_t i, float scaledDelta, float realDelta) {

@@ -89,6 +89,12 @@ private:
     enum class Mode : uint8_t { Plain, Special, Ended };
     // Rows the plain pass takes at a time.
     static constexpr size_t kBlock = 128;
+    // A block's rows that step plainly, with their progress, and those left to Step.
+    struct Block {
+        uint32_t rows[kBlock], left[kBlock];
+        float progress[kBlock];
+        size_t stepped = 0, leftCount = 0;
+    };
     // What the plain pass never reads.
     struct Cold {
         std::shared_ptr<detail::TweenState> state;
@@ -114,6 +120,8 @@ private:
     Extras& ExtrasAt(size_t i);
     bool Live(size_t i) const { return mode_[i] != Mode::Ended; }
     bool LifetimeOver(size_t i) const;
+    template <bool LookUp>
+    void Clocks(size_t begin, size_t end, const float (&deltas)[2], Block& block);
     // After a full step: whether the next one can be plain.
     void Reclassify(size_t i);
     bool Start(size_t i);
@@ -137,6 +145,7 @@ private:
     std::vector<Cold> cold_;
     const bool inCreationOrder_;
     size_t live_ = 0;  // rows not ended
+    uint64_t releasesLookedUp_ = ~uint64_t{0};  // ObjectRegistry::ReleaseCount at the last look-up
     bool anyEnded_ = false;
 };
 

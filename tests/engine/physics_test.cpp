@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,181 @@ TEST_F(TriggerTest, ADestroyedObjectEndsItsContactsQuietly) {
     physics.Step(Physics::kFixedDeltaTime);
     EXPECT_FALSE(gone);
     EXPECT_EQ(zoneLog->seen, (Calls{"enter visitor", "enter newcomer"}));
+}
+
+// Every listener writes to one log, so that the order across objects shows.
+class OrderLog : public ComponentOf<OrderLog> {
+public:
+    Calls* log = nullptr;
+    std::function<void(Collider&)> onEnter;
+    void OnTriggerEnter(Collider& other) override {
+        Write("enter", other);
+        if (onEnter) onEnter(other);
+    }
+    void OnTriggerStay(Collider& other) override { Write("stay", other); }
+
+private:
+    void Write(const char* what, const Collider& other) {
+        log->push_back(gameObject().name() + " " + what + " " + other.gameObject().name());
+    }
+};
+
+struct OrderScene {
+    World world;
+    Physics physics;
+    Calls log;
+    std::map<std::string, GameObject*> objects;
+
+    GameObject* Object(const std::string& name, Vec3 at, GameObject* parent = nullptr) {
+        GameObject* object = world.CreateObject(name, parent ? &parent->transform() : nullptr);
+        object->transform().SetLocalPosition(at);
+        object->AddComponent<OrderLog>()->log = &log;
+        return objects[name] = object;
+    }
+    BoxCollider* Box(const std::string& name, Vec3 at, bool trigger, Vec3 size = {1, 1, 1}) {
+        auto* box = Object(name, at)->AddComponent<BoxCollider>();
+        box->isTrigger = trigger;
+        box->size = size;
+        return box;
+    }
+    GameObject& operator[](const std::string& name) { return *objects.at(name); }
+};
+
+// The events of a fixed step, after what the step's action changed.
+struct OrderStep {
+    std::function<void(OrderScene&)> action;
+    Calls events;
+};
+
+TEST(TriggerOrder, EventsComeInTheOrderOfTheCollidersCreationAndEndQuietly) {
+    const auto nothing = [](OrderScene&) {};
+    const auto zoneAndVisitor = [](OrderScene& s) {
+        s.Box("zone", {0, 0, 0}, true, {2, 2, 2});
+        s.Box("visitor", {0.5f, 0, 0}, false);
+    };
+    const Calls entered = {"zone enter visitor", "visitor enter zone"};
+    struct Case {
+        const char* name;
+        std::function<void(OrderScene&)> build;
+        std::vector<OrderStep> steps;
+    };
+    const Case cases[] = {
+        {"a solid in a trigger: enter, then stay, on both sides",
+         zoneAndVisitor,
+         {{nothing, entered}, {nothing, {"zone stay visitor", "visitor stay zone"}}}},
+        {"two solids hear nothing; two triggers hear each other",
+         [](OrderScene& s) {
+             s.Box("solidA", {0, 0, 0}, false);
+             s.Box("solidB", {0.5f, 0, 0}, false);
+             s.Box("triggerA", {10, 0, 0}, true);
+             s.Box("triggerB", {10.5f, 0, 0}, true);
+         },
+         {{nothing, {"triggerA enter triggerB", "triggerB enter triggerA"}}}},
+        {"parting ends the contact quietly; touching faces meet again",
+         zoneAndVisitor,
+         {{nothing, entered},
+          {[](OrderScene& s) {
+               s["visitor"].transform().SetPosition({2.1f, 0, 0});
+           },
+           {}},
+          {[](OrderScene& s) {
+               s["visitor"].transform().SetPosition({1.5f, 0, 0});
+           },
+           entered}}},
+        {"disabled mid-contact: quiet; enabled again: enters again",
+         zoneAndVisitor,
+         {{nothing, entered},
+          {[](OrderScene& s) { s["visitor"].GetComponent<BoxCollider>()->SetEnabled(false); }, {}},
+          {[](OrderScene& s) { s["visitor"].GetComponent<BoxCollider>()->SetEnabled(true); }, entered}}},
+        {"made inactive mid-contact: quiet; active again: enters again",
+         zoneAndVisitor,
+         {{nothing, entered},
+          {[](OrderScene& s) { s["visitor"].SetActive(false); }, {}},
+          {[](OrderScene& s) { s["visitor"].SetActive(true); }, entered}}},
+        {"destroyed mid-contact: quiet; a newcomer in its place enters",
+         zoneAndVisitor,
+         {{nothing, entered},
+          {[](OrderScene& s) { s.world.Destroy(&s["visitor"]); }, {}},
+          {[](OrderScene& s) {
+               s.Box("newcomer", {0.5f, 0, 0}, false);
+           },
+           {"zone enter newcomer", "newcomer enter zone"}}}},
+        {"pairs in creation order, wherever the colliders lie",
+         [](OrderScene& s) {
+             s.Box("early", {0.5f, 0, 0}, false);
+             s.Box("zone", {0, 0, 0}, true, {2, 2, 2});
+             s.Box("far", {10, 0, 0}, false);
+             s.Box("farZone", {10, 0, 0}, true);
+             s.Box("late", {-0.5f, 0, 0}, false);
+         },
+         {{nothing,
+           {"early enter zone", "zone enter early", "zone enter late", "late enter zone", "far enter farZone",
+            "farZone enter far"}}}},
+        {"a collider carried in by its parent",
+         [](OrderScene& s) {
+             s.Box("zone", {0, 0, 0}, true);
+             GameObject* carrier = s.Object("carrier", {5, 0, 0});
+             s.Object("rider", {0, 0, 0}, carrier)->AddComponent<BoxCollider>();
+         },
+         {{nothing, {}},
+          {[](OrderScene& s) {
+               s["carrier"].transform().SetPosition({0.5f, 0, 0});
+           },
+           {"zone enter rider", "rider enter zone"}}}},
+        {"a collider that grows into the zone, and a trigger plane far along it",
+         [](OrderScene& s) {
+             s.Box("zone", {0, 0, 0}, true);
+             s.Box("visitor", {3, 0, 0}, false);
+             s.Object("ground", {0, -10, 0})->AddComponent<PlaneCollider>()->isTrigger = true;
+             s.Box("deep", {1000, -50, 1000}, false);
+         },
+         {{nothing, {"ground enter deep", "deep enter ground"}},
+          {[](OrderScene& s) {
+               s["visitor"].GetComponent<BoxCollider>()->size = {5, 1, 1};
+           },
+           {"zone enter visitor", "visitor enter zone", "ground stay deep", "deep stay ground"}}}},
+        {"an object's own colliders never touch; another hears each of them",
+         [](OrderScene& s) {
+             s.Box("double", {0, 0, 0}, true);
+             auto* second = s["double"].AddComponent<BoxCollider>();
+             second->isTrigger = true;
+             second->center = {0.2f, 0, 0};
+             s.Box("visitor", {0.5f, 0, 0}, false);
+         },
+         {{nothing, {"double enter visitor", "visitor enter double", "double enter visitor", "visitor enter double"}}}},
+        {"a listener given to a quiet object mid-step hears that step's own contact",
+         [](OrderScene& s) {
+             s.Box("zone", {0, 0, 0}, true);
+             s.world.CreateObject("quiet")->AddComponent<BoxCollider>();
+             s["zone"].GetComponent<OrderLog>()->onEnter = [&s](Collider& other) {
+                 if (!other.GetComponent<OrderLog>()) other.gameObject().AddComponent<OrderLog>()->log = &s.log;
+             };
+         },
+         {{nothing, {"zone enter quiet", "quiet enter zone"}}}},
+        {"a listener that destroys the other on entering: its own call and the next steps are quiet",
+         [](OrderScene& s) {
+             s.Box("zone", {0, 0, 0}, true, {2, 2, 2});
+             s.Box("visitor", {0.5f, 0, 0}, false);
+             s.Box("bystander", {-0.5f, 0, 0}, false);
+             s["zone"].GetComponent<OrderLog>()->onEnter = [&s](Collider& other) {
+                 if (other.gameObject().name() == "visitor") s.world.Destroy(&other.gameObject());
+             };
+         },
+         {{nothing, {"zone enter visitor", "zone enter bystander", "bystander enter zone"}},
+          {nothing, {"zone stay bystander", "bystander stay zone"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderScene scene;
+        c.build(scene);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            c.steps[i].action(scene);
+            scene.log.clear();
+            scene.physics.Step(Physics::kFixedDeltaTime);
+            scene.world.EndFrame();
+            EXPECT_EQ(scene.log, c.steps[i].events) << "step " << i + 1;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- rigid bodies
