@@ -331,9 +331,10 @@ void BattleManager::PlayerFailure() {
 // The close-up finds the winner, and the confetti falls where the winner stands.
 void BattleManager::EndOn(const engine::Ref<engine::Transform>& lookPoint, const BattleMonster* winner,
                           const engine::Ref<engine::Transform>& winnersPoint) {
-    // Nobody's turn comes again in this battle.
+    // Nobody's turn comes again in this battle, and the last attack's name gives way to the result.
     Show(playersTurnUI, false);
     Show(rivalsTurnUI, false);
+    Show(infoUI, false);
     KelmManager* manager = Manager();
     // The close-up turns to a point between the two, nearer the winner, so that both stay whole.
     engine::Transform* focus = (winner == playerMonster.get() ? playerFocus : rivalFocus).get();
