@@ -129,8 +129,8 @@ TEST_F(Battle, BothFightersOfEverySpeciesStandFullyInViewOfTheBattleCamera) {
 
 // From the decisive blow until the board comes back, every 0.1 s of the close-up on the winner, in
 // motion and at rest, won or lost, both fighters' boxes in the dump stay on the screen, whatever
-// the species' size and the screen's shape. The moonlit adult's victory knocks the fire adult out
-// on the near side, where the close-up used to cut it off.
+// the species' size and the screen's shape; a lost evolution battle's way back to the rematch is
+// watched too. A knocked-out fighter's box covers its fall, which the close-up used to cut off.
 TEST_F(Battle, BothFightersStayWholeThroughTheCloseUpOnTheWinner) {
     for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 1920}, engine::Vec2{540, 1170}})
         for (const char* species : {"spark", "inferno", "inferizard", "werewolph"})
