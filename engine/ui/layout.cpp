@@ -133,7 +133,9 @@ WidgetDef ReadWidget(const JsonValue& entry, const StyleSheet& styles, std::set<
         if (const auto cell = value.Find("cell")) def.cell = ReadPair(*cell);
         def.children.push_back(ReadWidget(value["template"], styles, nullptr));
     } else if (const auto children = value.Find("children")) {
-        for (const JsonValue& child : children->Items()) def.children.push_back(ReadWidget(child, styles, names));
+        const std::vector<JsonValue> items = children->Items();
+        def.children.reserve(items.size());
+        for (const JsonValue& child : items) def.children.push_back(ReadWidget(child, styles, names));
     }
     return def;
 }
@@ -278,7 +280,9 @@ Layout LoadLayout(const std::string& path, const StyleSheet& styles) {
     if (const auto canvas = root.Find("canvas")) layout.canvasName = canvas->Text();
     if (const auto order = root.Find("sortingOrder")) layout.sortingOrder = order->Int(-1000, 1000);
     std::set<std::string> names;
-    for (const JsonValue& widget : root["widgets"].Items()) layout.widgets.push_back(ReadWidget(widget, styles, &names));
+    const std::vector<JsonValue> widgets = root["widgets"].Items();
+    layout.widgets.reserve(widgets.size());
+    for (const JsonValue& widget : widgets) layout.widgets.push_back(ReadWidget(widget, styles, &names));
     return layout;
 }
 

@@ -21,9 +21,9 @@ StyleSheet StyleSheet::Load(const std::string& path) {
     sheet->file = JsonDocument::ReadShared(path);
     const JsonValue root = sheet->file->root();
     const JsonValue palette = root["palette"];
-    for (const std::string& name : palette.Keys()) sheet->palette.emplace(name, FromHex(palette[name].Colour(true)));
+    for (const auto& [name, colour] : palette.Members()) sheet->palette.insert_or_assign(name, FromHex(colour.Colour(true)));
     if (const auto styles = root.Find("styles"))
-        for (const std::string& name : styles->Keys()) sheet->styles.emplace(name, (*styles)[name]);
+        for (auto& [name, style] : styles->Members()) sheet->styles.insert_or_assign(name, style);
     StyleSheet result;
     result.sheet_ = sheet;
     // Every base and every palette name is checked now, not when a layout first uses it.

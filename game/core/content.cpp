@@ -160,10 +160,10 @@ std::map<std::string, SpeciesArt, std::less<>> ReadCreatures(const JsonValue& ro
     std::map<std::string, SpeciesArt, std::less<>> creatures;
     std::optional<JsonValue> node = root.Find("creatures");
     if (!node) return creatures;
-    for (const std::string& name : node->Keys()) {
+    for (const auto& [name, art] : node->Members()) {
         for (const SpeciesData& s : species)
-            if (s.name == name) (*node)[name].Fail("a species is called " + Quoted(name) + " already");
-        creatures[name] = ReadArt((*node)[name]);
+            if (s.name == name) art.Fail("a species is called " + Quoted(name) + " already");
+        creatures[name] = ReadArt(art);
     }
     return creatures;
 }

@@ -13,9 +13,24 @@ NeededWidgets::NeededWidgets(std::initializer_list<Group> groups) {
                 throw std::logic_error("widget " + std::string(name) + " is listed twice");
 }
 
+namespace {
+
+// The widgets FindWidget finds, by name, each the first it would find: a grid's template is not searched.
+void Index(const std::vector<engine::WidgetDef>& widgets, std::map<std::string_view, const engine::WidgetDef*>& index) {
+    for (const engine::WidgetDef& def : widgets) {
+        index.emplace(def.name, &def);
+        if (def.kind != engine::WidgetKind::Grid) Index(def.children, index);
+    }
+}
+
+}  // namespace
+
 void NeededWidgets::Check(const engine::Layout& layout) const {
+    std::map<std::string_view, const engine::WidgetDef*> index;
+    Index(layout.widgets, index);
     for (const auto& [name, fits] : needs_) {
-        const engine::WidgetDef* def = engine::FindWidget(layout, name);
+        const auto found = index.find(name);
+        const engine::WidgetDef* def = found == index.end() ? nullptr : found->second;
         const char* fault = !def               ? "no widget of that name"
                             : !fits(def->kind) ? "a widget of another kind than the game needs"
                                                : nullptr;

@@ -97,7 +97,7 @@ LanguageResources ReadLanguage(const JsonValue& entry) {
     LanguageResources language;
     language.flag = NonEmptyText(entry["flag"]);
     const JsonValue texts = entry["texts"];
-    for (const std::string& key : texts.Keys()) language.texts[key] = texts[key].Text();
+    for (const auto& [key, text] : texts.Members()) language.texts[key] = text.Text();
     // Without its own, a language writes numbers as English does.
     if (const auto numbers = entry.Find("numbers")) {
         language.numbers = {(*numbers)["group"].Text(), (*numbers)["decimal"].Text(), (*numbers)["unitSpace"].Text()};

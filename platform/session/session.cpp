@@ -57,10 +57,9 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     auto adverts = engine::SimulatedAdNetwork::ModeFromText(inputs.ads);
     if (!adverts) throw ReplayError("the replay's advert network " + Echo(inputs.ads) + " is unknown");
     inputs.adverts = *adverts;
-    inputs.services = inputs.data.services;
     inputs.screen = replayed ? replayed->screen : options.size.value_or(kDefaultWindowSize);
     inputs.seed = replayed ? replayed->seed : options.seed;
-    inputs.services.keySeed = inputs.seed;
+    inputs.data.services.keySeed = inputs.seed;
     inputs.recordPath = options.recordPath;
     if (inputs.seed) engine::Random::Seed(*inputs.seed);
     return inputs;
@@ -89,7 +88,7 @@ Session::Session(const SessionInputs& inputs, std::ostream& out, Storage storage
             });
         RegisterScenes(engine_.world(), inputs_.data);
         WritePrefs(engine_.prefs(), inputs_.prefs);
-        CreateServicesRoot(engine_.world(), inputs_.services);
+        CreateServicesRoot(engine_.world(), inputs_.data.services);
         BuildServicesPanel(engine_.world(), inputs_.data);
         engine_.world().LoadSceneNow(inputs_.scene);
         // A script may go through several scenes: the widgets of every layout are names it may use.

@@ -18,7 +18,6 @@
 #include "engine/services/simulated_ad_network.h"
 #include "engine/store/prefs.h"
 #include "game/scenes/game_data.h"
-#include "game/services/qn_config.h"
 #include "platform/session/driver.h"
 #include "platform/session/options.h"
 #include "platform/session/replay.h"
@@ -37,7 +36,6 @@ struct SessionInputs {
     // The screen's shape the scene starts on: the window's, or the one a headless run pretends.
     WindowSize screen = kDefaultWindowSize;
     GameData data;
-    QnConfig services;
     // What a replay needs of the start, and where the run is recorded (empty: nowhere).
     std::optional<unsigned long long> seed;
     std::string sceneName, ads;

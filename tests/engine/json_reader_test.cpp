@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/support/named_cases.h"
 #include "tests/support/temp_folder.h"
@@ -137,6 +138,76 @@ TEST(JsonReader, AQuotedValueIsEscapedAndCut) {
         EXPECT_EQ(message.substr(message.size() - 4), "…)") << message;
     }
     EXPECT_EQ(Quoted("tab\there"), R"("tab\there")");
+}
+
+struct BrokenText {
+    const char* name;
+    const char* text;
+    const char* message;  // after "f.json: not valid JSON: "
+};
+
+class JsonReaderRefusesText : public ::testing::TestWithParam<BrokenText> {};
+
+TEST_P(JsonReaderRefusesText, SayingWhereAndWhat) {
+    try {
+        JsonDocument::Parse(GetParam().text, "f.json");
+        ADD_FAILURE() << "parsed " << GetParam().text;
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.what(), std::string("f.json: not valid JSON: ") + GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonReaderRefusesText,
+    ::testing::Values(
+        BrokenText{"Empty", "", "line 1, column 1: the text ends where a value was expected"},
+        BrokenText{"TrailingComma", "{\"a\": [1, 2,]}", "line 1, column 13: expected a value"},
+        BrokenText{"MoreAfterTheValue", "{}\n {}", "line 2, column 2: more after the end of the value"},
+        BrokenText{"UnquotedName", "{a: 1}", "line 1, column 2: expected a member name in quotes"},
+        BrokenText{"LeadingZero", "[01]", "line 1, column 3: a number must not start with 0"},
+        BrokenText{"BareFraction", "[1.]", "line 1, column 4: expected a digit after '.'"},
+        BrokenText{"BeyondADouble", "[1e400]", "line 1, column 2: the number 1e400 is beyond any double"},
+        BrokenText{"Unterminated", "[\"abc", "line 1, column 6: a text without its closing quote"},
+        BrokenText{"RawControlByte", "[\"a\tb\"]", "line 1, column 4: a control character in a text (write it as an escape)"},
+        BrokenText{"UnknownEscape", "[\"\\q\"]", "line 1, column 4: an unknown escape in a text"},
+        BrokenText{"LoneLowSurrogate", "[\"\\udc00\"]", "line 1, column 9: a lone low surrogate in a text"},
+        BrokenText{"HighSurrogateAlone", "[\"\\ud800x\"]", "line 1, column 9: a high surrogate without its low one"},
+        BrokenText{"NotUtf8", "[\"\xC3\x28\"]", "line 1, column 3: a text that is not UTF-8"},
+        BrokenText{"OverlongUtf8", "[\"\xC0\xAF\"]", "line 1, column 3: a text that is not UTF-8"},
+        BrokenText{"Misspelt", "[tru]", "line 1, column 2: expected a value"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(JsonReader, RefusesNestingDeeperThanAnyFileIsWritten) {
+    EXPECT_NO_THROW(JsonDocument::Parse(std::string(200, '[') + std::string(200, ']'), "f.json"));
+    EXPECT_THROW(JsonDocument::Parse(std::string(100000, '['), "f.json"), DataError);
+}
+
+TEST(JsonReader, DecodesEscapesAndKeepsTheLastOfARepeatedName) {
+    const JsonDocument doc = JsonDocument::Parse(
+        R"({"t": "a\"\\\/\b\f\n\r\t\u00e9\u20ac\ud83d\ude00é", "k": 1, "k": 2, "n": {"z": 1, "y": 2}})", "f.json");
+    EXPECT_EQ(doc.root()["t"].Text(), "a\"\\/\b\f\n\r\t\u00e9\u20ac\U0001F600\u00e9");
+    EXPECT_EQ(doc.root()["k"].Int(0, 9), 2);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : doc.root()["n"].Members()) names.push_back(name + "=" + std::to_string(value.Int(0, 9)));
+    EXPECT_EQ(names, (std::vector<std::string>{"z=1", "y=2"}));
+}
+
+// A value renamed for its errors passes the name on to everything inside it.
+TEST(JsonReader, ARenamedValueNamesWhatIsInsideIt) {
+    const JsonDocument doc = JsonDocument::Parse(R"({"list": [{"name": "coin", "size": [1, "x"]}]})", "f.json");
+    const JsonValue coin = doc.root()["list"].Items()[0].WithPath("coin");
+    try {
+        coin["size"].Items()[1].Float();
+        FAIL() << "read a text as a number";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), R"(f.json: coin.size[1]: expected a number (found "x"))");
+    }
+    try {
+        doc.root()["list"].Items()[0]["size"].Items()[1].Float();
+        FAIL() << "read a text as a number";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), R"(f.json: list[0].size[1]: expected a number (found "x"))");
+    }
 }
 
 TEST(JsonReader, AFileThatIsMissingOrNotJsonIsNamed) {

@@ -102,10 +102,14 @@ TEST_F(CommandLine, ABrokenContentFileStopsTheProgramNamingTheFileAndField) {
     ASSERT_NE(at, std::string::npos);
     tuning.insert(tuning.find('[', at) + 1, "99, ");
     std::ofstream(content / "tuning.json") << tuning;
-    Outcome outcome = RunLapmon("--headless --memory", "dump\n", "LAPMON_CONTENT=" + content.string());
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.out.find("tuning.json"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("levelUpPerTotalSpawnCount"), std::string::npos) << outcome.out;
+    // With a window the error is thrown in the program and caught in the window module.
+    for (const char* window : {"", "SDL_VIDEODRIVER=offscreen"}) {
+        Outcome outcome = RunLapmon(*window ? "--memory" : "--headless --memory", "dump\n",
+                                    std::string(window) + " LAPMON_CONTENT=" + content.string());
+        EXPECT_EQ(outcome.status, 2) << window;
+        EXPECT_NE(outcome.out.find("tuning.json"), std::string::npos) << outcome.out;
+        EXPECT_NE(outcome.out.find("levelUpPerTotalSpawnCount"), std::string::npos) << outcome.out;
+    }
 }
 
 TEST_F(CommandLine, PrefsAreWrittenBeforeTheFirstFrame) {
