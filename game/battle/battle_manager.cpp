@@ -8,6 +8,7 @@
 #include "engine/physics/camera.h"
 #include "engine/tween/tweens.h"
 #include "game/battle/battle_monster.h"
+#include "game/battle/fighters_in_view.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/core/m_data.h"
 #include "game/core/texts.h"
@@ -157,9 +158,25 @@ void BattleManager::SetUpMonsters(int index) {
     playerMonster = copy(playerMonsterObjects, playerPoint);
     rivalMonster = copy(rivalMonsters, rivalPoint);
     if (!playerMonster || !rivalMonster) return;
+    FrameFighters();
     playerMonster->SetOtherOne(rivalMonster->transform());
     rivalMonster->SetOtherOne(playerMonster->transform());
     playerMonster->SetShinyData(MData::Load(kword::shinyEvo) > 0);
+}
+
+// The lens keeps this battle's two whole, in the boxes their poses reach.
+void BattleManager::FrameFighters() {
+    FightersInView* lens = framing.get();
+    if (!lens) return;
+    lens->fighters.clear();
+    for (auto [side, monster] : {std::pair{"player", playerMonster.get()}, {"rival", rivalMonster.get()}})
+        if (engine::Renderer* body = monster ? monster->monsterRenderer.get() : nullptr)
+            lens->fighters.push_back({side, &body->transform(), monster->bounds});
+}
+
+void BattleManager::KnockOut(BattleMonster& fighter) {
+    fighter.TimeToDie();
+    FrameFighters();
 }
 
 void BattleManager::ShowNames() {
@@ -291,7 +308,7 @@ void BattleManager::SelfHit(BattleMonster& self, engine::Slider& bar, float amou
         return;
     }
     (this->*beaten)();
-    self.TimeToDie();
+    KnockOut(self);
 }
 
 void BattleManager::LandAttack(BattleMonster& attacker, BattleMonster& defender, engine::Slider& own,
@@ -302,7 +319,7 @@ void BattleManager::LandAttack(BattleMonster& attacker, BattleMonster& defender,
         defender.GotHit(kHitReactionDelay);
     } else {
         (this->*beaten)();
-        defender.TimeToDie();
+        KnockOut(defender);
     }
     attacker.Attack(isGood);
 }

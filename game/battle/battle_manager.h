@@ -18,6 +18,7 @@
 namespace lapmon {
 
 class BattleMonster;
+class FightersInView;
 class GaugeBarController;
 
 // The turn-based battle between the line's monster and its rival: the gauge decides the player's
@@ -45,6 +46,7 @@ public:
     engine::Ref<engine::AudioSource> selfHitSFX;
     bool playersTurn = true;
     engine::Ref<BattleMonster> playerMonster, rivalMonster;
+    engine::Ref<FightersInView> framing;  // on the lens: keeps this battle's two whole on screen
     bool battleEnded = false;
     bool wasAQuickie = false;
     MonsterName myMonster = MonsterName::spark;
@@ -98,6 +100,8 @@ private:
     void SelfHit(BattleMonster& self, engine::Slider& bar, float amount, Step beaten);
     void LandAttack(BattleMonster& attacker, BattleMonster& defender, engine::Slider& own, engine::Slider& other,
                     float amount, int attackNo, bool isGood, Step beaten);
+    void FrameFighters();
+    void KnockOut(BattleMonster& fighter);
     void EndOn(const engine::Ref<engine::Transform>& lookPoint, const BattleMonster* winner,
                const engine::Ref<engine::Transform>& winnersPoint);
     // The info line: a text key, or an attack or a name as it is.

@@ -45,7 +45,8 @@ public:
     void TurnOffSelfAttack();
     void GotHit(float t) { Invoke(&BattleMonster::GetHit, t); }
     void GetHit() { SetTrigger("got_hit"); }
-    void TimeToDie() { SetTrigger("die"); }
+    // Knocked out, it topples onto its back: from then on its box is the reach of that fall.
+    void TimeToDie();
 
 private:
     void SetTrigger(const char* name);

@@ -54,7 +54,7 @@ void FightersInView::Fit() {
     const float tanY = half.y / std::max(1e-3f, std::abs(unit.y - half.y)) * (1 - margin);
     float back = 0;
     for (const Fighter& f : fighters) {
-        if (!f.body || !AboveGround(f)) continue;
+        if (!f.body || !f.body->gameObject().activeInHierarchy() || !AboveGround(f)) continue;
         engine::Mat4 toWorld = f.body->LocalToWorld();
         for (const engine::Vec3& c : Corners(f.bounds)) {
             engine::Vec3 q = transform().InverseTransformPoint(toWorld.MultiplyPoint(c));

@@ -10,7 +10,7 @@
 namespace lapmon {
 
 // On a camera's object: at the end of every frame, once the camera's moves have run, the lens steps
-// back along its view line just enough that each fighter standing above the ground is whole on
+// back along its view line just enough that each fighter shown and standing above the ground is whole on
 // screen with a margin, and returns to where the moves put it when they fit. The field of view is
 // left alone, so nothing looks fish-eyed; camera moves choose only where to look, never what is
 // cut off. The moves and shakes drive the lens's parents: its own place is this component's.

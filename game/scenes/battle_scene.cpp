@@ -11,6 +11,7 @@
 #include "game/battle/attack.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_monster.h"
+#include "game/battle/fighters_in_view.h"
 #include "game/battle/gauge_bar_controller.h"
 #include "game/manager/kelm_manager.h"
 #include "game/scenes/board_scene.h"
@@ -220,6 +221,7 @@ void BuildBattleScene(World& world, const GameData& data, const SceneCatalogue& 
     WireInterface(*battle, ui);
     BuildGauge(ui, *battle);
     BuildTemplates(world, data.content, scene, *battle);
+    if (GameObject* lens = world.Find("Main Camera")) battle->framing = lens->AddComponent<FightersInView>();
     manager.battleManager = battle;
 }
 

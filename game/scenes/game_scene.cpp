@@ -234,7 +234,9 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     engine::GameObject* rig = world.CreateObject("kameraObject");
     rig->transform().SetPosition(areaCamPoint->transform().position());
     rig->transform().SetRotation(areaCamPoint->transform().rotation());
-    engine::GameObject* cameraObject = world.CreateObject("Main Camera", &rig->transform());
+    // The rig takes the moves, its child the shakes, the lens the battle framing's step back.
+    engine::GameObject* shake = world.CreateObject("cameraShake", &rig->transform());
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera", &shake->transform());
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<engine::Camera>()->SetFieldOfView(5.5f);
 
@@ -269,7 +271,7 @@ void BuildGameScene(engine::World& world, const GameData& data, const std::strin
     BuildBattleScene(world, data, *scene, ui, *manager);
     BuildProgressionScene(world, data, *scene, ui, *manager);
 
-    BuildFeedback(world, ui, tuning, *manager, cameraObject->transform());
+    BuildFeedback(world, ui, tuning, *manager, shake->transform());
 }
 
 const NeededWidgets& GameSceneWidgets() {

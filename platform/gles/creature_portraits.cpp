@@ -1,6 +1,7 @@
 #include "platform/gles/creature_portraits.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace lapmon::gles {
@@ -56,13 +57,27 @@ private:
     GLfloat clear_[4] = {};
 };
 
-// From in front of the creature (it faces -z), the box's `low`..`high` rows filling the picture.
-engine::Mat4 FramingView(engine::Vec3 boundsMin, engine::Vec3 boundsMax, float low, float high, engine::Vec3& eye) {
-    float halfHeight = (high - low) / 2 * kMargin;
-    float halfWidth = std::max(boundsMax.x, -boundsMin.x) * kMargin;
-    float half = std::max(halfHeight, halfWidth);
-    float distance = half / std::tan(kFieldOfView / 2 * engine::kDegToRad) + std::max(boundsMax.z, -boundsMin.z);
-    eye = {0, (low + high) / 2, -distance};
+// From in front of the turned creature (it faces -z), its points from height `low` up fill the
+// picture: the eye is centred on them and steps back until each shows inside the margin, so a
+// long body fills its square as a tall one does.
+engine::Mat4 FramingView(const engine::Mat4& turn, const std::vector<engine::Vec3>& points, float low,
+                         engine::Vec3& eye) {
+    std::vector<engine::Vec3> shown;
+    engine::Vec3 least{1e30f, 1e30f, 1e30f}, most{-1e30f, -1e30f, -1e30f};
+    for (const engine::Vec3& p : points) {
+        if (p.y < low) continue;
+        const engine::Vec3 q = turn.MultiplyPoint(p);
+        shown.push_back(q);
+        least = {std::min(least.x, q.x), std::min(least.y, q.y), std::min(least.z, q.z)};
+        most = {std::max(most.x, q.x), std::max(most.y, q.y), std::max(most.z, q.z)};
+    }
+    least.y = std::min(least.y, low);
+    const engine::Vec3 centre = (least + most) * 0.5f;
+    const float tangent = std::tan(kFieldOfView / 2 * engine::kDegToRad) / kMargin;
+    float distance = 0;
+    for (const engine::Vec3& q : shown)
+        distance = std::max(distance, std::max(std::abs(q.x - centre.x), std::abs(q.y - centre.y)) / tangent - q.z);
+    eye = {centre.x, centre.y, -distance};
     engine::Mat4 view;  // rows: right, up and back, with the camera looking along +z
     const engine::Vec3 rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
     for (int r = 0; r < 3; ++r) {
@@ -71,7 +86,7 @@ engine::Mat4 FramingView(engine::Vec3 boundsMin, engine::Vec3 boundsMax, float l
         view.at(r, 2) = rows[r].z;
         view.at(r, 3) = -engine::Vec3::Dot(rows[r], eye);
     }
-    return engine::Mat4::Perspective(kFieldOfView, 1, distance * 0.2f, distance * 3) * view;
+    return engine::Mat4::Perspective(kFieldOfView, 1, (distance + least.z) * 0.5f, (distance + most.z) * 2) * view;
 }
 
 }  // namespace
@@ -85,8 +100,8 @@ std::optional<GLuint> CreaturePortraits::Paint(const std::string& name, int pixe
     bool shiny = view == "shinyFull" || view == "shinyHead";
     bool head = view == "head" || view == "shinyHead";
     if (!head && view != "full" && view != "shinyFull") return std::nullopt;
-    std::optional<std::pair<engine::Vec3, engine::Vec3>> box = scene_.CreatureBox(species);
-    if (!box) return std::nullopt;
+    std::optional<std::vector<engine::Vec3>> points = scene_.CreaturePoints(species);
+    if (!points || points->empty()) return std::nullopt;
 
     SavedState saved;
     GLuint texture = 0, framebuffer = 0, depth = 0;
@@ -106,12 +121,13 @@ std::optional<GLuint> CreaturePortraits::Paint(const std::string& name, int pixe
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    auto [low, high] = *box;
-    float bottom = head ? low.y + (high.y - low.y) * (1 - kHeadShare) : low.y;
+    float top = -1e30f, bottom = 1e30f;
+    for (const engine::Vec3& p : *points) top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+    if (head) bottom += (top - bottom) * (1 - kHeadShare);
     engine::Vec3 eye;
-    engine::Mat4 viewProjection = FramingView(low, high, bottom, high.y, eye);
-    scene_.DrawCreature(species, engine::Mat4::TRS({}, engine::Quat::AngleAxis(kTurn, {0, 1, 0}), {1, 1, 1}),
-                        viewProjection, eye, shiny);
+    const engine::Mat4 turn = engine::Mat4::TRS({}, engine::Quat::AngleAxis(kTurn, {0, 1, 0}), {1, 1, 1});
+    engine::Mat4 viewProjection = FramingView(turn, *points, bottom, eye);
+    scene_.DrawCreature(species, turn, viewProjection, eye, shiny);
 
     glBindTexture(GL_TEXTURE_2D, texture);
     glGenerateMipmap(GL_TEXTURE_2D);

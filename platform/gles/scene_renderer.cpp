@@ -293,10 +293,12 @@ void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
     glDisable(GL_BLEND);
 }
 
-std::optional<std::pair<engine::Vec3, engine::Vec3>> SceneRenderer::CreatureBox(const std::string& species) {
-    if (!content_.FindArt(species)) return std::nullopt;
-    const GpuMesh& body = Creature(species, CreatureFace::awake, 0).body;
-    return std::pair{body.boundsMin(), body.boundsMax()};
+std::optional<std::vector<engine::Vec3>> SceneRenderer::CreaturePoints(const std::string& species) const {
+    const SpeciesArt* art = content_.FindArt(species);
+    if (!art) return std::nullopt;
+    std::vector<engine::Vec3> points;
+    for (const MeshVertex& v : CreatureMesh(*art, CreatureFace::awake).body.vertices) points.push_back(v.position);
+    return points;
 }
 
 void SceneRenderer::DrawCreature(const std::string& species, const engine::Mat4& model,

@@ -40,8 +40,8 @@ public:
     // into the bound target: for its pictures. A shiny one shows its glint as it stands at one moment.
     void DrawCreature(const std::string& species, const engine::Mat4& model, const engine::Mat4& viewProjection,
                       engine::Vec3 eye, bool shiny = false);
-    // The box around a species' creature model; nothing for an unknown species.
-    std::optional<std::pair<engine::Vec3, engine::Vec3>> CreatureBox(const std::string& species);
+    // The points of a species' creature model, in its own space; nothing for an unknown species.
+    std::optional<std::vector<engine::Vec3>> CreaturePoints(const std::string& species) const;
 
 private:
     struct Item {

@@ -127,36 +127,35 @@ TEST_F(Battle, BothFightersOfEverySpeciesStandFullyInViewOfTheBattleCamera) {
     }
 }
 
-// Through the close-up on the winner, won or lost, both fighters' boxes in the dump stay on the
-// canvas, whatever the species' size.
-TEST_F(Battle, BothFightersStayWholeInTheCloseUpOnTheWinner) {
-    for (const char* species : {"spark", "inferno", "inferizard"})
-        for (bool toWin : {true, false}) {
-            SCOPED_TRACE(std::string(species) + (toWin ? " won" : " lost"));
-            Begin(species);
-            ASSERT_TRUE(PlayOut(toWin)["ended"]);
-            int looked = 0;
-            for (int step = 0; step < 12 && !BackOnBoard(); ++step) {
-                Wait(0.25f);
-                // The close-up itself: the rig at the winner's look point, before it heads home.
-                const engine::Transform& look = *(State()["winner"] == "player" ? battle().playerLookPoint
-                                                                                : battle().rivalLookPoint);
-                if ((manager().kameraObject->position() - look.position()).Length() > 0.05f) continue;
-                ++looked;
-                json b = State();
-                for (const char* side : {"player", "rival"}) {
-                    if (b[side].is_null()) continue;
-                    const json& box = b[side]["screen"];
-                    ASSERT_EQ(box.size(), 4u) << side;
-                    float x = box[0], y = box[1], w = box[2], h = box[3];
-                    EXPECT_GE(x, 0) << side << " at step " << step;
-                    EXPECT_GE(y, 0) << side << " at step " << step;
-                    EXPECT_LE(x + w, engine::Input::kReferenceScreenSize.x) << side << " at step " << step;
-                    EXPECT_LE(y + h, engine::Input::kReferenceScreenSize.y) << side << " at step " << step;
+// From the decisive blow until the board comes back, every 0.1 s of the close-up on the winner, in
+// motion and at rest, won or lost, both fighters' boxes in the dump stay on the screen, whatever
+// the species' size and the screen's shape; a lost evolution battle's way back to the rematch is
+// watched too. A knocked-out fighter's box covers its fall, which the close-up used to cut off.
+TEST_F(Battle, BothFightersStayWholeThroughTheCloseUpOnTheWinner) {
+    for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 1920}, engine::Vec2{540, 1170}})
+        for (const char* species : {"spark", "inferno", "inferizard", "werewolph"})
+            for (bool toWin : {true, false}) {
+                SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " " + species +
+                             (toWin ? " won" : " lost"));
+                engine::Input::Current().SetScreenSize(screen);
+                Begin(species);
+                ASSERT_TRUE(PlayOut(toWin)["ended"]);
+                int looked = 0;
+                for (int step = 0; step < 40 && !BackOnBoard(); ++step, Wait(0.1f)) {
+                    json b = State();
+                    for (const char* side : {"player", "rival"}) {
+                        if (b[side].is_null()) continue;
+                        const json& box = b[side]["screen"];
+                        ASSERT_EQ(box.size(), 4u) << side;
+                        float x = box[0], y = box[1], w = box[2], h = box[3];
+                        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= screen.x && y + h <= screen.y)
+                            << side << " at " << step * 0.1f << " s: " << box.dump();
+                    }
+                    ++looked;
                 }
+                EXPECT_GT(looked, 10) << "the close-up ended before it was looked at";
             }
-            EXPECT_GT(looked, 2) << "the close-up ended before it was looked at";
-        }
+    engine::Input::Current().SetScreenSize(engine::Input::kReferenceScreenSize);
 }
 
 TEST_F(Battle, TheGaugesZonesDecideTheHit) {

@@ -1,5 +1,8 @@
+#include "platform/gles/creature_portraits.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -7,10 +10,9 @@
 
 #include "game/scenes/game_data.h"
 #include "platform/desktop/game_window.h"
-#include "platform/gles/creature_portraits.h"
 #include "platform/gles/render_target.h"
-#include "platform/gles/sprite_cache.h"
 #include "platform/gles/sprite_batch.h"
+#include "platform/gles/sprite_cache.h"
 
 namespace lapmon::testing {
 namespace {
@@ -127,6 +129,42 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
     EXPECT_GT(share(bee, yellow), 0.4f);
 }
 
+// Every species' picture fills its square alike, a long body as well as a tall one: the opaque
+// pixels' bounds reach across most of the picture the long way, and about as far for each.
+TEST(CreaturePortraits, EverySpeciesFillsItsPictureToTheSameShare) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    static auto* video = new desktop::SdlVideo(true);
+    static auto* window = new desktop::GameWindow;
+    (void)video;
+    (void)window;
+    const GameData data = LoadGameData(DefaultContentFolder());
+    gles::SpriteBatch batch;
+    gles::SceneRenderer scene(data.content, batch);
+    gles::CreaturePortraits portraits(scene);
+    const int side = 256;
+    float least = 1, most = 0;
+    for (const SpeciesData& species : data.content.species) {
+        std::optional<GLuint> picture = portraits.Paint("monster/" + species.name + "/full", side);
+        ASSERT_TRUE(picture) << species.name;
+        std::vector<std::uint8_t> pixels = TexturePixels(*picture, side);
+        glDeleteTextures(1, &*picture);
+        int left = side, right = -1, bottom = side, top = -1;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (pixels[(static_cast<size_t>(y) * side + x) * 4 + 3] > 40) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    bottom = std::min(bottom, y), top = std::max(top, y);
+                }
+        const float reach = static_cast<float>(std::max(right - left, top - bottom) + 1) / side;
+        least = std::min(least, reach), most = std::max(most, reach);
+        EXPECT_GT(reach, 0.8f) << species.name;
+        EXPECT_LT(reach, 0.97f) << species.name << ": the outline keeps clear of the edge";
+        EXPECT_GT(left, 0) << species.name;
+        EXPECT_LT(right, side - 1) << species.name;
+    }
+    EXPECT_LT(most - least, 0.05f) << "from " << least << " to " << most;
+}
+
 // A painted picture is kept for each size it is shown at, rounded up to a power of two from 256
 // to 1024; a drawn one is drawn once whatever its size.
 TEST(CreaturePortraits, ThePictureCacheKeepsAPaintedPictureForEachSizeItIsShownAt) {
@@ -160,7 +198,8 @@ TEST(CreaturePortraits, ThePictureCacheKeepsAPaintedPictureForEachSizeItIsShownA
     GLuint coin = cache.Get("coin", 50);
     EXPECT_NE(coin, 0u);
     EXPECT_EQ(cache.Get("coin", 900), coin);
-    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"monster/spark/full", 256}, {"monster/spark/full", 1024}, {"coin", 256}}));
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{
+                         {"monster/spark/full", 256}, {"monster/spark/full", 1024}, {"coin", 256}}));
 }
 
 }  // namespace
