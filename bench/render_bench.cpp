@@ -11,6 +11,7 @@
 // Usage: lapmon_render_bench [FRAMES [STATE.json SCRIPT]]
 
 #include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +29,6 @@
 #include "platform/gles/gl.h"
 #include "platform/gles/render_target.h"
 #include "platform/gles/renderer.h"
-#include "platform/gles/screenshot.h"
 #include "platform/session/session.h"
 
 namespace {
@@ -82,7 +82,9 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
     if (const char* shots = std::getenv("LAPMON_BENCH_SHOTS"); shots && *shots) {
         char name[64];
         std::snprintf(name, sizeof name, "/%dx%d-scene%.2f.png", width, height, static_cast<double>(sceneScale));
-        lapmon::gles::WriteScreenshot(shots + std::string(name), 0, 0, width, height);
+        stbi_flip_vertically_on_write(1);
+        if (!stbi_write_png((shots + std::string(name)).c_str(), width, height, 4, target.Pixels().data(), width * 4))
+            std::fprintf(stderr, "render_bench: %s%s cannot be written\n", shots, name);
     }
     std::printf(
         "%4dx%-4d scene x%.2f  CPU (all threads) median %6.2f ms  p90 %6.2f ms   wall median %6.2f ms  p90 %6.2f ms  "

@@ -196,9 +196,9 @@ CanvasRenderer::CanvasRenderer(SpriteBatch& batch, SpriteCache& sprites, const F
 CanvasRenderer::~CanvasRenderer() { glDeleteTextures(1, &fontTexture_); }
 
 void CanvasRenderer::BeginScreen(Vec2 reference, Vec2 viewport) {
-    batch_.Begin(CanvasToClip(reference, viewport));
     canvasSize_ = reference;
     pixelsPerUnit_ = std::min(viewport.x / reference.x, viewport.y / reference.y);
+    batch_.Begin(CanvasToClip(reference, viewport), 1 / pixelsPerUnit_);
 }
 
 void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewport) {
@@ -340,7 +340,12 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     // button), stands on its darker edge.
     if ((control || frame.lip > 0) && simple && !sinks && !CoversCanvas(size, canvasSize_) && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
-    if (color.a > 0.002f) batch_.Patch(surface, polygon);
+    if (color.a > 0.002f) {
+        if (image.type() == engine::ImageType::Filled)
+            batch_.Patch(surface, polygon);
+        else
+            batch_.Whole(surface);
+    }
     if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gles/sprite_batch.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace lapmon::gles {
@@ -147,9 +148,55 @@ SpriteBatch::~SpriteBatch() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void SpriteBatch::Begin(const engine::Mat4& toClip) {
+void SpriteBatch::Begin(const engine::Mat4& toClip, float pixel) {
     Flush();
     toClip_ = toClip;
+    pixel_ = pixel;
+}
+
+// Where a shape's smoothed edge reaches, as shares of its sides from each edge: `band` along the
+// straight sides and `corner` into each corner's square. None where the pixel size is unknown, the
+// quad's corners or colours would not split evenly, or the edge leaves no inside.
+std::optional<SpriteBatch::EdgeReach> SpriteBatch::ReachOf(const Surface& surface) const {
+    if (surface.mode != SurfaceMode::Shape || pixel_ <= 0) return std::nullopt;
+    const auto& c = surface.corners;
+    const auto& k = surface.colors;
+    if ((c[0] + c[2] - c[1] - c[3]).Length() > 1e-3f) return std::nullopt;
+    for (float channel : {k[0].r + k[2].r - k[1].r - k[3].r, k[0].g + k[2].g - k[1].g - k[3].g,
+                          k[0].b + k[2].b - k[1].b - k[3].b, k[0].a + k[2].a - k[1].a - k[3].a})
+        if (std::fabs(channel) > 1e-4f) return std::nullopt;
+    float across = (c[3] - c[0]).Length(), up = (c[1] - c[0]).Length();
+    if (across <= 0 || up <= 0 || surface.size.x <= 0 || surface.size.y <= 0) return std::nullopt;
+    // The shader's blur is its softness or fwidth, at most two pixels; a pixel more for rounding.
+    float pixel = pixel_ * std::max(surface.size.x / across, surface.size.y / up);
+    float half = surface.softness * 0.5f;
+    float band = half + std::max(pixel, half) + pixel, corner = std::max(surface.radius + pixel, band);
+    EdgeReach reach{{band / surface.size.x, band / surface.size.y}, {corner / surface.size.x, corner / surface.size.y}};
+    if (reach.corner.x >= 0.5f || reach.corner.y >= 0.5f) return std::nullopt;
+    return reach;
+}
+
+// Inside its edge a shape is its flat colour, so the cheap shader fills it there and the shape's
+// own only the band along its sides and its corners' squares: cells of one grid, sharing their
+// corners so that no pixel is missed or drawn twice.
+void SpriteBatch::Whole(const Surface& surface) {
+    std::optional<EdgeReach> reach = ReachOf(surface);
+    if (!reach) {
+        Patch(surface, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        return;
+    }
+    const std::array<float, 6> s{0, reach->band.x, reach->corner.x, 1 - reach->corner.x, 1 - reach->band.x, 1};
+    const std::array<float, 6> t{0, reach->band.y, reach->corner.y, 1 - reach->corner.y, 1 - reach->band.y, 1};
+    Surface inside = surface;
+    inside.mode = SurfaceMode::Flat;
+    // The edge's cells first, then the inside's, so that the program changes once.
+    for (bool flat : {false, true})
+        for (size_t i = 0; i < 5; ++i)
+            for (size_t j = 0; j < 5; ++j) {
+                bool middle = i >= 1 && i <= 3 && j >= 1 && j <= 3 && (i == 2 || j == 2);
+                if (middle != flat || s[i] >= s[i + 1] || t[j] >= t[j + 1]) continue;
+                Patch(flat ? inside : surface, {{s[i], t[j]}, {s[i], t[j + 1]}, {s[i + 1], t[j + 1]}, {s[i + 1], t[j]}});
+            }
 }
 
 SpriteBatch::Vertex SpriteBatch::Make(const Surface& surface, engine::Vec2 st) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,11 +42,12 @@ public:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-    // Draws what is pending and maps the coming positions to clip space through `toClip`.
-    void Begin(const engine::Mat4& toClip);
+    // Draws what is pending and maps the coming positions to clip space through `toClip`; `pixel`
+    // is a target pixel's size in those positions' units, where it is known.
+    void Begin(const engine::Mat4& toClip, float pixel = 0);
     // The convex polygon of (s, t) points, 0..1 across the surface from its bottom-left corner.
     void Patch(const Surface& surface, const std::vector<engine::Vec2>& polygon);
-    void Whole(const Surface& surface) { Patch(surface, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}); }
+    void Whole(const Surface& surface);
     void Flush();
 
     int drawCalls() const { return drawCalls_; }
@@ -62,6 +64,10 @@ private:
     enum class Program { shape, textured, flat };
     static Program ProgramFor(SurfaceMode mode);
     Vertex Make(const Surface& surface, engine::Vec2 st) const;
+    struct EdgeReach {
+        engine::Vec2 band, corner;
+    };
+    std::optional<EdgeReach> ReachOf(const Surface& surface) const;
 
     std::array<ShaderProgram, 3> shaders_;
     GLuint vao_ = 0, vbo_ = 0;
@@ -69,6 +75,7 @@ private:
     Program program_ = Program::shape;
     bool opaque_ = true;  // every pending surface a flat one of full alpha
     engine::Mat4 toClip_;
+    float pixel_ = 0;
     GLuint texture_ = 0;
     std::vector<Vertex> vertices_;
     int drawCalls_ = 0;
