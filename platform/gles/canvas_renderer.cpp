@@ -196,9 +196,9 @@ CanvasRenderer::CanvasRenderer(SpriteBatch& batch, SpriteCache& sprites, const F
 CanvasRenderer::~CanvasRenderer() { glDeleteTextures(1, &fontTexture_); }
 
 void CanvasRenderer::BeginScreen(Vec2 reference, Vec2 viewport) {
+    batch_.Begin(CanvasToClip(reference, viewport));
     canvasSize_ = reference;
     pixelsPerUnit_ = std::min(viewport.x / reference.x, viewport.y / reference.y);
-    batch_.Begin(CanvasToClip(reference, viewport), 1 / pixelsPerUnit_);
 }
 
 void CanvasRenderer::DrawScreenCanvases(const engine::World& world, Vec2 viewport) {

@@ -148,27 +148,40 @@ SpriteBatch::~SpriteBatch() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void SpriteBatch::Begin(const engine::Mat4& toClip, float pixel) {
+void SpriteBatch::Begin(const engine::Mat4& toClip) {
     Flush();
     toClip_ = toClip;
-    pixel_ = pixel;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    halfViewport_ = {static_cast<float>(viewport[2]) * 0.5f, static_cast<float>(viewport[3]) * 0.5f};
 }
 
 // Where a shape's smoothed edge reaches, as shares of its sides from each edge: `band` along the
-// straight sides and `corner` into each corner's square. None where the pixel size is unknown, the
-// quad's corners or colours would not split evenly, or the edge leaves no inside.
+// straight sides and `corner` into each corner's square. None where the quad's corners or colours
+// would not split evenly, it reaches behind the eye, or its edge leaves no inside.
 std::optional<SpriteBatch::EdgeReach> SpriteBatch::ReachOf(const Surface& surface) const {
-    if (surface.mode != SurfaceMode::Shape || pixel_ <= 0) return std::nullopt;
+    if (surface.mode != SurfaceMode::Shape || surface.size.x <= 0 || surface.size.y <= 0) return std::nullopt;
     const auto& c = surface.corners;
     const auto& k = surface.colors;
-    if ((c[0] + c[2] - c[1] - c[3]).Length() > 1e-3f) return std::nullopt;
+    if ((c[0] + c[2] - c[1] - c[3]).Length() > 1e-3f * (c[2] - c[0]).Length()) return std::nullopt;
     for (float channel : {k[0].r + k[2].r - k[1].r - k[3].r, k[0].g + k[2].g - k[1].g - k[3].g,
                           k[0].b + k[2].b - k[1].b - k[3].b, k[0].a + k[2].a - k[1].a - k[3].a})
         if (std::fabs(channel) > 1e-4f) return std::nullopt;
-    float across = (c[3] - c[0]).Length(), up = (c[1] - c[0]).Length();
-    if (across <= 0 || up <= 0 || surface.size.x <= 0 || surface.size.y <= 0) return std::nullopt;
+    std::array<engine::Vec2, 4> on;  // the corners in target pixels
+    for (size_t i = 0; i < 4; ++i) {
+        const engine::Mat4& m = toClip_;
+        float x = m.at(0, 0) * c[i].x + m.at(0, 1) * c[i].y + m.at(0, 2) * c[i].z + m.at(0, 3);
+        float y = m.at(1, 0) * c[i].x + m.at(1, 1) * c[i].y + m.at(1, 2) * c[i].z + m.at(1, 3);
+        float w = m.at(3, 0) * c[i].x + m.at(3, 1) * c[i].y + m.at(3, 2) * c[i].z + m.at(3, 3);
+        if (w <= 1e-6f) return std::nullopt;
+        on[i] = {x / w * halfViewport_.x, y / w * halfViewport_.y};
+    }
+    auto length = [](engine::Vec2 v) { return std::hypot(v.x, v.y); };
+    float across = std::min(length(on[3] - on[0]), length(on[2] - on[1]));
+    float up = std::min(length(on[1] - on[0]), length(on[2] - on[3]));
+    if (across < 1 || up < 1) return std::nullopt;
     // The shader's blur is its softness or fwidth, at most two pixels; a pixel more for rounding.
-    float pixel = pixel_ * std::max(surface.size.x / across, surface.size.y / up);
+    float pixel = std::max(surface.size.x / across, surface.size.y / up);
     float half = surface.softness * 0.5f;
     float band = half + std::max(pixel, half) + pixel, corner = std::max(surface.radius + pixel, band);
     EdgeReach reach{{band / surface.size.x, band / surface.size.y}, {corner / surface.size.x, corner / surface.size.y}};

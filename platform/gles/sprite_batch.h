@@ -42,11 +42,13 @@ public:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-    // Draws what is pending and maps the coming positions to clip space through `toClip`; `pixel`
-    // is a target pixel's size in those positions' units, where it is known.
-    void Begin(const engine::Mat4& toClip, float pixel = 0);
+    // Draws what is pending and maps the coming positions to clip space through `toClip`, and on
+    // to the viewport set now.
+    void Begin(const engine::Mat4& toClip);
     // The convex polygon of (s, t) points, 0..1 across the surface from its bottom-left corner.
     void Patch(const Surface& surface, const std::vector<engine::Vec2>& polygon);
+    // The whole quad; a shape's inside, which its smoothed edge does not reach, by the cheapest
+    // shader.
     void Whole(const Surface& surface);
     void Flush();
 
@@ -75,7 +77,7 @@ private:
     Program program_ = Program::shape;
     bool opaque_ = true;  // every pending surface a flat one of full alpha
     engine::Mat4 toClip_;
-    float pixel_ = 0;
+    engine::Vec2 halfViewport_;  // in pixels
     GLuint texture_ = 0;
     std::vector<Vertex> vertices_;
     int drawCalls_ = 0;

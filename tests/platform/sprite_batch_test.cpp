@@ -19,11 +19,13 @@ using engine::Vec3;
 
 constexpr int kSide = 160;
 
-// Canvas units to clip space over a kSide-pixel target, `pixel` units to a pixel.
-engine::Mat4 CanvasToClip(float pixel) {
+// Canvas units to clip space over a kSide-pixel target, `pixel` units to a pixel at the bottom,
+// farther away up the target by `perspective`.
+engine::Mat4 CanvasToClip(float pixel, float perspective) {
     engine::Mat4 m;
     m.at(0, 0) = m.at(1, 1) = 2 / (kSide * pixel);
     m.at(0, 3) = m.at(1, 3) = -1;
+    m.at(3, 1) = perspective;
     return m;
 }
 
@@ -33,6 +35,7 @@ struct ShapeCase {
     Vec2 lowerLeft, right, up;  // the quad: a corner and its two sides
     float radius, softness;
     Color bottom, top;
+    float perspective = 0;
 };
 
 gles::Surface SurfaceOf(const ShapeCase& c) {
@@ -46,20 +49,23 @@ gles::Surface SurfaceOf(const ShapeCase& c) {
     return s;
 }
 
-// The shape over a grey ground and a second, overlapping panel above it, drawn with the pixel's
-// size told to the batch or not.
-std::vector<std::uint8_t> Draw(gles::SpriteBatch& batch, const ShapeCase& c, bool told) {
+// The shape over a grey ground and a second, overlapping panel above it, drawn as whole quads or
+// split at their edges.
+std::vector<std::uint8_t> Draw(gles::SpriteBatch& batch, const ShapeCase& c, bool split) {
     gles::RenderTarget target(kSide, kSide);
     target.Bind();
     glViewport(0, 0, kSide, kSide);
     glDisable(GL_DEPTH_TEST);
     glClearColor(0.4f, 0.45f, 0.5f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    batch.Begin(CanvasToClip(c.pixel), told ? c.pixel : 0);
-    batch.Whole(SurfaceOf(c));
-    ShapeCase over{"", c.pixel, c.lowerLeft + c.right * 0.5f, c.right * 0.6f, c.up * 0.4f, c.radius * 0.5f, 0,
+    batch.Begin(CanvasToClip(c.pixel, c.perspective));
+    const ShapeCase over{"", c.pixel, c.lowerLeft + c.right * 0.5f, c.right * 0.6f, c.up * 0.4f, c.radius * 0.5f, 0,
                    {0.9f, 0.8f, 0.2f, 0.7f}, {0.9f, 0.8f, 0.2f, 0.7f}};
-    batch.Whole(SurfaceOf(over));
+    for (const ShapeCase* shape : {&c, &over})
+        if (split)
+            batch.Whole(SurfaceOf(*shape));
+        else
+            batch.Patch(SurfaceOf(*shape), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     batch.Flush();
     return target.Pixels();
 }
@@ -83,6 +89,7 @@ TEST(SpriteBatch, AShapeSplitAtItsEdgeLooksAsTheWholeShapeDoes) {
         {"a vertical gradient", 1, {20, 30}, {110, 0}, {0, 70}, 20, 0, navy, cream},
         {"a tilted panel", 1, {50, 10}, {80, 40}, {-30, 60}, 16, 0, navy, navy},
         {"a half-pixel offset", 1, {20.5f, 30.25f}, {101.3f, 0}, {0, 66.6f}, 28, 2, navy, navy},
+        {"a panel in perspective", 1, {20, 20}, {110, 0}, {0, 100}, 24, 0, navy, navy, 0.006f},
     };
     for (const ShapeCase& c : cases) {
         std::vector<std::uint8_t> whole = Draw(batch, c, false), split = Draw(batch, c, true);
@@ -94,10 +101,10 @@ TEST(SpriteBatch, AShapeSplitAtItsEdgeLooksAsTheWholeShapeDoes) {
         EXPECT_GT(shown, whole.size() / 4 / 10) << c.name << " shows";
         EXPECT_LE(worst, 1) << c.name;
     }
-    // The split is taken: a shape told its pixel size draws with the flat shader too.
+    // The split is taken: the insides go to the flat shader, in calls of their own.
     int before = batch.drawCalls();
     Draw(batch, cases[0], true);
-    EXPECT_GT(batch.drawCalls() - before, 2) << "edge and inside in calls of their own";
+    EXPECT_GT(batch.drawCalls() - before, 2);
     before = batch.drawCalls();
     Draw(batch, cases[0], false);
     EXPECT_EQ(batch.drawCalls() - before, 1);
