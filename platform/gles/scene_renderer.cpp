@@ -30,7 +30,7 @@ void main() {
 }
 )";
 
-// Compiled twice, with SHINY defined and without: a software driver runs both sides of a branch.
+// Compiled with SHINY, OUTLINED, both or neither: a software driver runs both sides of a branch.
 const char* kFragmentShader = R"(
 precision mediump float;
 in vec3 vNormal;
@@ -81,11 +81,13 @@ void main() {
     }
 #endif
     color = mix(color, vec3(1.0), uFlash * 0.85);
+#ifdef OUTLINED
     // Where it has one, the body melts into its outline's colour over the last pixel before its
     // silhouette, which smooths the edge between them.
     float toward = dot(n, v);
     float inside = clamp(toward / max(fwidth(toward), 1e-3), 0.0, 1.0);
     color = mix(uEdge.rgb, color, mix(1.0, inside, uEdge.a));
+#endif
     fragColor = vec4(color * base.a, base.a);
 }
 )";
@@ -188,7 +190,8 @@ SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
     : content_(content),
       batch_(batch),
       plain_("mesh", ""),
-      shiny_("shiny mesh", "#define SHINY 1\n"),
+      outlined_("outlined mesh", "#define OUTLINED 1\n"),
+      shiny_("shiny mesh", "#define SHINY 1\n#define OUTLINED 1\n"),
       depth_("mesh depth", kDepthVertexShader, kDepthFragmentShader),
       depthModel_(depth_.Uniform("uModel")),
       depthViewProjection_(depth_.Uniform("uViewProjection")),
@@ -203,7 +206,7 @@ SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
 
 // The frame's camera, light and clock on both programs.
 void SceneRenderer::UseFrameUniforms() {
-    for (const MeshProgram* p : {&plain_, &shiny_}) {
+    for (const MeshProgram* p : {&plain_, &outlined_, &shiny_}) {
         p->program.Use();
         glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection_.m);
         glUniform3f(p->toLight, kToLight.x, kToLight.y, kToLight.z);
@@ -273,7 +276,7 @@ SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer,
 }
 
 void SceneRenderer::DrawItem(const Item& item) {
-    const MeshProgram& p = item.shiny ? shiny_ : plain_;
+    const MeshProgram& p = item.shiny ? shiny_ : item.outline ? outlined_ : plain_;
     if (current_ != &p) {
         p.program.Use();
         current_ = &p;

@@ -78,7 +78,8 @@ private:
     };
     void UseFrameUniforms();
 
-    MeshProgram plain_, shiny_;
+    // Meshes without an outline skip its edge; a shiny one has the outline's edge too.
+    MeshProgram plain_, outlined_, shiny_;
     ShaderProgram depth_;
     GLint depthModel_, depthViewProjection_;
     ShaderProgram outline_;
