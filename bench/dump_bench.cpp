@@ -5,10 +5,10 @@
 
 namespace {
 
-// One dump of the full board, as a script's `dump` line builds it.
+// One dump of the full board, as a script's `dump` line writes it.
 void BM_DumpFullBoard(benchmark::State& state) {
     bench::FullBoard board;
-    for (auto _ : state) benchmark::DoNotOptimize(lapmon::session::DumpJson(board.engine()));
+    for (auto _ : state) benchmark::DoNotOptimize(lapmon::session::DumpState(board.engine()));
 }
 BENCHMARK(BM_DumpFullBoard)->Unit(benchmark::kMicrosecond);
 

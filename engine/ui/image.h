@@ -13,7 +13,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 enum class Pattern { None, Stripes, Dots };
 
 // How a plain panel is framed: corners, a border, a drop shadow and, for a control, the darker
-// edge beneath it and how far it sinks while held. Negative radius and lip leave the renderer's own.
+// edge beneath it and how it answers a hold: sinking by `sink`, or else shrinking to `heldScale`
+// about its centre. A negative radius leaves the renderer's own; no edge and no move unless asked.
 struct Frame {
     float radius = -1;
     Color border{0, 0, 0, 0};
@@ -21,8 +22,9 @@ struct Frame {
     Color shadow{0, 0, 0, 0};
     Vec2 shadowOffset;
     float shadowBlur = 0;
-    float lip = -1;
+    float lip = 0;
     float sink = 0;
+    float heldScale = 1;
     // Marks laid over the colour, so that a band reads without its hue.
     Pattern pattern = Pattern::None;
     Color patternColor{0, 0, 0, 0};

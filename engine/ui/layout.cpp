@@ -73,6 +73,7 @@ void ReadFrame(const JsonValue& value, const StyleSheet& styles, Frame& frame) {
     if (const auto blur = value.Find("shadowBlur")) frame.shadowBlur = blur->Float(0, 200);
     if (const auto lip = value.Find("lip")) frame.lip = lip->Float(0, 200);
     if (const auto sink = value.Find("sink")) frame.sink = sink->Float(0, 200);
+    if (const auto held = value.Find("heldScale")) frame.heldScale = held->Float(0.5f, 1);
     if (const auto pattern = value.Find("pattern")) frame.pattern = pattern->Choice(kPatterns);
     if (const auto colour = value.Find("patternColor")) frame.patternColor = styles.ColourOf(*colour);
 }

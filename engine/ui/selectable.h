@@ -21,6 +21,12 @@ public:
     void SetInteractable(bool interactable) { interactable_ = interactable; }
     // Its own switch, live, and allowed by every canvas group above it.
     bool IsInteractable() const;
+    // A control that still takes presses but whose action cannot be had now (a price the coins do
+    // not cover) looks as one that cannot be used; the press is there to say why.
+    bool available() const { return available_; }
+    void SetAvailable(bool available) { available_ = available; }
+    // What the renderer shows: usable, or the kit's one look of a control that is not.
+    bool LooksUsable() const { return available_ && IsInteractable(); }
 
     Graphic* targetGraphic() const { return targetGraphic_.get(); }
     void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
@@ -41,6 +47,7 @@ public:
 
 private:
     bool interactable_ = true;
+    bool available_ = true;
     bool heldDown_ = false;
     Ref<Graphic> targetGraphic_;
     ColorBlock colors_;

@@ -28,7 +28,6 @@ void AfterMatch::OnEnable() {
     paid_ = false;
     MData::Save(kword::afterMatchOwed, 1);
     if (auto* button = get2x.get()) button->SetActive(true);
-    if (auto* picture = noThx.get()) picture->SetColor({1, 1, 1, 0});
     SetNoThanksAlpha(0);
     Texts::ShowNumber(earnedText.get(), BaseAmount());
     if (auto* button = noThxB.get()) button->SetInteractable(false);
@@ -44,15 +43,14 @@ int AfterMatch::BaseAmount() const {
                                                                           : static_cast<int>(amount);
 }
 
-// The control's picture and its label fade in together; a showing that starts over takes the
-// fade over from the one before.
+// The control's label fades in; a showing that starts over takes the fade over from the one before.
 engine::Routine AfterMatch::ShowNoThanks() {
     engine::Ref<engine::Image> picture = noThx;
     if (!picture) co_return;
     engine::DOKill(*picture, kNoThanksFadeId);
     SetNoThanksAlpha(0);
     engine::Ref<AfterMatch> self(this);
-    engine::TweenEnd faded = co_await engine::DOFloat([picture] { return picture ? picture->alpha() : 1.0f; },
+    engine::TweenEnd faded = co_await engine::DOFloat([self] { return self ? self->noThanksAlpha_ : 1.0f; },
                                                       [self](float alpha) {
                                                           if (self) self->SetNoThanksAlpha(alpha);
                                                       },
@@ -63,10 +61,11 @@ engine::Routine AfterMatch::ShowNoThanks() {
     if (auto* button = noThxB.get()) button->SetInteractable(true);
 }
 
+// The picture keeps the kit's text-only face, so only what it holds fades.
 void AfterMatch::SetNoThanksAlpha(float alpha) {
+    noThanksAlpha_ = alpha;
     engine::Image* picture = noThx.get();
     if (!picture) return;
-    picture->SetAlpha(alpha);
     for (engine::Transform* child : picture->transform().children())
         if (auto* label = child->gameObject().GetComponent<engine::Text>()) label->SetAlpha(alpha);
 }

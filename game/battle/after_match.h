@@ -27,15 +27,17 @@ public:
 
     void Get2X();
     void Earnings(int m);
+    // The plain reward the card offers.
+    int BaseAmount() const;
 
 private:
-    int BaseAmount() const;
     engine::Routine ShowNoThanks();
     void SetNoThanksAlpha(float alpha);
     engine::Routine WaitForAd();
     engine::Routine CloseAfterTheCoins();
 
     bool paid_ = false;  // the reward is paid once a showing; the card closes behind its coins
+    float noThanksAlpha_ = 0;
 };
 
 }  // namespace lapmon

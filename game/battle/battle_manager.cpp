@@ -172,13 +172,18 @@ void BattleManager::ShowNames() {
     show(rivalMonster.get(), rivalSpriteImg.get(), rivalMNameText.get());
 }
 
+// Each side shows a level its body's stage can have, as the board and the top bar count levels:
+// a baby fought with an empty board is at its top level, never at an adult's.
 void BattleManager::FetchLevels() {
     KelmManager* manager = Manager();
     int highest = manager ? manager->FindHighestLevelMonster() : 0;
-    playerLevel_ = highest == 0 ? numbers.levelWithoutBoard : highest;
-    // The rival may be weaker, but never below the first level.
-    rivalLevel_ = std::max(
-        1, playerLevel_ + engine::Random::RangeInclusive(numbers.rivalLevelOffsetMin, numbers.rivalLevelOffsetMax));
+    auto within = [](int level, const BattleMonster* side) {
+        return side ? std::clamp(level, side->firstLevel, side->lastLevel) : std::max(1, level);
+    };
+    playerLevel_ = within(highest == 0 ? numbers.levelWithoutBoard : highest, playerMonster.get());
+    rivalLevel_ = within(
+        playerLevel_ + engine::Random::RangeInclusive(numbers.rivalLevelOffsetMin, numbers.rivalLevelOffsetMax),
+        rivalMonster.get());
     Texts::ShowNumber(playerLvlText.get(), playerLevel_);
     Texts::ShowNumber(rivalLvlText.get(), rivalLevel_);
 }
@@ -347,6 +352,10 @@ engine::Routine BattleManager::ShowResult(bool victory) {
     engine::Ref<engine::GameObject> card = manager ? manager->screens.resultCard : nullptr;
     if (!card) co_return;
     Texts::Show(manager->screens.resultText.get(), victory ? "battle.victory" : "battle.defeat");
+    if (const BattleMonster* winner = (victory ? playerMonster : rivalMonster).get()) {
+        if (auto* picture = manager->screens.resultPicture.get()) picture->SetSprite(winner->monsterSprite);
+        Texts::Show(manager->screens.resultWinnerText.get(), "battle.wins", {Texts::Current().Get(winner->monsterName)});
+    }
     result_ = victory ? "victory" : "defeat";
     card->SetActive(true);
     if (GameFeedback* answers = Answers()) answers->Result(victory, card->transform());
@@ -400,23 +409,27 @@ void BattleManager::Show(const engine::Ref<engine::GameObject>& object, bool sho
     if (auto* o = object.get()) o->SetActive(shown);
 }
 
+const GaugeBarController* BattleManager::Gauge() const {
+    if (!gaugeBar || gaugeBar->childCount() == 0) return nullptr;
+    return gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+}
+
+const char* BattleManager::Turn() const {
+    const bool rivalsTurn = rivalsTurnUI && rivalsTurnUI->activeSelf();
+    return battleEnded ? "none" : playersTurn ? "player" : rivalsTurn ? "rival" : "hit";
+}
+
 // Scripts aim their taps from the gauge's angle and read the outcome here.
 void BattleManager::AddToDump(nlohmann::json& state) const {
-    const GaugeBarController* gauge = nullptr;
-    if (gaugeBar && gaugeBar->childCount() > 0)
-        gauge = gaugeBar->GetChild(0)->gameObject().GetComponent<GaugeBarController>();
+    const GaugeBarController* gauge = Gauge();
     nlohmann::json lastHit = nullptr;
     if (!lastHit_.by.empty()) lastHit = {{"by", lastHit_.by}, {"kind", lastHit_.kind}, {"amount", lastHit_.amount}};
-    const bool rivalsTurn = rivalsTurnUI && rivalsTurnUI->activeSelf();
     state["battle"] = {
         {"running", running_},
         {"quick", wasAQuickie},
         {"player", SideDump(playerMonster.get(), playerLevel_, playerFill.get())},
         {"rival", SideDump(rivalMonster.get(), rivalLevel_, rivalFill.get())},
-        {"turn", battleEnded   ? "none"
-                 : playersTurn ? "player"
-                 : rivalsTurn  ? "rival"
-                               : "hit"},
+        {"turn", Turn()},
         {"gaugeAngle", gauge ? gauge->currentAngle : 0.0f},
         {"gaugeSwinging", gauge && gauge->isMoving},
         {"lastHit", lastHit},

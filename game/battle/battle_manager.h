@@ -18,6 +18,7 @@
 namespace lapmon {
 
 class BattleMonster;
+class GaugeBarController;
 
 // The turn-based battle between the line's monster and its rival: the gauge decides the player's
 // hits, a draw the rival's; a bar at zero ends it with a close-up on the winner.
@@ -50,6 +51,16 @@ public:
 
     void Start() override;
     void AddToDump(nlohmann::json& state) const override;
+    bool running() const { return running_; }
+    // Whose move it is: "none" once the battle ended, "player", "rival", or "hit" while one lands.
+    const char* Turn() const;
+    // The needle on the gauge, when the gauge has one.
+    const GaugeBarController* Gauge() const;
+    // Who struck last ("player" or "rival"; empty before the first hit) and with what kind of hit.
+    const std::string& lastHitBy() const { return lastHit_.by; }
+    const std::string& lastHitKind() const { return lastHit_.kind; }
+    // "player" or "rival" once decided; empty before.
+    const std::string& winner() const { return winner_; }
 
     void BattleTime(MonsterName pMonster, bool wasQuickie) override;
     void Hit(HitVal hitVal);

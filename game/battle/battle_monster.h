@@ -35,6 +35,8 @@ public:
     std::string highAttackStr;
     engine::Ref<engine::Transform> otherOne;
     MonsterName species = MonsterName::spark;  // the body it wears, shown in the dump
+    // The levels the body's stage spans, as the board counts them: its shown level keeps to them.
+    int firstLevel = 1, lastLevel = 1;
 
     void SetShinyData(bool isShiny);
     void SetOtherOne(engine::Transform& theOther) { otherOne = &theOther; }

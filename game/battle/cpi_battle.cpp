@@ -40,6 +40,7 @@ const char* Name(CameraState s) {
 // ---- start and frame
 
 void CPIBattle::Start() {
+    if (fireAttackFx) fireMouth_ = fireAttackFx->transform().position();
     InitUI();
     ResetEveryMaterial();
     if (playerObj && enemyObj) {

@@ -113,6 +113,7 @@ private:
     engine::Routine RunHome(engine::Tween drop, engine::Vec3 home);
 
     bool playersTurn_ = true;  // whose turn comes next while idle
+    engine::Vec3 fireMouth_;    // where the fire leaves the player, as the scene placed it
 };
 
 }  // namespace lapmon

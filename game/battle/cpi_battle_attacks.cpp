@@ -16,6 +16,8 @@ using engine::Vec3;
 constexpr Vec3 kUp{0, 1, 0};
 constexpr int kDigSpinFrames = 60;
 constexpr int kSpitBlobs = 3;
+constexpr float kFireShakeSeconds = 0.2f;
+constexpr float kFireLeavesAfterShake = 0.15f;
 
 float DeltaTime() { return engine::World::Current().time().deltaTime; }
 
@@ -133,7 +135,7 @@ engine::Routine CPIBattle::FireAttackSequence() {
 engine::Routine CPIBattle::BreatheFire(Tween arrival) {
     TweenEnd arrived = co_await arrival;
     if (arrived != TweenEnd::Completed) co_return;
-    Tween shake = Shake(0.2f, 0.7f, 9);
+    Tween shake = Shake(kFireShakeSeconds, 0.7f, 9);
     Tween turn = TurnFlat(*playerObj, enemyObj->position(), 0.1f);
     const float burnDelay = toEnemySpeed + 0.75f;
     TweenEnemyColor("_BaseColor", blossomBurnedColor, 0.1f).SetDelay(burnDelay).OnStart([this] {
@@ -146,8 +148,16 @@ engine::Routine CPIBattle::BreatheFire(Tween arrival) {
     if (turned == TweenEnd::Completed) CameraToEnemy(true, true, 0.75f);
     TweenEnd shaken = co_await shake;
     if (shaken != TweenEnd::Completed) co_return;
-    co_await engine::Wait(0.15f);
-    if (fireAttackFx) fireAttackFx->SetActive(true);
+    co_await engine::Wait(kFireLeavesAfterShake);
+    if (!fireAttackFx) co_return;
+    fireAttackFx->SetActive(true);
+    // The flame leaves the mouth and flies at the enemy, landing where it burns as the burn starts.
+    if (!fireAttackBurntFx) co_return;
+    Transform& flame = fireAttackFx->transform();
+    flame.SetPosition(fireMouth_);
+    engine::DOMove(flame, fireAttackBurntFx->transform().position(),
+                   burnDelay - kFireShakeSeconds - kFireLeavesAfterShake)
+        .SetOwner(*this);
 }
 
 engine::Routine CPIBattle::DigAttackSequence() {

@@ -17,7 +17,8 @@ class RunArea;
 
 // A moment of the board that the game answers with motion and sound; `at` is where in the world.
 struct BoardMoment {
-    enum class Kind { merge, level, lapPayout, doorPayout };
+    // `evolution`: a merge whose monster evolves; the two meet, and the evolution screen comes.
+    enum class Kind { merge, evolution, level, lapPayout, doorPayout };
     Kind kind = Kind::merge;
     int amount = 0;  // the level reached, the levels gained or the coins paid
     engine::Vec3 at;

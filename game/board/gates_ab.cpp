@@ -99,13 +99,16 @@ void GatesAB::Unlock() {
 bool GatesAB::Shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
 
 // A door: offered (standing, not yet owned), owned, and whether its gate pays.
+GatesAB::DoorState GatesAB::DoorOf(const engine::Ref<engine::GameObject>& look,
+                                   const engine::Ref<engine::GameObject>& gate, bool willShow) {
+    return {willShow && Shown(look), !willShow, Shown(gate)};
+}
+
 void GatesAB::AddToDump(nlohmann::json& state) const {
-    auto door = [](const engine::Ref<engine::GameObject>& look, const engine::Ref<engine::GameObject>& gate,
-                   bool willShow) {
-        return nlohmann::json{{"offered", willShow && Shown(look)}, {"owned", !willShow}, {"gate", Shown(gate)}};
+    auto door = [](const DoorState& seen) {
+        return nlohmann::json{{"offered", seen.offered}, {"owned", seen.owned}, {"gate", seen.gate}};
     };
-    state["doors"] = {{"door2", door(door2, door2Collision, d2willShow)},
-                      {"door3", door(door3, door3Collision, d3willShow)}};
+    state["doors"] = {{"door2", door(Door2())}, {"door3", door(Door3())}};
 }
 
 }  // namespace lapmon

@@ -30,8 +30,17 @@ public:
     void AddToDump(nlohmann::json& state) const override;
 
     void WatchForDoor();
+    // A door as a player sees it: its unlock offered, bought, and its gate standing on the track.
+    struct DoorState {
+        bool offered = false, owned = false, gate = false;
+        bool operator==(const DoorState&) const = default;
+    };
+    DoorState Door2() const { return DoorOf(door2, door2Collision, d2willShow); }
+    DoorState Door3() const { return DoorOf(door3, door3Collision, d3willShow); }
 
 private:
+    static DoorState DoorOf(const engine::Ref<engine::GameObject>& look, const engine::Ref<engine::GameObject>& gate,
+                            bool willShow);
     engine::Routine ShowOff();
     engine::Routine WaitForAd();
     bool MayOffer() const;

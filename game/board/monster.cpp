@@ -170,7 +170,11 @@ void Monster::Evolve(Tile& target) {
         board->SaveShinyEvo(shinyLeft);
         board->NextEvolutionStage(myMonsterSprite, next.myMonsterSprite, prename, nextname, next.monsterName);
     }
-    target.PlaceNewMonster(next, levelno + 1, shinyLeft);
+    Monster* evolved = target.PlaceNewMonster(next, levelno + 1, shinyLeft);
+    // Met as any merge: this monster's look closes on the one it became.
+    if (BoardHost* board = host.get(); board && evolved)
+        board->Answer({BoardMoment::Kind::evolution, evolved->levelno, target.transform().position(), &evolved->transform(),
+                       monsterForTile.get()});
     world().Destroy(&gameObject());
 }
 

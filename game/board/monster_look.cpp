@@ -35,12 +35,13 @@ constexpr float kRowGap = 0.5f;
 // Rows further apart than this share of a tile's depth leave room for the display on the edge.
 constexpr float kRowsApart = 0.5f;
 // Where the row in front stands close, its heads rise over this tile's front edge: the display
-// then lies at the monster's left, this share of the way to the tile's side and back edges.
-constexpr float kBesideFeetAcross = 0.6f, kBesideFeetForward = -0.7f;
-// A monster, wings and all, stands about this share of its height wide either side of its middle.
-constexpr float kHalfWidthPerHeight = 0.8f;
-// Over the head only where a monster of the row in front rises over the spot beside the feet.
-constexpr float kOverHead = 0.3f;
+// then lies beside the monster, this share of the way to the tile's side and back edges: at its
+// left, or at its right where a monster in front rises over the left.
+constexpr float kBesideFeetAcross = 0.6f, kBesideFeetForward = -0.52f;
+// On the front edge the badge keeps this far to the left of the feet, clear of the body.
+constexpr float kFrontEdgeAside = 0.15f;
+// A runner's display lies this far before its feet, on the lane's near half, whatever the tile's size.
+constexpr float kRunnerBadgeAhead = 0.38f;
 // Badges closer than this on the screen (canvas pixels: a badge and a margin) would stand over
 // each other; a runner then carries its badge just above the other one: a tile monster's, or a
 // runner's of a lower tile.
@@ -51,6 +52,9 @@ const engine::Color kBadgeTop{0.98f, 0.74f, 0.16f, 1};
 // The last level detail: a bright ring round the badge.
 const engine::Color kBadgeRing{1, 0.96f, 0.82f, 1};
 constexpr float kBadgeRingWidth = 6;
+// At the top the badge says a word: it grows leftwards into a pill that holds it, its right end
+// kept clear of the level bar.
+constexpr float kBadgeSide = 46, kTopBadgeWidth = 64;
 // Each head widget keeps the name it was built with and takes its owner's after an '@'.
 void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
@@ -81,15 +85,15 @@ void MonsterLook::NameAfter(const Tile& tile) {
 }
 
 // On the front edge of the tile where a tile stands behind or the row in front stands well apart,
-// else beside the feet: always on the monster's own tile, never over the track. A runner's lies before its feet, low, clear of the panels above
-// the track.
+// else beside the feet: always on the monster's own tile, never over the track, drawn over a
+// monster in front that hides both sides. A runner's lies just before its feet, on the lane.
 void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
     engine::Canvas* canvas = hud.get();
     if (!canvas) return;
     const Monster& m = *monster;
     if (m.monsterState == MonsterState::onArea) {
         // A runner turns with its lap; its badge keeps to the world's axes, as the camera sees them.
-        canvas->transform().SetPosition(m.transform().position() + FrontEdge(tile) +
+        canvas->transform().SetPosition(m.transform().position() + RunnerAhead() +
                                         engine::Vec3{0, RunnerBadgeLift(tile), 0});
         return;
     }
@@ -111,12 +115,13 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
         canvas->transform().SetLocalPosition(FrontEdge(tile));
         return;
     }
-    canvas->transform().SetLocalPosition(BesideFeet(tile));
-    if (HiddenByRowInFront(tile))
-        canvas->transform().SetLocalPosition({0, m.LookScale(true) * heightPerScale + kOverHead, 0});
+    canvas->transform().SetLocalPosition(BesideFeet(tile, 1));
+    if (!HiddenByRowInFront(tile)) return;
+    canvas->transform().SetLocalPosition(BesideFeet(tile, -1));
+    if (HiddenByRowInFront(tile)) canvas->transform().SetLocalPosition(BesideFeet(tile, 1));
 }
 
-// Whether the head of a monster on a tile in front rises over the display, as the camera sees it.
+// Whether a monster on a tile in front rises over the display, as the camera sees it.
 bool MonsterLook::HiddenByRowInFront(const Tile& tile) const {
     const engine::Camera* camera = engine::Camera::main();
     const auto* rect = hud->gameObject().GetComponent<engine::RectTransform>();
@@ -136,21 +141,22 @@ bool MonsterLook::HiddenByRowInFront(const Tile& tile) const {
         if (!there || !look || other->monsterState != MonsterState::onTile || there->transform().position().z > z - kRowGap ||
             !other->gameObject().activeInHierarchy())
             continue;
-        engine::Vec3 feet = other->transform().position();
-        engine::Vec3 head = view.WorldToScreenPoint(feet + engine::Vec3{0, other->LookScale(true) * look->heightPerScale, 0});
-        float halfWidth = (head.y - view.WorldToScreenPoint(feet).y) * kHalfWidthPerHeight;
-        if (head.y > y0 && head.x + halfWidth > x0 && head.x - halfWidth < x1) return true;
+        std::optional<engine::ScreenExtent> body = other->ExtentOnScreen(true);
+        if (body && body->max.y > y0 && body->max.x > x0 && body->min.x < x1) return true;
     }
     return false;
 }
 
-engine::Vec3 MonsterLook::BesideFeet(const Tile& tile) const {
+// `side` 1 at the monster's left, -1 at its right.
+engine::Vec3 MonsterLook::BesideFeet(const Tile& tile, float side) const {
     engine::Vec3 scale = tile.transform().lossyScale();
-    return {-sideEdge * scale.x * kBesideFeetAcross, 0.03f, -frontEdge * scale.z * kBesideFeetForward};
+    return {-side * sideEdge * scale.x * kBesideFeetAcross, 0.03f, -frontEdge * scale.z * kBesideFeetForward};
 }
 
+engine::Vec3 MonsterLook::RunnerAhead() const { return {0, 0.03f, -kRunnerBadgeAhead}; }
+
 engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
-    return {0, 0.03f, -frontEdge * tile.transform().lossyScale().z};
+    return {-kFrontEdgeAside, 0.03f, -frontEdge * tile.transform().lossyScale().z};
 }
 
 namespace {
@@ -173,8 +179,7 @@ float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
     if (!camera) return 0;
     const engine::Camera::ScreenView view = camera->View();
     const Monster* self = monster.get();
-    engine::Vec3 edge = FrontEdge(tile);
-    engine::Vec3 base = self->transform().position() + edge;
+    engine::Vec3 base = self->transform().position() + RunnerAhead();
     engine::Vec3 at = view.WorldToScreenPoint(base);
     float rise = 0;  // canvas pixels
     // The world's list read in place: this runs for every runner every frame. A rise over one
@@ -249,13 +254,25 @@ void MonsterLook::ShowBadge() {
     if (!badge) return;
     int span = std::max(1, m.evolutionLevel - m.startingLevel);
     float t = std::clamp(static_cast<float>(m.levelno - m.startingLevel) / static_cast<float>(span), 0.0f, 1.0f);
-    badge->SetColor(m.levelno >= m.evolutionLevel ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
+    bool top = m.levelno >= m.evolutionLevel;
+    badge->SetColor(top ? kBadgeTop : engine::Color::Lerp(kBadgeLow, kBadgeHigh, t));
+    FitBadge(top ? kTopBadgeWidth : kBadgeSide);
     bool ringed = m.Details() >= static_cast<int>(kLevelDetails);
     if (ringed == (badge->frame().borderWidth > 0)) return;
     engine::Frame frame = badge->frame();
     frame.border = kBadgeRing;
     frame.borderWidth = ringed ? kBadgeRingWidth : 0;
     badge->SetFrame(frame);
+}
+
+void MonsterLook::FitBadge(float width) {
+    engine::RectTransform* badge = levelBadge ? levelBadge->rectTransform() : nullptr;
+    if (!badge || badge->sizeDelta().x == width) return;
+    float right = badge->anchoredPosition().x + badge->sizeDelta().x / 2;
+    badge->SetSizeDelta({width, badge->sizeDelta().y});
+    badge->SetAnchoredPosition({right - width / 2, badge->anchoredPosition().y});
+    if (engine::Text* label = monster ? monster->levelText.get() : nullptr)
+        label->rectTransform()->SetAnchoredPosition(badge->anchoredPosition());
 }
 
 void MonsterLook::ShakeRefusal() {

@@ -22,14 +22,14 @@ class Tile;
 // colour rises with the level within the stage, gold at the top level; a shake when a drop is
 // refused. The head display lies on the monster's own tile: on its front edge where another tile
 // stands behind or the row in front stands well apart, else beside the feet, so that it never
-// covers a neighbour or the track. Merges and level-ups are answered by the game.
+// covers a neighbour or the track; a runner's rides on the lane before its feet. Merges and
+// level-ups are answered by the game.
 class MonsterLook : public engine::ComponentOf<MonsterLook> {
 public:
     engine::Ref<Monster> monster;
     engine::Ref<engine::GameObject> dragShadow;
     engine::Ref<engine::Canvas> hud;
     engine::Ref<engine::Image> levelBadge;
-    float heightPerScale = 10;  // how tall the tile look stands per unit of its scale
     float frontEdge = 0.5f;     // from the middle of a tile of scale 1 to its front edge
     float sideEdge = 0.5f;      // from the middle of a tile of scale 1 to its side edge
 
@@ -51,9 +51,11 @@ private:
     void SetGlowing(bool glowing);
     bool MatchesDragged() const;
     void ShowBadge();
+    void FitBadge(float width);
     void PlaceHeadDisplay(const Tile& tile);
     engine::Vec3 FrontEdge(const Tile& tile) const;
-    engine::Vec3 BesideFeet(const Tile& tile) const;
+    engine::Vec3 BesideFeet(const Tile& tile, float side) const;
+    engine::Vec3 RunnerAhead() const;
     bool HiddenByRowInFront(const Tile& tile) const;
     float RunnerBadgeLift(const Tile& tile) const;
 

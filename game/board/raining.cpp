@@ -109,9 +109,14 @@ void Raining::ShowSunshine() {
 
 // The panel as the player sees it, whether it is sliding in, the weather and the loop heard (none
 // while the sound is off).
+bool Raining::PanelVisible() const {
+    const engine::CanvasGroup* panel = Panel();
+    return gameObject().activeInHierarchy() && panel && panel->alpha() > 0;
+}
+
 void Raining::AddToDump(nlohmann::json& state) const {
     const engine::CanvasGroup* panel = Panel();
-    bool visible = gameObject().activeInHierarchy() && panel && panel->alpha() > 0;
+    bool visible = PanelVisible();
     nlohmann::json music = nullptr;
     for (const auto& loop : {rainMusic, sunnyMusic}) {
         const engine::AudioSource* source = loop ? loop->GetComponent<engine::AudioSource>() : nullptr;
@@ -119,7 +124,7 @@ void Raining::AddToDump(nlohmann::json& state) const {
     }
     state["rainOffer"] = {{"visible", visible},
                           {"interactable", visible && panel->interactable()},
-                          {"sliding", slide_.IsActive()},
+                          {"sliding", Sliding()},
                           {"sunny", sunny_},
                           {"music", music}};
 }

@@ -36,6 +36,9 @@ public:
     void HideIt();
     void WatchingAdNow();
     bool Sunny() const { return sunny_; }
+    // The offer shows on the board, and is still sliding in or out.
+    bool PanelVisible() const;
+    bool Sliding() const { return slide_.IsActive(); }
 
 private:
     engine::Routine WaitForAd();

@@ -108,14 +108,18 @@ engine::Routine RunArea::RemoveLater(engine::Ref<engine::GameObject> copy) {
 }
 
 // The runners in board order: tile, how far round the lap, payouts left before sleep.
-void RunArea::AddToDump(nlohmann::json& state) const {
+std::vector<const Monster*> RunArea::RunnersByTile() const {
     std::vector<const Monster*> runners;
     for (const Monster* monster : world().FindObjectsOfType<Monster>())
         if (monster->monsterState == MonsterState::onArea && monster->myTile) runners.push_back(monster);
     std::sort(runners.begin(), runners.end(),
               [](const Monster* a, const Monster* b) { return a->myTile->tileID < b->myTile->tileID; });
+    return runners;
+}
+
+void RunArea::AddToDump(nlohmann::json& state) const {
     nlohmann::json list = nlohmann::json::array();
-    for (const Monster* monster : runners)
+    for (const Monster* monster : RunnersByTile())
         list.push_back({{"tile", monster->myTile->tileID},
                         {"lapProgress", monster->LapProgress()},
                         {"exhaustRemaining", monster->exhaustRemaining},

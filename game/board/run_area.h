@@ -41,6 +41,8 @@ public:
     float LapSeconds(int level) const;
     int RunnerCount() const { return currentRunnerCount; }
     int RunnerLimit() const { return runnerCountMax; }
+    // The active monsters out on the track, by their tiles.
+    std::vector<const Monster*> RunnersByTile() const;
 
 private:
     engine::Routine GlideToStart(engine::Ref<Monster> monster);

@@ -45,13 +45,13 @@ public:
     bool OfferOpen() const;
     // The offer's monster: the one offered, or the one now on the tile it was last seen on.
     Monster* OfferedMonster() const;
+    int Price() const;
 
 private:
     bool Open();
     engine::Routine ShinyUIHandler();
     engine::Routine WaitForVideo();
     void MakeOfferedShiny();
-    int Price() const;
     void ShowShowcase(int catalogueIndex);
 
     engine::Ref<Tile> offerTile;

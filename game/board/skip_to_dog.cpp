@@ -73,8 +73,7 @@ engine::Routine SkipToDog::WaitForAd() {
 }
 
 void SkipToDog::AddToDump(nlohmann::json& state) const {
-    const engine::GameObject* panel = containerParent.get();
-    state["skipOffer"] = {{"visible", panel && panel->activeInHierarchy()}, {"sliding", slide_.IsActive()}};
+    state["skipOffer"] = {{"visible", PanelVisible()}, {"sliding", Sliding()}};
 }
 
 }  // namespace lapmon

@@ -30,6 +30,9 @@ public:
     void BringIt();
     void ShutItDown();
     void WatchingAdNow();
+    // The offer shows on the board, and is still sliding in or out.
+    bool PanelVisible() const { return containerParent && containerParent->activeInHierarchy(); }
+    bool Sliding() const { return slide_.IsActive(); }
 
 private:
     engine::Routine WaitForAd();

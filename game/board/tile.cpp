@@ -117,7 +117,7 @@ void Tile::SetCardLevel(int level) {
     if (level == monster->evolutionLevel)
         Texts::Show(label, "board.maxLevel");
     else
-        Texts::Show(label, "board.level", {Texts::Current().Number(level)});
+        Texts::Show(label, "common.level", {Texts::Current().Number(level)});
 }
 
 }  // namespace lapmon

@@ -90,13 +90,12 @@ namespace {
 
 nlohmann::json MonsterEntry(const Monster* monster) {
     if (!monster) return nullptr;
-    const engine::CanvasGroup* sleep = monster->sleepCanvas.get();
     return {{"species", ToString(monster->monsterName)},
             {"level", monster->levelno},
             {"shiny", monster->shinyLeft},
             {"state", static_cast<int>(monster->monsterState)},
             {"exhaustRemaining", monster->exhaustRemaining},
-            {"asleep", sleep && sleep->alpha() == 1},
+            {"asleep", monster->Asleep()},
             {"scale", monster->ModelScale()},
             {"screen", monster->ScreenBox(monster->monsterState != MonsterState::onArea)}};
 }

@@ -281,11 +281,16 @@ engine::Routine TutorialManager::LoopHand(int n, std::function<engine::Transform
 
 // The step the sequence waits at (0 when it is not running), the opening the overlay leaves, the
 // text and hand shown, the runner it follows and whether the finish line shows.
+std::optional<int> TutorialManager::RunnerTile() const {
+    const Monster* runner = runner_.get();
+    const Tile* tile = runner ? runner->myTile.get() : nullptr;
+    return tile ? std::optional<int>(tile->tileID) : std::nullopt;
+}
+
 void TutorialManager::AddToDump(nlohmann::json& state) const {
     const engine::RectTransform* overlay = blackOut.get();
     const engine::Transform* opening = overlay ? overlay->transform().parent() : nullptr;
-    const Monster* runner = runner_.get();
-    const Tile* runnerTile = runner ? runner->myTile.get() : nullptr;
+    const std::optional<int> runnerTile = RunnerTile();
     state["tutorial"] = {
         {"running", tuton},
         {"step", step_},
@@ -293,7 +298,7 @@ void TutorialManager::AddToDump(nlohmann::json& state) const {
         {"opening", opening ? nlohmann::json(opening->gameObject().name()) : nlohmann::json(nullptr)},
         {"text", text_},
         {"hand", hand_},
-        {"runnerTile", runnerTile ? nlohmann::json(runnerTile->tileID) : nlohmann::json(nullptr)},
+        {"runnerTile", runnerTile ? nlohmann::json(*runnerTile) : nlohmann::json(nullptr)},
         {"finishLine", finishLine && finishLine->activeInHierarchy()},
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -46,6 +47,8 @@ public:
     void AddToDump(nlohmann::json& state) const override;
 
     void CheckTutorial();
+    // The tile of the monster whose run the tutorial follows, while it follows one.
+    std::optional<int> RunnerTile() const;
     void StepTextOpen(int n);
     void HandOpen(int n);
     static engine::Vec3 FlattenPos(engine::Vec3 actual);

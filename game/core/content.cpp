@@ -62,6 +62,7 @@ SpeciesArt ReadArt(const JsonValue& node) {
     art.horns = node["horns"].Int(0, 4);
     art.wings = node["wings"].Int(0, 4);
     art.spikes = node["spikes"].Int(0, 6);
+    if (std::optional<JsonValue> stripes = node.Find("stripes")) art.stripes = stripes->Int(0, 4);
     art.tail = node["tail"].Choice(kTailKinds);
     art.eyes = node["eyes"].Choice(kEyeKinds);
     return art;
@@ -151,6 +152,20 @@ std::array<SpeciesData, kCatalogueSize> ReadSpeciesFile(const JsonValue& root, c
         species[i] = ReadSpecies(nodes[i], static_cast<int>(i), tuning.payoutLevelCap);
     CheckLines(nodes, species, tuning);
     return species;
+}
+
+// Optional: a name a species has already would give one picture two looks.
+std::map<std::string, SpeciesArt, std::less<>> ReadCreatures(const JsonValue& root,
+                                                             const std::array<SpeciesData, kCatalogueSize>& species) {
+    std::map<std::string, SpeciesArt, std::less<>> creatures;
+    std::optional<JsonValue> node = root.Find("creatures");
+    if (!node) return creatures;
+    for (const std::string& name : node->Keys()) {
+        for (const SpeciesData& s : species)
+            if (s.name == name) (*node)[name].Fail("a species is called " + Quoted(name) + " already");
+        creatures[name] = ReadArt((*node)[name]);
+    }
+    return creatures;
 }
 
 // ---- scenes.json
@@ -448,6 +463,7 @@ PickerTuning ReadPicker(const JsonValue& n) {
     CheckNotBelow(n, "tiltFactorMin", p.tiltFactorMin, "tiltFactorMax", p.tiltFactorMax);
     p.torqueDrawMax = n["torqueDrawMax"].Int(0, 100000);
     p.torquePerDraw = n["torquePerDraw"].Float(0, 1000);
+    p.resultSeconds = n["resultSeconds"].Float(0, 10);
     p.panelDelay = n["panelDelay"].Float(0, 60);
     p.pickDelay = n["pickDelay"].Float(0, 60);
     p.actionDelay = n["actionDelay"].Float(0, 60);
@@ -558,6 +574,13 @@ const SceneCatalogue* Content::FindScene(std::string_view sceneName) const {
     return nullptr;
 }
 
+const SpeciesArt* Content::FindArt(std::string_view name) const {
+    for (const SpeciesData& s : species)
+        if (s.name == name) return &s.art;
+    auto other = creatures.find(name);
+    return other == creatures.end() ? nullptr : &other->second;
+}
+
 Content LoadContent(const std::string& folder) {
     const std::filesystem::path dir(folder);
     Content content;
@@ -566,6 +589,7 @@ Content LoadContent(const std::string& folder) {
 
     const JsonDocument species = JsonDocument::Read((dir / "monsters.json").string());
     content.species = ReadSpeciesFile(species.root(), content.tuning.monster);
+    content.creatures = ReadCreatures(species.root(), content.species);
 
     const JsonDocument scenes = JsonDocument::Read((dir / "scenes.json").string());
     for (std::size_t i = 0; i < kStarterSceneNames.size(); ++i)

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,7 @@ struct SpeciesArt {
     int horns = 0;
     int wings = 0;
     int spikes = 0;  // along the back
+    int stripes = 0;  // dark bands round the body, in the accent colour
     TailKind tail = TailKind::none;
     EyeKind eyes = EyeKind::round;
 };
@@ -227,6 +230,7 @@ struct PickerTuning {
     float tiltFactorMin = 0, tiltFactorMax = 0;
     int torqueDrawMax = 0;
     float torquePerDraw = 0;
+    float resultSeconds = 0;   // the dice at rest shows the face that came up, turned to the player
     float panelDelay = 0;      // from the starter's arrival to the selection panel
     float pickDelay = 0;       // from the panel to the pick button taking presses
     float actionDelay = 0;     // from the pick to the bee's flight
@@ -304,6 +308,9 @@ struct Tuning {
 
 struct Content {
     std::array<SpeciesData, kCatalogueSize> species;  // by species value
+    // Creatures of the same model that are no species: the picker's bee. Their pictures are
+    // painted from them like a species' ("monster/bee/full").
+    std::map<std::string, SpeciesArt, std::less<>> creatures;
     std::array<SceneCatalogue, kStarterSceneNames.size()> scenes;
     BattleTemplates battles;
     IntroDatas intros;
@@ -311,6 +318,8 @@ struct Content {
 
     // The catalogue of a game scene, or nullptr for a scene without one.
     const SceneCatalogue* FindScene(std::string_view sceneName) const;
+    // The art of a species or of another creature, or nullptr for an unknown name.
+    const SpeciesArt* FindArt(std::string_view name) const;
 };
 
 // Reads monsters.json, scenes.json, battles.json, intros.json and tuning.json from the folder and checks them; throws

@@ -67,8 +67,7 @@ void StarterIntroManager::ShowPart(const engine::Component* part, bool shown) {
 
 // The species introduced and the page on show, counted from 1 (0 while the picture shows alone).
 void StarterIntroManager::AddToDump(nlohmann::json& state) const {
-    const bool shown = starterUI && starterUI->activeSelf();
-    state["intro"] = {{"shown", shown},
+    state["intro"] = {{"shown", CardOn()},
                       {"species", species_.empty() ? nlohmann::json(nullptr) : nlohmann::json(species_)},
                       {"page", page_ + 1},
                       {"pages", myData.infoTXT.size()}};

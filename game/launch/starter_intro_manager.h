@@ -28,6 +28,8 @@ public:
 
     void IntroTime(MonsterName monsterName) override;
     bool IntroOnShow() const override;
+    // The introduction's card is switched on (its parent may still hide it).
+    bool CardOn() const { return starterUI && starterUI->activeSelf(); }
     void AddToDump(nlohmann::json& state) const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "game/launch/starter_picker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -30,6 +31,10 @@ constexpr float kCameraLevelSeconds = 0.1f;
 constexpr float kDiceGrowSeconds = 0.5f;
 constexpr float kThrowDelay = 0.1f;
 constexpr float kLookAtDiceSeconds = 0.5f;
+// The face that came up turns this share of the way to the camera, to be read and still look a dice.
+constexpr float kResultTurnShare = 0.7f;
+constexpr float kResultTurnSeconds = 0.25f;
+constexpr float kResultGrowth = 1.5f;  // and grows, to be read from afar
 constexpr float kDiceShrinkSeconds = 0.3f;
 constexpr float kStarterGrowDelay = 0.2f;
 constexpr float kStarterGrowSeconds = 0.5f;
@@ -141,15 +146,44 @@ void StarterPicker::Throw() {
 }
 
 // The face is read in the physics step that stops the dice, before this check sees it at rest.
+// The face that came up turns to the player for a moment before the starter takes its place.
 engine::Routine StarterPicker::WaitForRest() {
     co_await engine::Until([this] { return DiceVel() == 0; });
     engine::Transform* d = dice.get();
     engine::RigidBody* body = diceRB.get();
     if (!d || !body) co_return;
-    if (engine::Transform* camera = kamera.get()) engine::DOLookAt(*camera, d->position(), kLookAtDiceSeconds);
     body->isKinematic = true;
+    if (engine::Transform* camera = kamera.get()) {
+        engine::DOLookAt(*camera, d->position(), kLookAtDiceSeconds);
+        TurnResultTo(camera->position());
+    }
+    co_await engine::Wait(tuning.resultSeconds);
+    d = dice.get();
+    if (!d) co_return;
     engine::DOScale(*d, 0, kDiceShrinkSeconds).SetEase(Ease::InCirc);
     SpawnStarter();
+}
+
+// The upper face, the one read, tilts towards the eye with its picture upright.
+void StarterPicker::TurnResultTo(Vec3 eye) {
+    engine::Transform& d = *dice;
+    const engine::Transform* top = nullptr;
+    float highest = -2;
+    for (const engine::Ref<engine::Transform>& picture : facePictures)
+        if (const engine::Transform* p = picture.get()) {
+            float up = (p->rotation() * Vec3{0, 0, -1}).y;
+            if (up > highest) highest = up, top = p;
+        }
+    const Vec3 up{0, 1, 0}, toEye = (eye - d.position()).Normalized();
+    const Vec3 axis = Vec3::Cross(up, toEye);
+    if (!top || axis.Length() < 1e-4f) return;
+    float degrees = std::acos(std::clamp(Vec3::Dot(up, toEye), -1.0f, 1.0f)) * engine::kRadToDeg * kResultTurnShare;
+    Vec3 facing = engine::Quat::AngleAxis(degrees, axis.Normalized()) * up;
+    // From the picture's frame now to the one wanted: out along `facing`, its top as high as it goes.
+    engine::Quat now = top->rotation() * engine::Quat::AngleAxis(180, {0, 1, 0});
+    engine::Quat wanted = engine::Quat::LookRotation(facing, up);
+    engine::DORotateQuaternion(d, wanted * now.Inverse() * d.rotation(), kResultTurnSeconds).SetEase(Ease::OutQuad);
+    engine::DOScale(d, kResultGrowth, kResultTurnSeconds).SetEase(Ease::OutQuad);
 }
 
 void StarterPicker::SpawnStarter() {

@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::Transform> kameraFightPoint;
     engine::Ref<engine::Image> beeSprite;
     engine::Ref<engine::RigidBody> diceRB;
+    // The starters' pictures on the dice's faces, each facing out along its own -z, upright along +y.
+    std::vector<engine::Ref<engine::Transform>> facePictures;
     engine::Vec3 targetVelocity;
     engine::Color fadedColor;
     std::vector<engine::Ref<engine::Transform>> starters;  // spark, wolpupy, cheeck
@@ -63,6 +65,7 @@ public:
 
 private:
     void RollTheDice();
+    void TurnResultTo(engine::Vec3 eye);
     void SpawnStarter();
     void Fight();
     void ReRollRewarded();

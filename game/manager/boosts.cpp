@@ -131,19 +131,21 @@ void KelmManager::SpeedUpButtonHandler(int rc, int rcmax) {
     HandleSpeedUpIcons();
 }
 
-// The price tag while the coins pay for it, the advert mark while they do not, neither while
-// nothing runs or a speed-up is on.
+// The advert mark while the button can be used and the coins do not pay for it, the price tag
+// otherwise (on a button that cannot be used too, so that it still says what it costs); neither
+// while a speed-up is on, whose countdown stands in their place.
 void KelmManager::HandleSpeedUpIcons() {
     engine::Button* button = SpeedUpButton();
-    bool offered = button && button->IsInteractable() && world().time().timeScale == 1;
-    bool canPay = coin >= SpeedUpPrice();
+    bool running = world().time().timeScale != 1;
+    bool offered = button && button->IsInteractable() && !running;
+    bool byAdvert = offered && coin < SpeedUpPrice();
     engine::Text* price = boosts.coinForSpeedUpText.get();
-    ScaleIcon(price ? price->transform().parent() : nullptr, offered && canPay ? 1 : 0);
+    ScaleIcon(price ? price->transform().parent() : nullptr, !running && !byAdvert ? 1 : 0);
     engine::Transform* mark =
         button && button->transform().childCount() > 1 ? button->transform().GetChild(1) : nullptr;
-    ScaleIcon(mark, offered && !canPay ? 1 : 0);
+    ScaleIcon(mark, byAdvert ? 1 : 0);
     if (engine::Image* face = boosts.speedUpFace.get())
-        face->SetColor(offered && !canPay ? boosts.speedUpAdvertColor : boosts.speedUpPriceColor);
+        face->SetColor(byAdvert ? boosts.speedUpAdvertColor : boosts.speedUpPriceColor);
 }
 
 void KelmManager::PointOutThereIsNoRunnerSpaceLeft() {

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
 #include "engine/ui/feedback_layer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -37,7 +38,6 @@ constexpr float kPurseLineSeconds = 3;
 constexpr float kMeetShrink = 0.35f;  // the merged-in model shrinks by this share as it is taken in
 // The camera's shake is given in canvas pixels; this many world units make one in the battle view.
 constexpr float kShakeUnitsPerPixel = 0.0065f;
-const engine::Color kCantAfford{1, 0.42f, 0.38f, 1}, kAffordable{1, 1, 1, 1};
 
 engine::Color Paint(Rgb c, float alpha = 1) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha}; }
 
@@ -76,8 +76,10 @@ void GameFeedback::Update() {
         std::int64_t target = static_cast<std::int64_t>(m->coin) - owed_;
         if (shown->target() != target) shown->RollTo(target, tuning.counterRollSeconds);
     }
+    // Short of coins, the buy button takes the kit's look of one that cannot be used; a press on
+    // it still says why.
     if (engine::Text* price = m->spawn.coinPerSpawnText.get())
-        price->SetColor(m->coin >= m->coinPerSpawn ? kAffordable : kCantAfford);
+        if (auto* button = price->GetComponentInParent<engine::Button>()) button->SetAvailable(m->coin >= m->coinPerSpawn);
     ShowRunnerBadges();
 }
 
@@ -160,7 +162,8 @@ void GameFeedback::Purchase(int price, engine::Transform* bought) {
 
 void GameFeedback::Board(const BoardMoment& moment) {
     switch (moment.kind) {
-        case BoardMoment::Kind::merge: return Merge(moment);
+        case BoardMoment::Kind::merge:
+        case BoardMoment::Kind::evolution: return Merge(moment);
         case BoardMoment::Kind::level:
             if (std::optional<engine::Vec2> at = OnCanvas(moment.at + engine::Vec3{0, kRunnerHead, 0}))
                 FloatNumber("level", "+" + std::to_string(moment.amount), *at + engine::Vec2{0, kBadgeAbove}, tuning.good);
@@ -185,7 +188,7 @@ void GameFeedback::Payout(const BoardMoment& moment) {
 void GameFeedback::Merge(const BoardMoment& moment) {
     engine::GameObject* partner = MeetingModel(moment);
     if (partner) Sound("meet");
-    StartRoutine(MeetThenPop(partner, moment.merged));
+    StartRoutine(MeetThenPop(partner, moment.merged, moment.kind == BoardMoment::Kind::merge));
 }
 
 engine::GameObject* GameFeedback::MeetingModel(const BoardMoment& moment) {
@@ -198,7 +201,8 @@ engine::GameObject* GameFeedback::MeetingModel(const BoardMoment& moment) {
 }
 
 // The partner closes on the merged monster wherever it glides; either may go on the way.
-engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged) {
+engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged,
+                                          bool pops) {
     if (partner && merged) {
         engine::Vec3 from = partner->transform().position(), size = partner->transform().localScale();
         engine::Tween meet = engine::DOFloat([] { return 0.0f; },
@@ -216,11 +220,31 @@ engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partne
         Track("meet", partner->transform(), meet);
         co_await meet;
     }
+    if (!pops) co_return;
     engine::FeedbackLayer* l = layer.get();
     const Monster* monster = merged ? merged->gameObject().GetComponent<Monster>() : nullptr;
     std::optional<engine::ScreenExtent> extent = monster ? monster->ExtentOnScreen(true) : std::nullopt;
     if (!l || !extent) co_return;
     engine::Rect body = l->CanvasRectOf(*extent);
+    Sparkle(body);
+    // Its lower edge on the head, so that it rises clear of the face.
+    float overHead = body.y + body.height + static_cast<float>(tuning.floatFontSize) * kTextHalfHeight;
+    FloatNumber("merge", "+1", {body.center().x, overHead}, tuning.good, tuning.mergePop);
+    if (merged) Track("pop", *merged, engine::FeedbackLayer::Pop(*merged, tuning.mergePop, tuning.mergePopSeconds));
+    Sound("pop");
+}
+
+// The screen's picture takes the merge's pop, flash and stars; the level is the screen's to say.
+void GameFeedback::PopIn(engine::RectTransform& picture) {
+    Sparkle(picture.WorldRect());
+    Track("pop", picture.transform(), engine::FeedbackLayer::Pop(picture.transform(), tuning.mergePop, tuning.mergePopSeconds),
+          true);
+    Sound("pop");
+}
+
+void GameFeedback::Sparkle(engine::Rect body) {
+    engine::FeedbackLayer* l = layer.get();
+    if (!l) return;
     engine::Vec2 middle = body.center();
     float glow = std::max(body.width, body.height) * kGlowPerBody;
     l->Flash("flash", {middle.x - glow / 2, middle.y - glow / 2, glow, glow}, Paint(tuning.light, tuning.flashAlpha),
@@ -228,16 +252,11 @@ engine::Routine GameFeedback::MeetThenPop(engine::Ref<engine::GameObject> partne
     engine::FeedbackLayer::BurstStyle stars{"star", Paint(tuning.coin), tuning.coinSize * 0.7f, glow * 0.6f,
                                             tuning.mergePopSeconds * 2};
     l->Burst("star", middle, tuning.mergeStars, stars);
-    // Its lower edge on the head, so that it rises clear of the face.
-    float overHead = body.y + body.height + static_cast<float>(tuning.floatFontSize) * kTextHalfHeight;
-    FloatNumber("merge", "+1", {middle.x, overHead}, tuning.good, tuning.mergePop);
-    if (merged) Track("pop", *merged, engine::FeedbackLayer::Pop(*merged, tuning.mergePop, tuning.mergePopSeconds));
-    Sound("pop");
 }
 
-void GameFeedback::Track(const char* kind, engine::Transform& model, engine::Tween tween) {
+void GameFeedback::Track(const char* kind, engine::Transform& model, engine::Tween tween, bool onCanvas) {
     std::erase_if(motions_, [](const ModelMotion& motion) { return !motion.model || !motion.tween.IsActive(); });
-    motions_.push_back({kind, &model, std::move(tween)});
+    motions_.push_back({kind, &model, std::move(tween), onCanvas});
 }
 
 void GameFeedback::Reward(int amount, bool doubled, engine::Vec2 from) {
@@ -372,7 +391,10 @@ void GameFeedback::AddToDump(nlohmann::json& state) const {
     // The models in motion, where they show now; a pop says how large it still is.
     for (const ModelMotion& motion : motions_) {
         const engine::Transform* model = motion.model.get();
-        std::optional<engine::Vec2> at = model && motion.tween.IsActive() ? OnCanvas(model->position()) : std::nullopt;
+        std::optional<engine::Vec2> at;
+        if (model && motion.tween.IsActive())
+            at = motion.onCanvas ? model->gameObject().GetComponent<engine::RectTransform>()->WorldRect().center()
+                                 : OnCanvas(model->position());
         if (!at) continue;
         items.push_back({{"kind", motion.kind}, {"text", ""}, {"at", {at->x, at->y}}});
         if (std::string_view(motion.kind) == "pop") items.back()["scale"] = model->localScale().y;

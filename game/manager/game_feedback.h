@@ -8,13 +8,13 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
 #include "game/board/board_host.h"
 #include "game/core/content.h"
 
 namespace engine {
 class FeedbackLayer;
 class Image;
-class RectTransform;
 class RollingNumber;
 class Transform;
 }  // namespace engine
@@ -55,6 +55,8 @@ public:
     void Damage(float share, Band band, engine::Vec3 fighter, bool felt = false);
     void Heal(float share, engine::Vec3 fighter);
     void Verdict(Band band, engine::Vec3 fighter);
+    // The evolution screen has come over a merge: its picture of the monster pops in.
+    void PopIn(engine::RectTransform& picture);
     // The battle's result card has come up.
     void Result(bool victory, engine::Transform& card);
     void Rematch();
@@ -70,6 +72,7 @@ private:
         const char* kind;
         engine::Ref<engine::Transform> model;
         engine::Tween tween;
+        bool onCanvas = false;  // a widget's, not a model's
     };
 
     engine::Vec2 CounterPoint() const;
@@ -81,9 +84,12 @@ private:
     void Merge(const BoardMoment& moment);
     // The merged-in monster's model, copied to stay for the meet after its monster has gone.
     engine::GameObject* MeetingModel(const BoardMoment& moment);
-    // The two move together, then the flash, the stars, the "+1" and the merged one's pop.
-    engine::Routine MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged);
-    void Track(const char* kind, engine::Transform& model, engine::Tween tween);
+    // The two move together, then (`pops`) the flash, the stars, the "+1" and the merged one's pop.
+    engine::Routine MeetThenPop(engine::Ref<engine::GameObject> partner, engine::Ref<engine::Transform> merged,
+                                bool pops);
+    // A merge's flash and stars over `body`, in canvas pixels.
+    void Sparkle(engine::Rect body);
+    void Track(const char* kind, engine::Transform& model, engine::Tween tween, bool onCanvas = false);
     void FloatNumber(const std::string& kind, const std::string& text, engine::Vec2 at, Rgb colour, float pop = 1);
     void SayUnderCounter(const std::string& text);
     void Sound(const char* clip) const;

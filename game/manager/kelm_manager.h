@@ -188,6 +188,10 @@ public:
     bool IsPlayerSample(const std::string& name) const override;
     bool RewardedAdReady() const override;
     engine::Pending<bool> ShowRewarded() override;
+    // The evolution screen is switched on, and its text; the completed line's panel shows.
+    bool EvolutionShown() const;
+    std::string EvolutionText() const;
+    bool LineCompleteShown() const;
 
 private:
     // A refusal popup under the spawn button, and its sequence that a repeated press replaces.
@@ -243,6 +247,7 @@ private:
     engine::Routine WaitUntilClickToCloseEvoUI(MonsterName monster);
     void AddProgressionToDump(nlohmann::json& state) const;
     engine::RoutineHandle evolutionRun_;
+    bool evolutionComing_ = false;  // the merge's meet plays before its evolution screen shows
     bool lineBattlePending_ = false;
 
     // boosts.cpp

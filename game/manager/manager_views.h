@@ -58,6 +58,8 @@ struct ScreensView {
     engine::Ref<engine::Image> lineCompletePicture;
     engine::Ref<engine::GameObject> resultCard;  // "Victory!" or "Defeat" over the battle
     engine::Ref<engine::Text> resultText;
+    engine::Ref<engine::Image> resultPicture;  // the winner, and its name under the word
+    engine::Ref<engine::Text> resultWinnerText;
 };
 
 // The top info bar: the line's three stages and the progress between them.

@@ -97,6 +97,7 @@ void KelmManager::NextEvolutionStage(const std::string& pre, const std::string& 
     if (world().time().timeScale != 1) EndSpeedUp();
     MData::Save(kword::evolutionLine, std::max(LineIndex(), FindIndexOfName(evoName)));
     StopRoutine(evolutionRun_);
+    evolutionComing_ = true;
     evolutionRun_ = StartRoutine(EvolutionSequence({pre, next, prename, nextname, evoName}));
 }
 
@@ -104,9 +105,13 @@ void KelmManager::SetEvolutionText(const std::string& key, std::vector<std::stri
     Texts::Show(evolution.evolutionText.get(), key, std::move(names));
 }
 
-// The old picture whitens and pulses, the new one grows out of white, pulses and shows its
-// colours; the congratulation waits for the tap that starts the battle.
+// Once the merged monsters have met on the board, the old picture whitens and pulses, the new one
+// grows out of white, pulses and shows its colours; the congratulation waits for the tap that
+// starts the battle.
 engine::Routine KelmManager::EvolutionSequence(EvolutionStageCall call) {
+    const float meet = Answers() ? Answers()->tuning.mergeMeetSeconds : 0;
+    co_await engine::Wait(meet);
+    evolutionComing_ = false;
     engine::Ref<engine::Image> pre = evolution.preSprite, next = evolution.nextSprite;
     engine::Ref<engine::Image> preWhite = evolution.preWhite, nextWhite = evolution.nextWhite;
     if (!pre || !next || !preWhite || !nextWhite) co_return;
@@ -117,6 +122,7 @@ engine::Routine KelmManager::EvolutionSequence(EvolutionStageCall call) {
     pre->SetSprite(call.pre);
     next->SetSprite(call.next);
     SetShown(evolution.evolutionUI, true);
+    if (GameFeedback* pops = Answers()) pops->PopIn(*pre->rectTransform());
 
     engine::TweenEnd whitened = co_await Fade(*preWhite, 1, kWhitenSeconds).SetDelay(kWhitenDelay);
     if (whitened != engine::TweenEnd::Completed || !pre) co_return;
@@ -276,23 +282,35 @@ void KelmManager::ReachStageByPurchase(int index) {
 }
 
 // The evolution screen's text and what the line has reached.
-void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
+bool KelmManager::EvolutionShown() const {
     const engine::GameObject* screen = evolution.evolutionUI.get();
-    const engine::Text* text = evolution.evolutionText.get();
-    state["evolution"] = {{"shown", screen && screen->activeSelf()}, {"text", text ? text->text() : std::string()}};
-    const engine::GameObject* line = screens.lineCompleteUI.get();
-    state["lineComplete"] = {{"shown", line && line->activeInHierarchy()}, {"line", lineShown_}};
+    return screen && screen->activeSelf();
 }
 
-// Nothing covers the board: no battle, no evolution, after-match, line or end screen, no
-// introduction, book or settings.
+std::string KelmManager::EvolutionText() const {
+    const engine::Text* text = evolution.evolutionText.get();
+    return text ? text->text() : std::string();
+}
+
+bool KelmManager::LineCompleteShown() const {
+    const engine::GameObject* line = screens.lineCompleteUI.get();
+    return line && line->activeInHierarchy();
+}
+
+void KelmManager::AddProgressionToDump(nlohmann::json& state) const {
+    state["evolution"] = {{"shown", EvolutionShown()}, {"coming", evolutionComing_}, {"text", EvolutionText()}};
+    state["lineComplete"] = {{"shown", LineCompleteShown()}, {"line", lineShown_}};
+}
+
+// Nothing covers the board: no battle, no evolution (nor one about to show), after-match, line or
+// end screen, no introduction, book or settings.
 bool KelmManager::BoardInPlay() const {
     auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
     const IntroStarter* intro = starterIntro.get();
     const QnManager* services = QnManager::instance.get();
     const SettingManager* settings = services ? services->settingManager.get() : nullptr;
-    return shown(screens.levelUI) && !shown(screens.battleUI) && !shown(evolution.evolutionUI) &&
-           !shown(screens.afterMatchUI) && !shown(screens.lineCompleteUI) && !shown(screens.waitForUpdatesUI) &&
+    return shown(screens.levelUI) && !shown(screens.battleUI) && !evolutionComing_ &&
+           !shown(evolution.evolutionUI) && !shown(screens.afterMatchUI) && !shown(screens.lineCompleteUI) && !shown(screens.waitForUpdatesUI) &&
            !(intro && intro->IntroOnShow()) && !BookShown() && !(settings && shown(settings->content));
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/battle_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/animator.h"
@@ -105,6 +106,8 @@ BattleMonster* BuildBattleMonster(World& world, Transform& root, const Content& 
     GameObject* object = world.CreateObject(name, &root);
     auto* monster = object->AddComponent<BattleMonster>();
     monster->species = side.looks;
+    monster->firstLevel = looks.startingLevel;
+    monster->lastLevel = std::max(looks.startingLevel, looks.evolutionLevel);
     monster->isFinalEvolution = side.isFinalEvolution;
     monster->monsterName = side.monsterName;
     monster->healAttackNo = side.healAttackNo;

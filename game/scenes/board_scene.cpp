@@ -247,12 +247,13 @@ GameObject* BuildCard(World& world, Tile& tile, const std::string& n, const engi
     // Smaller than the tile and low on it, so that it covers neither the neighbours nor the track.
     GameObject* panel = WorldCanvas(world, "monsterCard" + n, card->transform(), {0, kCardLift, 0}, kCardSize);
     panel->transform().SetLocalScale(Vec3{1, 1, 1} * (kCardShare * kTileSize / kCardSize.x));
-    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.dark", {0, 0}, kCardSize),
+    engine::BuildWidget(world, engine::StyledWidget(styles, "monsterCardFace" + n, engine::WidgetKind::Image, "panel.card", {0, 0}, kCardSize),
                         panel->transform());
     GameObject* picture = Widget(world, "monsterImg" + n, panel->transform(), {0, 14}, {104, 104});
     tile.monsterImg = picture->AddComponent<engine::Image>();
     GameObject* level = Widget(world, "monsterLevelText" + n, panel->transform(), {0, -50}, {kCardSize.x, 38});
     tile.monsterLevelText = AddLabel(*level, 34);
+    tile.monsterLevelText->SetColor(styles.Colour("ink"));
     card->SetActive(false);
     return card;
 }
@@ -304,7 +305,7 @@ float LayoutScale(int count) {
 // Four small tiles a row leave room under the board: the rows stand apart, clear of each other's
 // monsters, the front row lower down.
 constexpr int kNarrowColumns = 4;
-constexpr float kNarrowRowStep = 1.9f;
+constexpr float kNarrowRowStep = 2.5f;
 constexpr float kNarrowBackZ = -0.2f;
 bool Narrow(int count) { return Columns(count) >= kNarrowColumns; }
 
@@ -389,10 +390,11 @@ GameObject* BuildLook(World& world, Monster& monster, const std::string& name, c
     return look;
 }
 
-// The head display: a badge with the level, the level bar, and the sleep bar in its place.
-constexpr Vec2 kHudSize{130, 46};
-// A creature's head, ears and horns rise at most this far above its art size.
-constexpr float kArtHeadroom = 1.35f;
+// The head display: a badge with the level, the level bar under it as its own, and the sleep bar
+// in the bar's place, all clear of the body beside them.
+constexpr Vec2 kHudSize{60, 64};
+constexpr Vec2 kBadgeAt{0, 9}, kBadgeSize{46, 46};
+constexpr Vec2 kBarAt{0, -25}, kBarSize{56, 12};
 // Runners are smaller than the monsters on a 2 x 2 board, so that the tallest on the track's far
 // side stays below the top bar.
 constexpr float kRunnerScale = 0.7f;
@@ -403,18 +405,18 @@ void BuildHeadDisplay(World& world, Monster& monster, MonsterLook& look) {
     GameObject* hud = WorldCanvas(world, "hud", monster.transform(), {}, kHudSize);
     look.hud = hud->GetComponent<engine::Canvas>();
     GameObject* levelBar = Widget(world, "levelBar", hud->transform(), {0, 0}, kHudSize);
-    auto* badge = Widget(world, "levelBadge", levelBar->transform(), {-40, 0}, {46, 46})->AddComponent<engine::Image>();
+    auto* badge = Widget(world, "levelBadge", levelBar->transform(), kBadgeAt, kBadgeSize)->AddComponent<engine::Image>();
     badge->SetRaycastTarget(false);
     look.levelBadge = badge;
-    monster.levelUpFill = AddBar(world, *Widget(world, "levelUpFill", levelBar->transform(), {24, 0}, {76, 16}),
-                                 Rgba(0.56f, 0.89f, 0.53f));
-    monster.levelText = AddLabel(*Widget(world, "levelText", levelBar->transform(), {-40, 0}, {70, 46}), 26);
+    monster.levelUpFill =
+        AddBar(world, *Widget(world, "levelUpFill", levelBar->transform(), kBarAt, kBarSize), Rgba(0.56f, 0.89f, 0.53f));
+    monster.levelText = AddLabel(*Widget(world, "levelText", levelBar->transform(), kBadgeAt, {70, 46}), 26);
     monster.levelText->SetAlignment(engine::TextAnchor::MiddleCenter);
     GameObject* sleeping = Widget(world, "Sleeping", hud->transform(), {0, 0}, kHudSize);
     monster.sleepCanvas = sleeping->AddComponent<engine::CanvasGroup>();
     monster.sleepCanvas->SetAlpha(0);  // shown while asleep
     monster.sleepFill =
-        AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), {24, 0}, {76, 16}), Rgba(0.49f, 0.7f, 1));
+        AddBar(world, *Widget(world, "sleepFill", sleeping->transform(), kBarAt, kBarSize), Rgba(0.49f, 0.7f, 1));
     GameObject* sleep = Child(world, "sleep", monster.transform(), {0, 1.2f, 0});
     auto* zzz = sleep->AddComponent<engine::ParticleSystem>();
     zzz->SetKind(engine::ParticleKind::Puff);
@@ -457,7 +459,6 @@ void DressTemplate(World& world, Monster& monster, const SpeciesArt& art) {
     monster.monsterForArea = areaLook;
     auto* look = monster.gameObject().AddComponent<MonsterLook>();
     look->monster = &monster;
-    look->heightPerScale = kArtHeadroom * art.size;
     look->frontEdge = kTileDepth * 0.45f;
     look->sideEdge = kTileSize * 0.45f;
     look->dragShadow = BuildDragShadow(world, monster);

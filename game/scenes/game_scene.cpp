@@ -143,6 +143,8 @@ ScreensView WireScreens(const WidgetIndex& ui) {
     v.lineCompleteText = ui.Get<engine::Text>("lineCompleteText");
     v.lineCompletePicture = ui.Get<engine::Image>("lineCompletePicture");
     v.resultText = ui.Get<engine::Text>("resultText");
+    v.resultPicture = ui.Get<engine::Image>("resultPicture");
+    v.resultWinnerText = ui.Get<engine::Text>("resultWinnerText");
     return v;
 }
 
@@ -321,11 +323,11 @@ const NeededWidgets& GameSceneWidgets() {
                             "waitForUpdatesUI"}),
         NeededWidgets::Of<engine::Image>({"coinIcon", "evoLineFillBar", "fasterBarFill", "fightFill",
                                           "lineCompletePicture", "newMonsterImg", "nextSprite", "nextWhite", "noThx",
-                                          "playerSpriteImg", "preSprite", "preWhite", "rivalSpriteImg", "skipPicture", "speedUpButton",
+                                          "playerSpriteImg", "preSprite", "preWhite", "resultPicture", "rivalSpriteImg", "skipPicture", "speedUpButton",
                                           "stage1img", "stage2bo", "stage2img", "stage3img", "starterImg"}),
         NeededWidgets::Of<engine::Text>({"battleInfoText", "coinForSpeedUpText", "coinForTileText", "coinMainText",
                                          "coinPerSpawnText", "earnedText", "evolutionText", "infoText",
-                                         "lineCompleteText", "playerLvlText", "playerMNameText", "resultText",
+                                         "lineCompleteText", "playerLvlText", "playerMNameText", "resultText", "resultWinnerText",
                                          "rivalLvlText", "rivalMNameText", "runnerCountText", "stage2evoLevelText",
                                          "stage3evoLevelText", "starterLevelText"}),
         NeededWidgets::Of<engine::Button>({"endBackButton", "endBookButton", "fightButton", "get2x", "noThxB",

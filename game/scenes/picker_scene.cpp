@@ -39,12 +39,17 @@ constexpr Vec3 kStartersAt{0, 0, 1};
 constexpr float kStarterScale = 1.6f;
 constexpr Vec3 kFightMid{0, 1, 3.5f};
 constexpr Vec3 kBeeFromMid{1.4f, 0, 0};
+constexpr const char* kBeeArt = "bee";
+// The creature's feet are at its origin: it hovers about its middle.
+constexpr Vec3 kBeeBodyAt{0, -0.3f, 0};
 constexpr Vec3 kBeeBox{0, 0, 7};
 constexpr Vec3 kBeePicture{0, 1.5f, 7.05f};
 constexpr engine::Vec2 kBeePictureSize{200, 200};
 constexpr float kPictureUnitsPerPixel = 0.01f;
 constexpr Vec3 kCameraFightPoint{0, 1.6f, 3.6f};
 constexpr float kDiceSize = 1;
+constexpr engine::Vec2 kFacePictureSize{80, 80};
+constexpr float kPictureLift = 0.02f;  // off the face's plate
 constexpr int kGrassBands = 8;
 constexpr float kFirstBandZ = -4, kBandStep = 3;
 // Each marker is a bar through the dice along one of its axes, poking out of both faces of that
@@ -59,10 +64,8 @@ const Color kGrassBand{0.37f, 0.68f, 0.35f, 1};
 const Color kHill{0.42f, 0.72f, 0.4f, 1};
 const Color kSky{0.72f, 0.87f, 0.97f, 1};
 const Color kDiceBody{0.97f, 0.95f, 0.9f, 1};
-const Color kPip{1, 1, 1, 1};
-const Color kBeeYellow{1, 0.8f, 0.15f, 1};
-const Color kBeeBlack{0.12f, 0.1f, 0.08f, 1};
-const Color kWing{0.9f, 0.95f, 1, 0.6f};
+const Color kPlateTint{1, 0.97f, 0.9f, 1};
+constexpr float kPlateTintShare = 0.7f;
 const Color kBoardFace{1, 0.965f, 0.9f, 1};
 const Color kBoardRim{0.94f, 0.87f, 0.75f, 1};
 const Color kBoardLeg{0.17f, 0.18f, 0.26f, 1};
@@ -95,38 +98,48 @@ engine::ParticleSystem* AddParticles(GameObject& object, engine::ParticleKind ki
     return particles;
 }
 
-// One coloured plate per face in the colour of its starter, with as many pips as the marker's
-// number plus one; opposite faces show the same starter.
-void DiceFaces(World& world, Transform& dice, const Content& content) {
+// The starter's head, painted from its model, on a flat canvas just off a face, facing out.
+Transform& FacePicture(World& world, const std::string& name, Transform& dice, Vec3 normal, MonsterName starter) {
+    GameObject* picture = Point(world, name, normal * (kDiceSize / 2 + kPictureLift), &dice);
+    // A canvas shows its front along its own -z.
+    Vec3 up = normal.y != 0 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    picture->transform().SetLocalRotation(engine::Quat::LookRotation(normal * -1.0f, up));
+    auto* canvas = picture->AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    canvas->SetHiddenByNearerMeshes(true);
+    picture->AddComponent<engine::RectTransform>()->SetSizeDelta(kFacePictureSize);
+    picture->transform().SetLocalScale({kPictureUnitsPerPixel, kPictureUnitsPerPixel, kPictureUnitsPerPixel});
+    auto* image = picture->AddComponent<engine::Image>();
+    image->SetSprite("monster/" + std::string(ToString(starter)) + "/head");
+    image->SetRaycastTarget(false);
+    return picture->transform();
+}
+
+// One plate per face in a pale tint of its starter's colour, with the starter's head on it;
+// opposite faces show the same starter.
+void DiceFaces(World& world, Transform& dice, const Content& content, StarterPicker& picker) {
     const float half = kDiceSize / 2;
     for (int axis = 0; axis < 3; ++axis) {
-        const Color color = ToColor(content.species[static_cast<int>(kStarters[axis])].art.body);
+        const Color color =
+            Color::Lerp(ToColor(content.species[static_cast<int>(kStarters[axis])].art.body), kPlateTint, kPlateTintShare);
         for (float side : {1.0f, -1.0f}) {
             Vec3 normal{}, plate{0.84f, 0.84f, 0.84f};
             (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = side;
             (axis == 0 ? plate.x : axis == 1 ? plate.y : plate.z) = 0.02f;
             const std::string face = "diceFace" + std::to_string(axis) + (side > 0 ? "p" : "n");
             Part(world, face, dice, MeshKind::Box, color, normal * half, plate);
-            for (int pip = 0; pip <= axis; ++pip) {
-                // Pips in a row across the face, along the next axis round.
-                Vec3 along{};
-                (axis == 0 ? along.y : axis == 1 ? along.z : along.x) = (pip - axis * 0.5f) * 0.26f;
-                Vec3 size{0.16f, 0.16f, 0.16f};
-                (axis == 0 ? size.x : axis == 1 ? size.y : size.z) = 0.04f;
-                Part(world, face + "Pip" + std::to_string(pip), dice, MeshKind::Sphere, kPip,
-                     normal * (half + 0.015f) + along, size);
-            }
+            picker.facePictures.emplace_back(&FacePicture(world, face + "Picture", dice, normal, kStarters[axis]));
         }
     }
 }
 
-GameObject* BuildDice(World& world, const Content& content, Vec3 floor) {
+GameObject* BuildDice(World& world, const Content& content, Vec3 floor, StarterPicker& picker) {
     GameObject* dice = Point(world, "dice", floor + kDiceOnShow);
     AddMesh(*dice, MeshKind::Box, kDiceBody);
     dice->AddComponent<engine::BoxCollider>()->size = {kDiceSize, kDiceSize, kDiceSize};
     auto* body = dice->AddComponent<engine::RigidBody>();
     body->isKinematic = true;
-    DiceFaces(world, dice->transform(), content);
+    DiceFaces(world, dice->transform(), content, picker);
     for (int axis = 0; axis < 3; ++axis) {
         GameObject* marker = Point(world, std::to_string(axis), {}, &dice->transform());
         auto* bar = marker->AddComponent<engine::BoxCollider>();
@@ -163,26 +176,15 @@ void BuildStarters(World& world, StarterPicker& picker, Vec3 floor) {
     }
 }
 
+// The bee is a creature of the one model, and its picture on the board is painted from it.
 void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
     GameObject* mid = Point(world, "fightMid", floor + kFightMid);
     picker.fightMid = &mid->transform();
     GameObject* bee = Point(world, "bee", kBeeFromMid, &mid->transform());
-    Transform& b = bee->transform();
-    Part(world, "beeBody", b, MeshKind::Sphere, kBeeYellow, {}, {0.55f, 0.5f, 0.75f});
-    for (float z : {-0.12f, 0.12f})
-        Part(world, "beeStripe" + std::to_string(z > 0), b, MeshKind::Cylinder, kBeeBlack, {0, 0, z},
-             {0.57f, 0.04f, 0.57f})
-            ->transform()
-            .SetLocalEulerAngles({90, 0, 0});
-    for (float x : {-0.32f, 0.32f}) {
-        GameObject* wing = Part(world, "beeWing" + std::to_string(x > 0), b, MeshKind::Sphere, kWing, {x, 0.3f, 0},
-                                {0.4f, 0.06f, 0.3f});
-        wing->transform().SetLocalEulerAngles({0, 0, x > 0 ? -25.0f : 25.0f});
-    }
-    for (float x : {-0.12f, 0.12f})
-        Part(world, "beeEye" + std::to_string(x > 0), b, MeshKind::Sphere, kBeeBlack, {x, 0.1f, -0.33f},
-             {0.1f, 0.1f, 0.1f});
-    picker.bee = &b;
+    GameObject* body = Point(world, "beeBody", kBeeBodyAt, &bee->transform());
+    AddMesh(*body, MeshKind::Creature, {1, 1, 1, 1})->SetCreatureArt(kBeeArt);
+    body->AddComponent<engine::Animator>()->Play("Idle");
+    picker.bee = &bee->transform();
 
     GameObject* box = Point(world, "beeBox", floor + kBeeBox);
     // A cream poster in the kit's panel colours on two dark legs.
@@ -200,7 +202,7 @@ void BuildBee(World& world, StarterPicker& picker, Vec3 floor) {
     picture->AddComponent<engine::RectTransform>()->SetSizeDelta(kBeePictureSize);
     picture->transform().SetLocalScale({kPictureUnitsPerPixel, kPictureUnitsPerPixel, kPictureUnitsPerPixel});
     picker.beeSprite = picture->AddComponent<engine::Image>();
-    picker.beeSprite->SetSprite("bee");
+    picker.beeSprite->SetSprite(std::string("monster/") + kBeeArt + "/full");
     picker.beeSprite->SetRaycastTarget(false);
 }
 
@@ -274,7 +276,7 @@ void BuildPickerScene(World& world, const GameData& data) {
     ground->transform().SetLocalScale({4, 1, 4});
     ground->AddComponent<engine::PlaneCollider>();
     AddMesh(*ground, MeshKind::Plane, kFloor);
-    GameObject* dice = BuildDice(world, data.content, floor);
+    GameObject* dice = BuildDice(world, data.content, floor, *picker);
     picker->dice = &dice->transform();
     picker->diceRB = dice->GetComponent<engine::RigidBody>();
     picker->diceStartPoint = &Point(world, "diceStartPoint", floor + kDiceStart)->transform();

@@ -48,7 +48,7 @@ constexpr float kHoleLift = 0.01f;
 constexpr Vec3 kStatusScale{-0.006f, 0.006f, 0.006f};
 constexpr float kFxSeconds = 1.2f;
 constexpr const char* kPlayerLooks = "inferno";
-constexpr const char* kEnemyLooks = "cheefly";
+constexpr const char* kEnemyLooks = "fleeck";  // a teen, as its level says
 
 const Color kBurned{0.25f, 0.12f, 0.08f, 1};
 const Color kBurnedHighlight{1, 0.45f, 0.1f, 1};

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,9 @@ struct QnConfig {
     std::string AndroidRewarded;         // rewarded advert unit; empty means no rewarded adverts
     unsigned activeLogs = 0;             // QnLogCategories bits
     std::string deviceKey;               // empty: each install generates its own
+    // A seeded run's seed: the key a new install makes is drawn from it, so that two runs with
+    // the same seed are alike to the last byte. Not read from services.json.
+    std::optional<uint64_t> keySeed;
     std::vector<std::string> ABSamples;  // sample names of the running test, blanks trimmed
     unsigned ABVersion = 0;
     // The A/B loader's two samples; each also names the scene it loads.

@@ -14,6 +14,9 @@ namespace {
 
 engine::Prefs& Store() { return engine::Prefs::Current(); }
 
+// Keeps a seeded run's device key apart from other draws made from the same seed.
+constexpr uint32_t kKeySalt = 0x6b657931;
+
 std::optional<QnDataManager::RevenueMap> ParseRevenues(const std::string& text) {
     const nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
     if (!stored.is_object()) return std::nullopt;
@@ -59,12 +62,19 @@ std::string QnDataManager::DeviceKey() const {
     return configured.empty() ? Store().GetString(kDeviceKeyKey) : configured;
 }
 
-// A random (version 4) identifier from the system's entropy, not the game's seeded generator:
-// two installs must never share it.
-std::string QnDataManager::NewDeviceKey() {
-    std::random_device entropy;
+// A random (version 4) identifier from the system's entropy, not the game's generator: two
+// installs must never share it. A seeded run draws it from its own generator of the seed, apart
+// from the game's, whose draws it leaves as they were.
+std::string QnDataManager::NewDeviceKey() const {
     unsigned char bytes[16];
-    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(entropy() & 0xFF);
+    if (const std::optional<uint64_t>& seed = Root().qnConfig.keySeed) {
+        std::seed_seq mixed{static_cast<uint32_t>(*seed), static_cast<uint32_t>(*seed >> 32), kKeySalt};
+        std::mt19937_64 seeded(mixed);
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(seeded() & 0xFF);
+    } else {
+        std::random_device entropy;
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(entropy() & 0xFF);
+    }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     std::string key;

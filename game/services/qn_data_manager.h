@@ -39,7 +39,7 @@ public:
     std::string DeviceKey() const;
 
 private:
-    static std::string NewDeviceKey();
+    std::string NewDeviceKey() const;
 };
 
 }  // namespace lapmon

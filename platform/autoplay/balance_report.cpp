@@ -14,10 +14,9 @@ constexpr int kStages = 3;
 
 int StageOf(const std::string& species) { return std::max(0, SpeciesIndex(species)) % kStages; }
 
-std::string SpawnSpecies(const SeenState& state) {
-    const auto& starter = state.fields().value("starterMonster", nlohmann::json());
-    return starter.is_string() ? starter.get<std::string>() : "";
-}
+int Coins(const SeenState& state) { return Or(state.game().economy).coin; }
+int SpawnPrice(const SeenState& state) { return Or(state.game().economy).coinPerSpawn; }
+std::string SpawnSpecies(const SeenState& state) { return Or(state.game().economy).starterMonster; }
 
 }  // namespace
 
@@ -45,18 +44,19 @@ void BalanceReport::Moved(const Move& move, const State& before) {
 }
 
 void BalanceReport::Observe(const State& state) {
-    now_ = state.fields().value("realtime", 0.0);
-    frames_ = state.fields().value("frame", 0L);
+    const Snapshot& game = state.game();
+    now_ = game.realtime;
+    frames_ = game.frame;
     if (!started_) {
         started_ = true;
-        coin_ = startCoin_ = state.fields().value("coin", 0);
-        inGame_ = state.fields().contains("tiles");
+        coin_ = startCoin_ = Coins(state);
+        inGame_ = game.tiles.has_value();
         tier_ = state.StoreInt("coinPerSpawnTier");
-        advertsShown_ = state.Section("ads").value("shown", 0);
+        advertsShown_ = Or(game.ads).shown;
         current_.first = SpawnSpecies(state);
         current_.started = lastStageAt_ = now_;
     }
-    if (!priceAtStart_ && state.fields().contains("tiles")) priceAtStart_ = state.fields().value("coinPerSpawn", 0);
+    if (!priceAtStart_ && game.tiles) priceAtStart_ = SpawnPrice(state);
     CountPurchases(state);
     CheckMerge(state);
     NoteSpecies(state);
@@ -66,7 +66,7 @@ void BalanceReport::Observe(const State& state) {
     CountCoins(state);
     Sample(state);
     reachedEnd_ = state.Shows("waitForUpdatesUI");
-    price_ = state.fields().value("coinPerSpawn", 0);
+    price_ = SpawnPrice(state);
 }
 
 void BalanceReport::CountPurchases(const State& state) {
@@ -74,7 +74,7 @@ void BalanceReport::CountPurchases(const State& state) {
     if (tier > tier_) {
         purchases_ += tier - tier_;
         Event("bought " + SpawnSpecies(state) + " for " + std::to_string(price_) + " (coins " +
-                  std::to_string(state.fields().value("coin", 0)) + ")",
+                  std::to_string(Coins(state)) + ")",
               false);
     }
     tier_ = tier;
@@ -109,20 +109,20 @@ void BalanceReport::NoteSpecies(const State& state) {
 }
 
 void BalanceReport::CheckBattle(const State& state) {
-    const auto& battle = state.Section("battle");
-    if (battle.empty()) return;
-    bool ended = battle.value("ended", false);
+    if (!state.game().battle) return;
+    const Snapshot::Battle& battle = *state.game().battle;
+    bool ended = battle.ended;
     // A game that asks for a fight on start has one until it is first won.
     bool startOwed = state.StoreInt("fightOnStart") == 1 && state.StoreInt("hasFought") == 0;
     if (!ended && battleEnded_) startBattle_ = startOwed;
     if (ended && !battleEnded_) {
-        bool won = battle.value("winner", nlohmann::json()) == "player";
-        std::string kind = battle.value("quick", false) ? "quick" : startBattle_ ? "start" : "evolution";
+        bool won = battle.winner == "player";
+        std::string kind = battle.quick ? "quick" : startBattle_ ? "start" : "evolution";
         ++battles_[kind + (won ? "Won" : "Lost")];
         // A line ends through its adult's battle, unless the skip offer moved it on.
-        if (won && kind == "evolution" && StageOf(Within(battle, "player").value("species", "")) == kStages - 1)
+        if (won && kind == "evolution" && StageOf(battle.playerSpecies) == kStages - 1)
             current_.adultBeaten = true;
-        std::string rival = Within(battle, "rival").value("species", "");
+        const std::string& rival = battle.rivalSpecies;
         Event(std::string(won ? "won" : "lost") + " a" + (kind == "evolution" ? "n " : " ") + kind + " battle" +
               (rival.empty() ? "" : " against " + rival));
     }
@@ -132,8 +132,8 @@ void BalanceReport::CheckBattle(const State& state) {
 // The line monster's catalogue index moves past a line's adult when that line is done; lines a
 // stored game had done before the run are not the run's.
 void BalanceReport::CheckLines(const State& state) {
-    if (!state.fields().contains("evolutionLine")) return;
-    int done = std::clamp(state.fields().value("evolutionLine", 0) / kStages, 0, kLines);
+    if (!state.game().economy) return;
+    int done = std::clamp(state.game().economy->evolutionLine / kStages, 0, kLines);
     if (!linesBefore_) linesBefore_ = done;
     while (*linesBefore_ + linesCompleted() < done) CompleteLine();
     if (current_.first.empty()) current_.first = SpawnSpecies(state);
@@ -150,7 +150,7 @@ void BalanceReport::CompleteLine() {
 }
 
 void BalanceReport::CountAdverts(const State& state) {
-    int shown = state.Section("ads").value("shown", advertsShown_);
+    int shown = state.game().ads ? state.game().ads->shown : advertsShown_;
     if (shown > advertsShown_) {
         std::string purpose = advertPurpose_.empty() ? "other" : advertPurpose_;
         advertsByPurpose_[purpose] += shown - advertsShown_;
@@ -161,9 +161,8 @@ void BalanceReport::CountAdverts(const State& state) {
 }
 
 bool BalanceReport::DoorsOwned(const State& state) const {
-    for (const auto& [name, door] : state.Section("doors").items())
-        if (door.value("owned", false) && door.value("gate", false)) return true;
-    return false;
+    const Snapshot::Doors& doors = Or(state.game().doors);
+    return (doors.door2.owned && doors.door2.gate) || (doors.door3.owned && doors.door3.gate);
 }
 
 // Coins come from laps (a runner's payout as it finishes a lap), doors (a payout in mid-lap, at
@@ -171,11 +170,11 @@ bool BalanceReport::DoorsOwned(const State& state) const {
 // coins a game and each new line start with, in place of what was left); a rise the bot cannot
 // tie to any of them counts as other.
 void BalanceReport::CountCoins(const State& state) {
-    int coin = state.fields().value("coin", 0);
+    int coin = Coins(state);
     long delta = static_cast<long>(coin) - coin_;
     coin_ = coin;
     // A new line's purse is paid as its introduction closes.
-    bool inGame = state.fields().contains("tiles"), intro = state.Section("intro").value("shown", false);
+    bool inGame = state.game().tiles.has_value(), intro = state.game().introShown.value_or(false);
     bool newPurse = (inGame && !inGame_) || ((intro || intro_) && delta != 0);
     inGame_ = inGame;
     intro_ = intro;
@@ -186,8 +185,8 @@ void BalanceReport::CountCoins(const State& state) {
     }
     int laps = 0, gates = 0;
     std::map<int, Runner> runners;
-    for (const auto& entry : state.Section("runners").value("list", nlohmann::json::array()))
-        runners[entry["tile"].get<int>()] = {entry["exhaustRemaining"].get<int>(), entry["lapProgress"].get<float>()};
+    for (const Snapshot::Runner& runner : Or(state.game().runners).list)
+        runners[runner.tile] = {runner.exhaustRemaining, runner.lapProgress};
     std::map<int, int> homeExhaust;
     for (const Piece& piece : state.Pieces()) homeExhaust[piece.tile] = piece.exhaustRemaining;
     bool doors = DoorsOwned(state);
@@ -203,7 +202,7 @@ void BalanceReport::CountCoins(const State& state) {
     }
     runners_ = std::move(runners);
     bool afterMatch = state.Shows("afterMatchUI");
-    if (afterMatch && !afterMatch_) afterMatchEarned_ = state.Section("afterMatch").value("earned", 0L);
+    if (afterMatch && !afterMatch_) afterMatchEarned_ = Or(state.game().afterMatch).earned;
     if (delta < 0) spent_ -= delta;
     if (delta > 0) {
         if (afterMatch || afterMatch_) {
@@ -232,7 +231,7 @@ double BalanceReport::lineProgress() const {
 void BalanceReport::Sample(const State& state) {
     if (now_ < nextSample_) return;
     nextSample_ = now_ + kSampleSeconds;
-    samples_.push_back({now_, static_cast<double>(state.fields().value("coin", 0)), lineProgress()});
+    samples_.push_back({now_, static_cast<double>(Coins(state)), lineProgress()});
 }
 
 nlohmann::json BalanceReport::ToJson(double wallSeconds) const {

@@ -32,7 +32,9 @@ constexpr const char* kIntroTapHint = "tap to continue";
 // One run in this many takes the offer to skip the first line.
 constexpr int kSkipOneRunIn = 4;
 
-bool AdvertReady(const State& state) { return state.Section("ads").value("ready", false); }
+const Snapshot& Game(const State& state) { return state.game(); }
+
+bool AdvertReady(const State& state) { return Or(Game(state).ads).ready; }
 
 Move Wait(int frames) { return {Move::Kind::Wait, "", "", frames, ""}; }
 Move Tap(std::string name, std::string advert = "") {
@@ -41,22 +43,19 @@ Move Tap(std::string name, std::string advert = "") {
 Move Drag(std::string from, std::string to) { return {Move::Kind::Drag, std::move(from), std::move(to), 1, ""}; }
 std::string TileName(int id) { return "tile:" + std::to_string(id); }
 
-const nlohmann::json& Tiles(const State& state) {
-    static const nlohmann::json none = nlohmann::json::array();
-    auto found = state.fields().find("tiles");
-    return found != state.fields().end() && found->is_array() ? *found : none;
-}
+const std::vector<Snapshot::Tile>& Tiles(const State& state) { return Or(Game(state).tiles); }
 
 bool FreeTile(const State& state) {
-    for (const auto& tile : Tiles(state))
-        if (tile.value("active", false) && !tile.value("filled", false)) return true;
+    for (const Snapshot::Tile& tile : Tiles(state))
+        if (tile.active && !tile.filled) return true;
     return false;
 }
 
-int Runners(const State& state) { return state.Section("runners").value("count", 0); }
-int RunnerLimit(const State& state) { return state.Section("runners").value("max", 0); }
-int Coins(const State& state) { return state.fields().value("coin", 0); }
-int SpawnPrice(const State& state) { return state.fields().value("coinPerSpawn", 0); }
+int Runners(const State& state) { return Or(Game(state).runners).count; }
+int RunnerLimit(const State& state) { return Or(Game(state).runners).max; }
+int Coins(const State& state) { return Or(Game(state).economy).coin; }
+int SpawnPrice(const State& state) { return Or(Game(state).economy).coinPerSpawn; }
+double Now(const State& state) { return Game(state).realtime; }
 
 int TextNumber(const State& state, const std::string& name) {
     try {
@@ -66,30 +65,25 @@ int TextNumber(const State& state, const std::string& name) {
     }
 }
 
-bool AdvertOnScreen(const State& state) { return state.Section("ads").value("visible", false); }
-bool BattleOn(const State& state) { return state.Section("battle").value("running", false) || state.Shows("battleUI"); }
+bool AdvertOnScreen(const State& state) { return Or(Game(state).ads).visible; }
+bool BattleOn(const State& state) { return Or(Game(state).battle).running || state.Shows("battleUI"); }
 bool SleepyShown(const State& state) { return state.Shows("sleepyUI"); }
 bool TileOfferShown(const State& state) { return state.Shows("lackOfSpacePanel"); }
-bool ShinyOfferShown(const State& state) { return state.Section("shinyOffer").value("open", false); }
+bool ShinyOfferShown(const State& state) { return Or(Game(state).shinyOffer).open; }
 bool BookShown(const State& state) { return state.Shows("collectionBook"); }
 bool EndShown(const State& state) { return state.Shows("waitForUpdatesUI"); }
-bool PickerShown(const State& state) { return state.fields().value("scene", "") == "picker"; }
-bool EvolutionShown(const State& state) { return state.Section("evolution").value("shown", false); }
-bool IntroShown(const State& state) { return state.Section("intro").value("shown", false); }
-bool LineCompleteShown(const State& state) { return state.Section("lineComplete").value("shown", false); }
-bool AfterMatchShown(const State& state) { return state.Section("afterMatch").value("shown", false); }
-bool BoardShown(const State& state) { return state.fields().contains("tiles"); }
-bool RainOfferShown(const State& state) {
-    const auto& offer = state.Section("rainOffer");
-    return offer.value("visible", false) && !offer.value("sliding", false);
-}
-bool SkipOfferShown(const State& state) {
-    const auto& offer = state.Section("skipOffer");
-    return offer.value("visible", false) && !offer.value("sliding", false);
-}
-bool TutorialShown(const State& state) { return state.Section("tutorial").value("running", false); }
+bool PickerShown(const State& state) { return Game(state).scene == "picker"; }
+bool EvolutionShown(const State& state) { return Or(Game(state).economy).evolutionShown; }
+bool IntroShown(const State& state) { return Game(state).introShown.value_or(false); }
+bool LineCompleteShown(const State& state) { return Or(Game(state).economy).lineCompleteShown; }
+bool AfterMatchShown(const State& state) { return Or(Game(state).afterMatch).shown; }
+bool BoardShown(const State& state) { return Game(state).tiles.has_value(); }
+bool Settled(const std::optional<Snapshot::SlidingOffer>& offer) { return Or(offer).visible && !Or(offer).sliding; }
+bool RainOfferShown(const State& state) { return Settled(Game(state).rainOffer); }
+bool SkipOfferShown(const State& state) { return Settled(Game(state).skipOffer); }
+bool TutorialShown(const State& state) { return Or(Game(state).tutorial).running; }
 bool SettingsShown(const State& state) {
-    return state.Shows("settingsPanel") || state.Section("debugWindow").value("open", false) || state.Shows("pwdPopup");
+    return state.Shows("settingsPanel") || Game(state).debugWindowOpen.value_or(false) || state.Shows("pwdPopup");
 }
 
 }  // namespace
@@ -168,18 +162,18 @@ Move Bot::PlayLineComplete(const State& state) {
 
 // The screen ends on the first tap once it asks for one.
 Move Bot::PlayEvolution(const State& state) {
-    if (state.Section("evolution").value("text", "") == kTapToContinue) return Tap("evolutionUI");
+    if (Or(Game(state).economy).evolutionText == kTapToContinue) return Tap("evolutionUI");
     return Wait(kTurnFrames);
 }
 
 // The doubled reward for an advert about every other time, the plain one otherwise.
 Move Bot::PlayAfterMatch(const State& state) {
-    const auto& afterMatch = state.Section("afterMatch");
-    if (takeOffer_ && afterMatch.value("offersDouble", false) && AdvertReady(state) && state.Pressable("get2x")) {
+    const Snapshot::AfterMatch& afterMatch = Or(Game(state).afterMatch);
+    if (takeOffer_ && afterMatch.offersDouble && AdvertReady(state) && state.Pressable("get2x")) {
         takeOffer_ = false;
         return Tap("get2x", "afterMatch");
     }
-    if (afterMatch.value("noThanksReady", false) && state.Pressable("noThxB")) return Tap("noThxB");
+    if (afterMatch.noThanksReady && state.Pressable("noThxB")) return Tap("noThxB");
     return Wait(kTurnFrames);
 }
 
@@ -198,9 +192,7 @@ Move Bot::PlaySkipOffer(const State& state) {
 
 // Does what the step's text asks; between texts it watches.
 Move Bot::PlayTutorial(const State& state) {
-    std::optional<int> runner;
-    if (nlohmann::json tile = state.Section("tutorial").value("runnerTile", nlohmann::json()); tile.is_number_integer())
-        runner = tile.get<int>();
+    std::optional<int> runner = Or(Game(state).tutorial).runnerTile;
     if (state.Shows("tutorialText0") || state.Shows("tutorialText2")) {
         if (state.Pressable("spawnButton")) return Tap("spawnButton");
     } else if (state.Shows("tutorialText3")) {
@@ -230,13 +222,11 @@ Move Bot::PlayEnd(const State&) { return {Move::Kind::Stop, "", "", 0, ""}; }
 // the player taps once the needle is within the aim, picked anew for every hit. A monster whose
 // green attack was seen to heal it is aimed at the yellow zone instead, which hurts the rival.
 Move Bot::PlayBattle(const State& state) {
-    const auto& battle = state.Section("battle");
-    std::string species = Within(battle, "player").value("species", "");
-    const auto& lastHit = Within(battle, "lastHit");
-    if (lastHit.value("by", "") == "player" && lastHit.value("kind", "") == "green heal") greenHeals_.insert(species);
-    if (battle.value("turn", "") != "player" || !battle.value("gaugeSwinging", false) || !state.Pressable("hitBtn"))
-        return Wait(kTurnFrames);
-    float angle = std::fabs(battle.value("gaugeAngle", 0.0f));
+    const Snapshot::Battle& battle = Or(Game(state).battle);
+    const std::string& species = battle.playerSpecies;
+    if (battle.lastHitBy == "player" && battle.lastHitKind == "green heal") greenHeals_.insert(species);
+    if (battle.turn != "player" || !battle.gaugeSwinging || !state.Pressable("hitBtn")) return Wait(kTurnFrames);
+    float angle = std::fabs(battle.gaugeAngle);
     if (greenHeals_.count(species)) return angle > kYellowAimFrom && angle < kYellowAimTo ? Tap("hitBtn") : Wait(1);
     if (aim_ == 0) aim_ = std::uniform_real_distribution<float>(kLeastAim, kGreenAngle + 2)(random_);
     if (angle > aim_) return Wait(1);
@@ -259,7 +249,7 @@ Move Bot::PlayTileOffer(const State& state) {
 }
 
 Move Bot::PlayShinyOffer(const State& state) {
-    int price = state.Section("shinyOffer").value("price", 0);
+    int price = Or(Game(state).shinyOffer).price;
     bool take = takeOffer_;
     if (take && Coins(state) >= price + SpawnPrice(state) && state.Pressable("buyShinyBtn")) return Tap("buyShinyBtn");
     if (take && AdvertReady(state) && state.Pressable("watchVideoBtn")) return Tap("watchVideoBtn", "shiny");
@@ -275,7 +265,7 @@ Move Bot::PlayBook(const State& state) {
 Move Bot::PlayBoard(const State& state) {
     // The quick battle is offered only until the next purchase; a press it ignored is not repeated
     // at once.
-    double now = state.fields().value("realtime", 0.0);
+    double now = Now(state);
     if (state.Pressable("fightButton") && now - lastFightPress_ > kRepressSeconds) {
         lastFightPress_ = now;
         return Tap("fightButton");
@@ -288,8 +278,8 @@ Move Bot::PlayBoard(const State& state) {
 
 // The highest equal pair at home; the dragged one must be awake, the one it lands on need not be.
 std::optional<Move> Bot::Merge(const State& state) {
-    std::vector<Piece> pieces = state.Pieces();
-    double now = state.fields().value("realtime", 0.0);
+    const std::vector<Piece>& pieces = state.Pieces();
+    double now = Now(state);
     if (triedMerge_) {
         for (const Piece& piece : pieces)
             if (piece.tile == triedMerge_->from && piece.species == triedMerge_->species &&
@@ -321,12 +311,12 @@ bool Bot::Refused(const std::string& species, int level, double now) const {
 
 // A runner with an equal monster at home comes back to merge with it.
 std::optional<Move> Bot::CallBackForMerge(const State& state) {
-    std::vector<Piece> pieces = state.Pieces();
+    const std::vector<Piece>& pieces = state.Pieces();
     for (const Piece& runner : pieces) {
         if (!runner.Running()) continue;
         for (const Piece& home : pieces)
             if (home.Home() && home.SameAs(runner) &&
-                !Refused(home.species, home.level, state.fields().value("realtime", 0.0)) &&
+                !Refused(home.species, home.level, Now(state)) &&
                 state.Shows("monsterCard" + std::to_string(runner.tile)))
                 return Tap("monsterCard" + std::to_string(runner.tile));
     }
@@ -335,7 +325,7 @@ std::optional<Move> Bot::CallBackForMerge(const State& state) {
 
 // The strongest rested monster runs; on a full track it takes the place of a weaker runner.
 std::optional<Move> Bot::SendRunner(const State& state) {
-    std::vector<Piece> pieces = state.Pieces();
+    const std::vector<Piece>& pieces = state.Pieces();
     const Piece* best = nullptr;
     const Piece* weakestRunner = nullptr;
     for (const Piece& piece : pieces) {
@@ -350,11 +340,11 @@ std::optional<Move> Bot::SendRunner(const State& state) {
 }
 
 bool Bot::SparesAnAdvert(const State& state) const {
-    return AdvertReady(state) && state.fields().value("realtime", 0.0) - lastSpareAdvert_ >= kSpareAdvertSeconds;
+    return AdvertReady(state) && Now(state) - lastSpareAdvert_ >= kSpareAdvertSeconds;
 }
 
 Move Bot::SpareAdvert(const State& state, std::string button, std::string purpose) {
-    lastSpareAdvert_ = state.fields().value("realtime", 0.0);
+    lastSpareAdvert_ = Now(state);
     return Tap(std::move(button), std::move(purpose));
 }
 
@@ -371,15 +361,15 @@ std::optional<Move> Bot::Buy(const State& state) {
     if (!state.Pressable("spawnButton") || Coins(state) < SpawnPrice(state)) return std::nullopt;
     bool boardFull = !FreeTile(state);
     int activeTiles = 0;
-    const nlohmann::json& tiles = Tiles(state);
-    for (const auto& tile : tiles) activeTiles += tile.value("active", false) ? 1 : 0;
+    const std::vector<Snapshot::Tile>& tiles = Tiles(state);
+    for (const Snapshot::Tile& tile : tiles) activeTiles += tile.active ? 1 : 0;
     if (boardFull && activeTiles >= static_cast<int>(tiles.size())) return std::nullopt;
     return Tap("spawnButton");
 }
 
 // The speed-up while monsters run: with coins to spare, or by an advert.
 std::optional<Move> Bot::Boost(const State& state) {
-    if (Runners(state) == 0 || !state.Pressable("speedUpButton") || state.fields().value("timeScale", 1.0) > 1)
+    if (Runners(state) == 0 || !state.Pressable("speedUpButton") || Game(state).timeScale > 1)
         return std::nullopt;
     if (state.Shows("speedUpAdMark")) {
         if (SparesAnAdvert(state)) return SpareAdvert(state, "speedUpButton", "speedUp");
@@ -394,8 +384,9 @@ std::optional<Move> Bot::Boost(const State& state) {
 // A door's unlock button stands on the track; its label shows while it is offered.
 std::optional<Move> Bot::Door(const State& state) {
     if (!AdvertReady(state)) return std::nullopt;
-    for (const auto& [door, button] : {std::pair{"door2", "d2b"}, std::pair{"door3", "d3b"}})
-        if (Within(state.Section("doors"), door).value("offered", false) && !covered_.count(button) &&
+    const Snapshot::Doors& doors = Or(Game(state).doors);
+    for (const auto& [door, button] : {std::pair{&doors.door2, "d2b"}, std::pair{&doors.door3, "d3b"}})
+        if (door->offered && !covered_.count(button) &&
             state.Shows(std::string(button) + "Label"))
             return Tap(button, "door");
     return std::nullopt;

@@ -16,6 +16,8 @@ using engine::Rect;
 // On the reference canvas; the card keeps to the middle of the canvas in use.
 constexpr Rect kCard{90, 470, 900, 1000};
 constexpr float kCloseSide = 110, kCloseInset = 36;
+// The words beside the close mark take the press too: the control spans both.
+constexpr float kCloseWordsWidth = 400;
 
 std::vector<engine::TextLine> Line(const std::string& text, float size, Color color) {
     return {engine::TextLine{{engine::TextRun{text, size, color}}}};
@@ -40,10 +42,11 @@ void Styled(CanvasRenderer& canvas, const engine::StyleSheet& styles, const char
 
 }  // namespace
 
-// The kit's round close at the card's top right.
+// The kit's round close at the card's top right, with its words before it.
 Rect AdvertCloseControl() {
-    return Centred({kCard.x + kCard.width - kCloseInset - kCloseSide, kCard.y + kCard.height - kCloseInset - kCloseSide,
-                    kCloseSide, kCloseSide});
+    float width = kCloseWordsWidth + kCloseSide;
+    return Centred({kCard.x + kCard.width - kCloseInset - width, kCard.y + kCard.height - kCloseInset - kCloseSide,
+                    width, kCloseSide});
 }
 
 bool HitsAdvertClose(engine::Vec2 p) {
@@ -70,10 +73,11 @@ void DrawAdvertCard(CanvasRenderer& canvas, const engine::StyleSheet& styles, fl
     float done = countdownSeconds > 0 ? std::clamp(1 - secondsLeft / countdownSeconds, 0.0f, 1.0f) : 1;
     canvas.Panel(CornersOf(Centred({190, 580, 700, 28})), styles.Colour("inkSoft"), 14);
     if (done > 0) canvas.Panel(CornersOf(Centred({190, 580, 700 * done, 28})), styles.Colour("good"), 14);
-    Rect close = AdvertCloseControl();
-    Styled(canvas, styles, "button.close", close);
-    Text(canvas, close, "\u00D7", 80, white);
-    Text(canvas, {close.x - 400, close.y, 380, close.height}, "close without reward", 30, soft,
+    Rect control = AdvertCloseControl();
+    Rect closeMark{control.x + control.width - kCloseSide, control.y, kCloseSide, kCloseSide};
+    Styled(canvas, styles, "button.close", closeMark);
+    Text(canvas, closeMark, "\u00D7", 80, white);
+    Text(canvas, {control.x, control.y, kCloseWordsWidth - 20, control.height}, "close without reward", 34, soft,
          engine::TextAnchor::MiddleRight);
 }
 

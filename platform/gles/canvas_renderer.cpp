@@ -17,11 +17,12 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr float kPanelRadius = 28;
-// A held-down control darkens and sinks (or, without a sink of its own, shrinks); one that cannot
-// be used keeps its shape and loses most of its colour.
-constexpr float kHeldScale = 0.94f;
+// A held-down control darkens and moves as its style asks. One that cannot be used, or whose
+// action cannot be had now, keeps its shape, word and price but stands flat, without its darker
+// edge, with most of its colour gone and what it holds faded.
 constexpr float kHeldShade = 0.12f;
 constexpr float kDisabledSaturation = 0.45f;
+constexpr float kDisabledContentAlpha = 0.6f;
 constexpr float kLipShade = 0.3f;
 // Pattern marks, in canvas pixels.
 constexpr float kStripeWidth = 14, kStripeStep = 34, kDotRadius = 6, kDotStep = 30;
@@ -117,16 +118,10 @@ std::vector<Vec2> FillPolygon(const engine::Image& image) {
     return polygon;
 }
 
-// Panels round their corners; one that covers the whole canvas is a backdrop and stays square.
-// A panel over the whole canvas is a backdrop: square, flat and unmoved while held, so that it
-// dims the screen to every edge.
-bool CoversCanvas(Vec2 size, Vec2 canvasSize) { return size.x >= canvasSize.x - 1 && size.y >= canvasSize.y - 1; }
-
-float RadiusFor(Vec2 size, Vec2 canvasSize, bool radial) {
+// Panels round their corners unless their style says otherwise (a backdrop stays square).
+float RadiusFor(Vec2 size, bool radial) {
     float half = std::min(size.x, size.y) * 0.5f;
-    if (radial) return half;
-    if (CoversCanvas(size, canvasSize)) return 0;
-    return std::min(half, kPanelRadius);
+    return radial ? half : std::min(half, kPanelRadius);
 }
 
 // The control whose look this graphic carries, when there is one.
@@ -197,7 +192,6 @@ CanvasRenderer::~CanvasRenderer() { glDeleteTextures(1, &fontTexture_); }
 
 void CanvasRenderer::BeginScreen(Vec2 reference, Vec2 viewport) {
     batch_.Begin(CanvasToClip(reference, viewport));
-    canvasSize_ = reference;
     pixelsPerUnit_ = std::min(viewport.x / reference.x, viewport.y / reference.y);
 }
 
@@ -243,7 +237,6 @@ void CanvasRenderer::DrawWorldCanvases(const engine::World& world, const engine:
             glEnable(GL_DEPTH_TEST);
         }
         batch_.Begin(p.toClip);
-        canvasSize_ = {1e9f, 1e9f};
         pixelsPerUnit_ = 0;  // small on the screen: pictures at their smallest size
         DrawTree(p.canvas->gameObject());
         if (tested) {
@@ -260,7 +253,7 @@ Corners CanvasRenderer::Pressed(Corners corners) const {
         for (Vec2& c : corners) c = c + heldSink_;
         return corners;
     }
-    for (Vec2& c : corners) c = heldCentre_ + (c - heldCentre_) * kHeldScale;
+    for (Vec2& c : corners) c = heldCentre_ + (c - heldCentre_) * heldScale_;
     return corners;
 }
 
@@ -268,16 +261,19 @@ void CanvasRenderer::DrawTree(const engine::GameObject& object) {
     if (!object.activeSelf()) return;
     const engine::Selectable* control = object.GetComponent<engine::Selectable>();
     const auto* rect = object.GetComponent<engine::RectTransform>();
-    bool holds = !held_ && control && control->heldDown() && control->IsInteractable() && rect &&
-                 !CoversCanvas(SizeOf(rect->WorldCorners()), canvasSize_);
+    bool holds = !held_ && control && control->heldDown() && control->IsInteractable() && rect;
     if (holds) {
         Corners c = rect->WorldCorners();
         heldCentre_ = (c[0] + c[2]) * 0.5f;
         const auto* look = dynamic_cast<const engine::Image*>(control->targetGraphic());
         float sink = look ? look->frame().sink : 0;
         heldSink_ = sink > 0 ? Moved(c, {0, -sink})[0] - c[0] : Vec2{};
+        heldScale_ = look ? look->frame().heldScale : 1;
         held_ = control;
     }
+    // A control with a face of its own (not a bar that only shows a value).
+    bool dims = !dimmed_ && control && control->targetGraphic() && !control->LooksUsable();
+    if (dims) dimmed_ = control;
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
         if (auto* image = dynamic_cast<const engine::Image*>(component.get())) {
@@ -291,6 +287,7 @@ void CanvasRenderer::DrawTree(const engine::GameObject& object) {
     }
     for (const engine::Transform* child : object.transform().children()) DrawTree(child->gameObject());
     if (holds) held_ = nullptr;
+    if (dims) dimmed_ = nullptr;
 }
 
 void CanvasRenderer::DrawImage(const engine::Image& image) {
@@ -298,8 +295,10 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     if (!rect) return;
     Color color = image.EffectiveColor();
     const engine::Selectable* control = TintSource(image);
-    if (control) color = control->IsInteractable() ? Color::Scale(color, control->CurrentTint())
-                                                   : Desaturated(color, kDisabledSaturation);
+    bool dimmedFace = control && control == dimmed_;
+    if (control && !dimmedFace) color = Color::Scale(color, control->CurrentTint());
+    if (dimmed_) color = Desaturated(color, kDisabledSaturation);
+    if (dimmed_ && !dimmedFace) color.a *= kDisabledContentAlpha;
     bool held = control && control == held_;
     if (held) color = Darker(color, kHeldShade);
     const engine::Frame& frame = image.frame();
@@ -326,7 +325,7 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
         }
     bool radial = image.type() == engine::ImageType::Filled && image.fillMethod() == engine::FillMethod::Radial360;
     surface.radius = frame.radius >= 0 && !radial ? std::min(std::min(size.x, size.y) * 0.5f, frame.radius)
-                                                   : RadiusFor(size, canvasSize_, radial);
+                                                   : RadiusFor(size, radial);
     surface.softness = frame.feather;
     bool simple = image.type() == engine::ImageType::Simple;
     bool framed = frame.shadow.a > 0.002f || (frame.borderWidth > 0 && frame.border.a > 0.002f);
@@ -334,12 +333,11 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     float alpha = framed || patterned ? engine::CanvasGroup::EffectiveAlpha(image.gameObject()) : 1;
     // The border and the shadow fade with the panel.
     if (simple && framed) DrawFrame(frame, corners, size, surface.radius, image.color().a > 0.002f ? color.a : alpha);
-    // The darker edge vanishes under a button that sinks while held.
+    // A face whose style gives it a darker edge stands on it, except while it sinks under a hold
+    // or cannot be used.
     bool sinks = held && frame.sink > 0;
-    // A control's face, or an image a kit style gives one (a face laid on a control or a scene
-    // button), stands on its darker edge.
-    if ((control || frame.lip > 0) && simple && !sinks && !CoversCanvas(size, canvasSize_) && color.a > 0.002f)
-        DrawButtonLip(corners, size, color, surface.radius, frame.lip >= 0 ? frame.lip : std::min(10.0f, size.y * 0.08f));
+    if (frame.lip > 0 && simple && !sinks && !dimmedFace && color.a > 0.002f)
+        DrawButtonLip(corners, size, color, surface.radius, frame.lip);
     if (color.a > 0.002f) {
         if (image.type() == engine::ImageType::Filled)
             batch_.Patch(surface, polygon);
@@ -424,9 +422,9 @@ void CanvasRenderer::DrawText(const engine::Text& text) {
     if (local.width <= 0 || local.height <= 0) return;
     LabelIcon icon{text.icon(), text.iconColor()};
     LabelEdge edge{text.outline(), text.outlineColor()};
+    float alpha = engine::CanvasGroup::EffectiveAlpha(text.gameObject()) * (dimmed_ ? kDisabledContentAlpha : 1);
     Label(Pressed(rect->WorldCorners()), {local.width, local.height}, text.Lines(), static_cast<float>(text.fontSize()),
-          text.alignment(), engine::CanvasGroup::EffectiveAlpha(text.gameObject()), icon.sprite.empty() ? nullptr : &icon,
-          edge);
+          text.alignment(), alpha, icon.sprite.empty() ? nullptr : &icon, edge);
 }
 
 void CanvasRenderer::Panel(const Corners& corners, Color color, float radius) {

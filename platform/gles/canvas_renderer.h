@@ -69,13 +69,15 @@ private:
     SpriteCache& sprites_;
     const FontAtlas& font_;
     GLuint fontTexture_ = 0;
-    engine::Vec2 canvasSize_;
     float pixelsPerUnit_ = 1;  // of the target, for a unit of the canvas drawn
-    // While a control is held down, it and what it holds are drawn shrunk about its centre.
-    // Those framed with a sink move down by it instead.
+    // While a control is held down, it and what it holds move down by its style's sink, or else
+    // shrink about its centre to its held scale.
     const engine::Selectable* held_ = nullptr;
     engine::Vec2 heldCentre_;
     engine::Vec2 heldSink_;
+    float heldScale_ = 1;
+    // The control, not usable now, whose face and contents are being drawn in the kit's disabled look.
+    const engine::Selectable* dimmed_ = nullptr;
 };
 
 }  // namespace lapmon::gles

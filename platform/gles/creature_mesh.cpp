@@ -82,6 +82,7 @@ public:
 
     CreatureMeshes Build() {
         Body();
+        Stripes();
         Head();
         Eyes();
         Ears();
@@ -232,6 +233,19 @@ private:
                     Quat::AngleAxis(side * 30, {0, 1, 0}) * Quat::AngleAxis(side * (28 - 20.0f * pair), {0, 0, 1});
                 Ellipsoid(at, Vec3{0.36f, 0.2f, 0.04f} * scale, wing, tilt);
             }
+        }
+    }
+
+    // Bands round the body across its longest axis, a little behind its middle, away from the head.
+    void Stripes() {
+        const Vec3 c = frame_.bodyCentre, r = frame_.bodyRadii;
+        const bool long_ = r.z > r.y;
+        const float reach = long_ ? r.z : r.y;
+        for (int i = 0; i < art_.stripes; ++i) {
+            float t = 0.1f + 1.1f * ((static_cast<float>(i) + 1) / static_cast<float>(art_.stripes + 1) - 0.5f);
+            float k = std::sqrt(1 - t * t) * 1.07f, thin = 0.11f * reach;
+            Vec3 at = c + (long_ ? Vec3{0, 0, t * reach} : Vec3{0, -t * reach, 0});
+            Marking(at, long_ ? Vec3{r.x * k, r.y * k, thin} : Vec3{r.x * k, thin, r.z * k}, colors_.accent);
         }
     }
 

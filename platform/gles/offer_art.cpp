@@ -1,6 +1,5 @@
 #include "platform/gles/offer_art.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,7 +19,10 @@ Shape Round(Vec2 centre, float radius, Color color) {
 }
 Shape Stroke(Vec2 a, Vec2 b, float radius, Color color) { return {Kind::Capsule, a, b, {}, {radius, 0}, 0, 0, color}; }
 
-// The finger points up and to the left at the centre; the hand lies below and to the right.
+// The finger points up and to the left at the centre; the hand lies below and to the right, drawn
+// at this share of its sketch's size about the fingertip so that the cuff ends inside the picture.
+constexpr float kHandShare = 0.85f;
+
 Picture Hand() {
     Raster raster(kPictureSize);
     Color skin{1, 0.93f, 0.84f, 1};
@@ -31,8 +33,14 @@ Picture Hand() {
         Stroke({0.72f, 0.17f}, {0.84f, 0.2f}, 0.038f, skin),
         Stroke({0.6f, 0.22f}, {0.57f, 0.31f}, 0.04f, skin),
         {Kind::Box, {0.72f, 0.16f}, {}, {}, {0.1f, 0.09f}, -20, 0.05f, skin},
-        Stroke({0.78f, 0.08f}, {0.9f, 0.0f}, 0.07f, {0.3f, 0.49f, 1, 1}),
+        Stroke({0.76f, 0.1f}, {0.84f, 0.05f}, 0.07f, {0.3f, 0.49f, 1, 1}),
     };
+    const Vec2 tip{0.5f, 0.5f};
+    for (Shape& shape : hand) {
+        for (Vec2* point : {&shape.a, &shape.b}) *point = tip + (*point - tip) * kHandShare;
+        shape.radii = shape.radii * kHandShare;
+        shape.rounding *= kHandShare;
+    }
     raster.PaintOutlined(hand, 0.016f, {0.16f, 0.18f, 0.28f, 1});
     return {raster.size(), raster.Bytes()};
 }
@@ -53,35 +61,11 @@ Picture Sun() {
     return {raster.size(), raster.Bytes()};
 }
 
-// A bee seen side on, flying left: wings over a striped body, the head in front.
-Picture Bee() {
-    Raster raster(kPictureSize);
-    const Color black{0.12f, 0.1f, 0.08f, 1};
-    const Color wing{0.86f, 0.94f, 1, 0.85f};
-    raster.PaintOutlined({{Kind::Ellipse, {0.46f, 0.68f}, {}, {}, {0.13f, 0.2f}, -25, 0, wing},
-                          {Kind::Ellipse, {0.6f, 0.66f}, {}, {}, {0.11f, 0.17f}, -40, 0, wing}},
-                         0.012f, black);
-    std::vector<Shape> body = {
-        {Kind::Triangle, {0.82f, 0.45f}, {0.82f, 0.39f}, {0.9f, 0.41f}, {}, 0, 0, black},
-        {Kind::Ellipse, {0.56f, 0.42f}, {}, {}, {0.27f, 0.19f}, 0, 0, {1, 0.8f, 0.15f, 1}},
-        Round({0.27f, 0.44f}, 0.13f, black),
-    };
-    raster.PaintOutlined(body, 0.014f, black);
-    for (float x : {0.5f, 0.63f, 0.75f}) {
-        float half = 0.19f * std::sqrt(std::max(0.0f, 1 - std::pow((x - 0.56f) / 0.27f, 2.0f))) - 0.035f;
-        raster.Paint(Stroke({x, 0.42f - half}, {x, 0.42f + half}, 0.035f, black));
-    }
-    raster.Paint(Round({0.22f, 0.47f}, 0.035f, {1, 1, 1, 1}));
-    raster.Paint(Round({0.21f, 0.47f}, 0.017f, black));
-    return {raster.size(), raster.Bytes()};
-}
-
 }  // namespace
 
 std::optional<Picture> DrawOfferPicture(const std::string& name) {
     if (name == "hand") return Hand();
     if (name == "sun") return Sun();
-    if (name == "bee") return Bee();
     return std::nullopt;
 }
 

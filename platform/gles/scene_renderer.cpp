@@ -227,11 +227,10 @@ const SceneRenderer::CreatureGpu& SceneRenderer::Creature(const std::string& spe
     details = std::clamp(details, 0, kMeshDetails);
     auto& slot = creatures_[{species, face, details}];
     if (slot) return *slot;
-    for (const SpeciesData& s : content_.species)
-        if (s.name == species) {
-            CreatureMeshes meshes = CreatureMesh(s.art, face, details);
-            return *(slot = std::make_unique<CreatureGpu>(meshes.body, meshes.outline));
-        }
+    if (const SpeciesArt* art = content_.FindArt(species)) {
+        CreatureMeshes meshes = CreatureMesh(*art, face, details);
+        return *(slot = std::make_unique<CreatureGpu>(meshes.body, meshes.outline));
+    }
     engine::Log::Warning("renderer: no species '" + species + "' for a creature mesh; drawn as a sphere");
     MeshData sphere = SphereMesh(12, 18);
     return *(slot = std::make_unique<CreatureGpu>(sphere, sphere));
@@ -338,9 +337,7 @@ void SceneRenderer::DrawOutlines(const std::vector<const Item*>& items) {
 }
 
 std::optional<std::pair<engine::Vec3, engine::Vec3>> SceneRenderer::CreatureBox(const std::string& species) {
-    bool known = std::any_of(content_.species.begin(), content_.species.end(),
-                             [&species](const SpeciesData& s) { return s.name == species; });
-    if (!known) return std::nullopt;
+    if (!content_.FindArt(species)) return std::nullopt;
     const GpuMesh& body = Creature(species, CreatureFace::awake, 0).body;
     return std::pair{body.boundsMin(), body.boundsMax()};
 }

@@ -46,8 +46,11 @@ void main() {
     bool hole = vParams.z > 4.5;
     float box = RoundedBox(vLocal.xy, hole ? vLocal.zw - vParams.y : vLocal.zw, vParams.x);
     float d = hole ? vParams.y * 0.5 - box : box + vParams.y * 0.5;
-    float blur = max(max(fwidth(d), 1e-4), vParams.y);
-    float a = vColor.a * clamp(0.5 - d / blur, 0.0, 1.0);
+    // A blurred shape fades over its own width; only a sharp one takes a pixel's width from the
+    // derivative, which the software driver gets wrong inside a wide fade: a thin ring showed there.
+    float blur = vParams.y > 0.0 ? vParams.y : max(fwidth(d), 1e-4);
+    // Eased at both ends, so that a soft glow or shadow shows no edge where its fade stops.
+    float a = vColor.a * smoothstep(0.0, 1.0, 0.5 - d / blur);
     if (a <= 0.002) discard;
     fragColor = vec4(vColor.rgb * a, a);
 }

@@ -60,6 +60,7 @@ SessionInputs ReadSessionInputs(const Options& options, std::istream& in) {
     inputs.services = inputs.data.services;
     inputs.screen = replayed ? replayed->screen : options.size.value_or(kDefaultWindowSize);
     inputs.seed = replayed ? replayed->seed : options.seed;
+    inputs.services.keySeed = inputs.seed;
     inputs.recordPath = options.recordPath;
     if (inputs.seed) engine::Random::Seed(*inputs.seed);
     return inputs;

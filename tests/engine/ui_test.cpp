@@ -600,7 +600,8 @@ TEST_F(StyledLayout, AStyleGivesDefaultsFromItsBaseOnAndTheWidgetsOwnFieldsWin) 
     const Layout layout = LoadStyled(R"({"widgets": [
         {"name": "buy", "kind": "button", "style": "button.dark", "size": [200, 80], "children": [
             {"name": "cost", "kind": "text", "style": "price", "fontSize": 44, "text": "9"}]},
-        {"name": "plain", "kind": "image", "color": "orange"}]})", styles);
+        {"name": "plain", "kind": "image", "color": "orange"},
+        {"name": "quiet", "kind": "button", "heldScale": 0.9}]})", styles);
     const WidgetDef& buy = layout.widgets[0];
     EXPECT_EQ(buy.color, (Color{0, 0, 0, 1})) << "the style's own colour over its base's";
     EXPECT_GT(buy.frame.radius, 1000) << "round over the base's 40";
@@ -612,6 +613,9 @@ TEST_F(StyledLayout, AStyleGivesDefaultsFromItsBaseOnAndTheWidgetsOwnFieldsWin) 
     EXPECT_EQ(cost.icon, "coin");
     EXPECT_EQ(cost.iconColor, (Color{1, 128 / 255.0f, 0, 1}));
     EXPECT_EQ(layout.widgets[1].frame.radius, -1) << "an unstyled widget keeps the renderer's corners";
+    EXPECT_EQ(layout.widgets[1].frame.lip, 0) << "no darker edge unless asked";
+    EXPECT_EQ(layout.widgets[1].frame.heldScale, 1) << "no shrink under a hold unless asked";
+    EXPECT_FLOAT_EQ(layout.widgets[2].frame.heldScale, 0.9f);
 
     World world;
     GameObject* canvas = BuildLayout(world, layout);

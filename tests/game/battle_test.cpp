@@ -387,32 +387,47 @@ TEST_F(Battle, TapsDuringAHitTheRivalsTurnOrAfterTheEndChangeNothing) {
     EXPECT_EQ(State()["player"]["health"], ended["player"]["health"]);
 }
 
-TEST_F(Battle, TheShownLevelsFollowTheBoardAndTheRivalsIsAtLeastOne) {
-    Begin("spark");
-    Wait(0.5f);
+// Each side shows a level its body's stage can have, as the board counts levels: the board's
+// highest, or the tuning's level for an empty board, kept to the stage; the rival's drawn beside it.
+TEST_F(Battle, TheShownLevelsFollowTheBoardWithinEachFightersStage) {
     const BattleTuning& numbers = tuning().battle;
-    EXPECT_EQ(State()["player"]["level"], numbers.levelWithoutBoard);
-    EXPECT_EQ(Dump()["texts"]["playerLvlText"], std::to_string(numbers.levelWithoutBoard));
-
-    Record(0, MonsterName::spark, 1);
-    bool sawLowest = false;
-    for (int seed = 1; seed <= 40; ++seed) {
-        engine::Random::Seed(seed);
-        Begin("spark");
-        Wait(0.5f);
-        json b = State();
-        EXPECT_EQ(b["player"]["level"], 1);
-        int rival = b["rival"]["level"];
-        EXPECT_GE(rival, 1);
-        EXPECT_LE(rival, 1 + numbers.rivalLevelOffsetMax);
-        sawLowest |= rival == 1;
-        EXPECT_EQ(Dump()["texts"]["rivalLvlText"], std::to_string(rival));
+    ASSERT_GT(numbers.levelWithoutBoard, 20);  // an adult's level: a baby or a teen cannot show it
+    struct Case {
+        const char* species;
+        int boardLevel;  // of a spark on the board; 0 for an empty board
+        int player, rivalMin, rivalMax;
+    };
+    const Case cases[] = {
+        {"spark", 0, 10, 7, 10},  // the rival is a baby too
+        {"inferno", 0, 20, 17, 20},
+        {"inferizard", 0, numbers.levelWithoutBoard, 20, 20},  // its rival wears a teen's body
+        {"spark", 1, 1, 1, 2},
+        {"inferno", 11, 11, 11, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.species) + " with the board at " + std::to_string(c.boardLevel));
+        for (const char* key : {"monster0", "monsterlevel0", "shiny0"}) prefs().DeleteKey(key);
+        if (c.boardLevel > 0) Record(0, c.boardLevel > 10 ? MonsterName::inferno : MonsterName::spark, c.boardLevel);
+        std::set<int> rivals;
+        for (int seed = 1; seed <= 30; ++seed) {
+            engine::Random::Seed(seed);
+            Begin(c.species);
+            Wait(0.5f);
+            json b = State();
+            EXPECT_EQ(b["player"]["level"], c.player);
+            EXPECT_EQ(Dump()["texts"]["playerLvlText"], std::to_string(c.player));
+            int rival = b["rival"]["level"];
+            rivals.insert(rival);
+            EXPECT_EQ(Dump()["texts"]["rivalLvlText"], std::to_string(rival));
+        }
+        EXPECT_EQ(*rivals.begin(), c.rivalMin);
+        EXPECT_EQ(*rivals.rbegin(), c.rivalMax);
     }
-    EXPECT_TRUE(sawLowest);
 }
 
 // The rival is shown three levels below the player to one above, every one of them drawn.
 TEST_F(Battle, TheRivalsShownLevelIsThePlayersMinusThreeToPlusOne) {
+    Record(0, MonsterName::spark, 5);
     std::set<int> offsets;
     for (int seed = 1; seed <= 80; ++seed) {
         engine::Random::Seed(seed);

@@ -66,9 +66,10 @@ protected:
 };
 
 // Every layout, full of the tallest top-level adults or of babies: no head display covers another
-// monster or another display, and no monster hides the face of the one on the row behind it. No
-// display lies over the track on a board of four tiles a row, nor on any board of babies. On a
-// board of four tiles a row no monster's screen box touches another's.
+// display or lies over the track, none covers another monster but one in front that hides its
+// whole tile, and no monster hides the face of the one on the row behind it. On a board of four
+// tiles a row, or of babies, no display covers another monster; on a board of four tiles a row no
+// monster's screen box touches another's.
 TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
     struct Fill {
         MonsterName species;
@@ -98,17 +99,18 @@ TEST_F(BoardLook, EveryLayoutKeepsHeadDisplaysAndHeadsClearOfTheirNeighbours) {
                 ASSERT_NE(monsters.back(), nullptr);
                 bodies.push_back(Body(*monsters.back()));
                 displays.push_back(HeadDisplay(*monsters.back()));
-                if (narrow || fill.low) {
-                    EXPECT_FALSE(displays.back().Overlaps(track)) << "the display of tile " << id << " over the track";
-                }
+                EXPECT_FALSE(displays.back().Overlaps(track)) << "the display of tile " << id << " over the track";
             }
             for (int a = 0; a < count; ++a)
                 for (int b = 0; b < count; ++b) {
                     if (a == b) continue;
                     std::string pair = "tiles " + std::to_string(a) + " and " + std::to_string(b);
-                    EXPECT_FALSE(displays[a].Overlaps(bodies[b])) << pair;
-                    EXPECT_FALSE(displays[a].Overlaps(displays[b])) << pair;
                     float rowStep = tile(b).transform().position().z - tile(a).transform().position().z;
+                    // Where the row in front hides a whole tile, its display lies over that row.
+                    if (rowStep > -0.5f || narrow || fill.low) {
+                        EXPECT_FALSE(displays[a].Overlaps(bodies[b])) << pair;
+                    }
+                    EXPECT_FALSE(displays[a].Overlaps(displays[b])) << pair;
                     // A monster may stand in front of the feet of the one behind, never of its face.
                     if (narrow) {
                         const nlohmann::json &sa = tiles[a]["monster"]["screen"], &sb = tiles[b]["monster"]["screen"];

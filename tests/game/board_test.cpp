@@ -340,7 +340,7 @@ TEST_F(Board, ARunnersCardShowsItsLevelAndCallsItHome) {
     EXPECT_EQ(tile(1).monsterLevelText->text(), "max lvl");
     Monster& runner = *monster(0);
     tile(0).MyMonsterToRunArea(runner.myMonsterSprite, runner.levelno);
-    EXPECT_EQ(Dump()["texts"]["monsterLevelText0"], "level 9");
+    EXPECT_EQ(Dump()["texts"]["monsterLevelText0"], "lvl 9");
     EXPECT_EQ(tile(0).monsterImg->sprite(), "monster/spark/full");
     EXPECT_TRUE(tile(0).monsterReturnPart->activeSelf());
     EXPECT_FALSE(tile(0).monsterMergePart->activeSelf());

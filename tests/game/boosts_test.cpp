@@ -125,18 +125,22 @@ TEST(SpeedUp, AnEvolutionEndsItEarly) {
     EXPECT_TRUE(SpeedUpShown(run.dumps[0], false));
 }
 
-// The button answers only while something runs; then it shows the price or the advert mark.
+// The button answers only while something runs; then it shows the price or the advert mark. While
+// it cannot be used it keeps its word and its price.
 TEST(SpeedUp, TheButtonFollowsTheRunnersAndTheCoins) {
     struct Case {
         int coins;
         bool running;
         bool price, advert;
     };
-    for (Case c : {Case{450, false, false, false}, Case{450, true, true, false}, Case{449, true, false, true}}) {
+    for (Case c : {Case{450, false, true, false}, Case{449, false, true, false}, Case{450, true, true, false},
+                   Case{449, true, false, true}}) {
         GameRun run =
             Play(Board({1}, c.coins), std::string(c.running ? "drag tile:0 track\n" : "") + "wait 0.3\ndump\n");
         const json& d = run.last();
         EXPECT_EQ(d["buttons"]["speedUpButton"], c.running) << c.coins << c.running;
+        EXPECT_EQ(d["usable"]["speedUpButton"], c.running) << c.coins << c.running;
+        EXPECT_EQ(d["visible"]["speedUpText"], true) << c.coins << c.running;
         EXPECT_EQ(d["visible"]["speedUpPriceTag"], c.price) << c.coins << c.running;
         EXPECT_EQ(d["visible"]["speedUpAdMark"], c.advert) << c.coins << c.running;
         EXPECT_EQ(d["texts"]["runnerCountText"], c.running ? "1/2" : "0/2");
@@ -235,9 +239,8 @@ TEST_F(Boosts, AfterTheStartOfGameBattleTheSpeedUpWaitsForARunner) {
     ASSERT_EQ(FightOut(true), "player");
     json d = Dump();
     EXPECT_EQ(d["buttons"]["speedUpButton"], false);
-    EXPECT_EQ(d["visible"]["speedUpPriceTag"], false);
     Play("tap spawnButton\nwait 0.3\n");
-    EXPECT_EQ(Dump()["visible"]["speedUpPriceTag"], false) << "a purchase offered the speed-up";
+    EXPECT_EQ(Dump()["buttons"]["speedUpButton"], false) << "a purchase offered the speed-up";
     Play("drag tile:0 track\nwait 0.3\n");
     EXPECT_EQ(Dump()["buttons"]["speedUpButton"], true);
     EXPECT_EQ(Dump()["visible"]["speedUpPriceTag"], true);

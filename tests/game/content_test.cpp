@@ -139,6 +139,8 @@ const BrokenCase kBrokenCases[] = {
      "species[8].finalMonster", "only traking"},
     {"PaletteChangesWithinLine", "monsters.json", [](json& d) { Species(d, 10)["art"]["belly"] = "#000000"; },
      "species[10].art.belly", "pradum"},
+    {"CreatureNamedLikeASpecies", "monsters.json", [](json& d) { d["creatures"]["spark"] = d["creatures"]["bee"]; },
+     "creatures.spark", "a species is called \"spark\" already"},
     {"PayoutOverflows", "monsters.json", [](json& d) { Species(d, 5)["earningPerLevel"] = 25; },
      "species[5].earningPerLevel", "more than 2147483647"},
     {"LastDumbNotAt12", "scenes.json",

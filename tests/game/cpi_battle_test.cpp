@@ -170,6 +170,27 @@ TEST_F(StandaloneBattle, TheFireAttacksCameraPointIsTwoThirdsOfTheViewpointsSum)
     EXPECT_GT(Vec3::Distance(expected, (b.camEnemy->position() + b.camPlayer->position()) * 0.5f), 1);
 }
 
+// The fire leaves the player's mouth and reaches the enemy as the enemy starts to burn, the second
+// attack's from the mouth again.
+TEST_F(StandaloneBattle, TheFireFliesFromTheMouthToTheEnemyAndLandsAsTheBurnStarts) {
+    CPIBattle& b = battle();
+    const Vec3 mouth = b.fireAttackFx->transform().position();
+    const Vec3 burn = b.fireAttackBurntFx->transform().position();
+    ASSERT_GT(Vec3::Distance(mouth, burn), 2);
+    for (int attack = 0; attack < 2; ++attack) {
+        SCOPED_TRACE(attack);
+        b.PlayerFireAttack();
+        FramesUntil([&] { return b.fireAttackFx->activeSelf(); });
+        EXPECT_LT(Vec3::Distance(b.fireAttackFx->transform().position(), mouth), 0.1f);
+        Vec3 was = b.fireAttackFx->transform().position();
+        Play("frames 10\n");
+        EXPECT_LT(Vec3::Distance(b.fireAttackFx->transform().position(), burn), Vec3::Distance(was, burn));
+        FramesUntil([&] { return b.fireAttackBurntFx->activeSelf(); });
+        EXPECT_LT(Vec3::Distance(b.fireAttackFx->transform().position(), burn), 0.1f);
+        UntilIdle();
+    }
+}
+
 TEST_F(StandaloneBattle, TheRockComesBackHomeFromTwoUnitsBelowAfterEachGroundAttack) {
     CPIBattle& b = battle();
     const Vec3 home = b.rock->position();

@@ -71,6 +71,17 @@ TEST_F(Economy, PayingExactlyThePriceLeavesNothing) {
     EXPECT_EQ(ClipsPlayed("coin"), 0);  // a purchase is not a coin change through AddCoin
 }
 
+TEST_F(Economy, TheBuyButtonLooksUsableExactlyWhileTheCoinsCoverThePrice) {
+    const int price = tuning().economy.startPrice;
+    prefs().SetInt("coin", price);
+    Load();
+    Play("wait 0.1\n");
+    EXPECT_TRUE(Dump()["usable"]["spawnButton"]);
+    Play("tap spawnButton\nwait 0.1\n");
+    EXPECT_EQ(manager().coin, 0);
+    EXPECT_FALSE(Dump()["usable"]["spawnButton"]) << "the purchase spent the coins";
+}
+
 TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
     const int price = tuning().economy.startPrice;
     prefs().SetInt("coin", price - 1);
@@ -81,6 +92,9 @@ TEST_F(Economy, TooFewCoinsShowNoMoneyAndChangeNothing) {
     auto after = Dump();
     EXPECT_TRUE(after["active"]["nomoney"]);
     EXPECT_FALSE(after["active"]["nospace"]);
+    // Short of coins it looks as a button that cannot be used, yet takes the press to say why.
+    EXPECT_TRUE(after["buttons"]["spawnButton"]);
+    EXPECT_FALSE(after["usable"]["spawnButton"]);
     EXPECT_EQ(prefs().Entries(), before);
     EXPECT_EQ(manager().coin, price - 1);
     EXPECT_EQ(manager().coinPerSpawn, price);

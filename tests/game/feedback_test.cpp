@@ -163,72 +163,98 @@ TEST_F(Feedback, EveryActionIsAnsweredWithItsExactAmountAndTheCounterCatchesUp) 
 }
 
 // The merge is the board's at once; beside it the merged-in model closes on the one that stays,
-// then the new one pops from its pop size down to its own, and leaves nothing behind.
+// then the new one pops from its pop size down to its own, and leaves nothing behind. A merge that
+// evolves meets alike, and its evolution screen comes once the meet is over, popping its picture.
 TEST_F(Feedback, AMergeMeetsThenPopsBesideTheMergeItself) {
     const FeedbackTuning& f = tuning().feedback;
-    prefs().SetInt("hasFought", 1);
-    prefs().SetInt("tutorial", 1);
-    Record(0, MonsterName::spark, 2);
-    Record(1, MonsterName::spark, 2);
-    Load();
-    Play("drag tile:0 tile:1\n");
-    json d = Dump();
-    EXPECT_EQ(d["tiles"][1]["monster"]["level"], 3) << "merged in the frame of the drop";
-    EXPECT_TRUE(d["tiles"][0]["monster"].is_null());
-    EXPECT_EQ(d["store"]["monsterlevel1"], 3);
-    EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 1u);
-    ASSERT_FALSE(Item(d, "meet").is_null()) << d["feedback"];
-    EXPECT_TRUE(Item(d, "merge").is_null()) << "the flash and the +1 wait for the meet";
-    EXPECT_EQ(ClipsPlayed("meet"), 1);
-    EXPECT_EQ(ClipsPlayed("pop"), 0);
-
-    const Monster& merged = *monster(1);
-    auto gap = [this, &merged]() -> float {
-        const engine::GameObject* partner = world().Find("mergeMeet1");
-        if (!partner) return -1;
-        engine::Vec3 apart = partner->transform().position() - merged.transform().position();
-        return std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z);
+    struct Case {
+        int level;  // of the two sparks merged
+        const char* becomes;
+        bool evolves;
     };
-    float lastGap = gap(), lastScale = f.mergePop + 1e-3f;
-    ASSERT_GT(lastGap, 0.05f) << "the two start apart";
-    int meetFrames = 0;
-    bool popped = false;
-    for (int frame = 0; frame < 60; ++frame) {
-        Frames(1);
-        d = Dump();
-        ASSERT_EQ(d["tiles"][1]["monster"]["level"], 3);
-        json meet = Item(d, "meet"), pop = Item(d, "pop");
-        ASSERT_TRUE(meet.is_null() || pop.is_null()) << "frame " << frame << ": the pop comes after the meet";
-        if (float now = gap(); now >= 0) {
-            ++meetFrames;
-            EXPECT_FALSE(meet.is_null()) << "frame " << frame;
-            EXPECT_TRUE(now < lastGap || now == 0) << "frame " << frame << ": " << now << " after " << lastGap;
-            lastGap = now;
+    for (const Case c : {Case{2, "spark", false}, Case{10, "inferno", true}}) {
+        SCOPED_TRACE(c.becomes);
+        prefs().DeleteAll();
+        prefs().SetInt("hasFought", 1);
+        prefs().SetInt("tutorial", 1);
+        Record(0, MonsterName::spark, c.level);
+        Record(1, MonsterName::spark, c.level);
+        Load();
+        const int meetsBefore = ClipsPlayed("meet"), popsBefore = ClipsPlayed("pop");
+        Play("drag tile:0 tile:1\n");
+        json d = Dump();
+        const int mergedLevel = c.level + 1;
+        EXPECT_EQ(d["tiles"][1]["monster"]["level"], mergedLevel) << "merged in the frame of the drop";
+        EXPECT_EQ(d["tiles"][1]["monster"]["species"], c.becomes);
+        EXPECT_FALSE(d["evolution"]["shown"]) << "the board shows the meet";
+        EXPECT_TRUE(d["tiles"][0]["monster"].is_null());
+        EXPECT_EQ(d["store"]["monsterlevel1"], mergedLevel);
+        EXPECT_EQ(world().FindObjectsOfType<Monster>().size(), 1u);
+        ASSERT_FALSE(Item(d, "meet").is_null()) << d["feedback"];
+        EXPECT_TRUE(Item(d, "merge").is_null()) << "the flash and the +1 wait for the meet";
+        EXPECT_EQ(ClipsPlayed("meet"), meetsBefore + 1);
+        EXPECT_EQ(ClipsPlayed("pop"), popsBefore);
+
+        const Monster& merged = *monster(1);
+        auto gap = [this, &merged]() -> float {
+            const engine::GameObject* partner = world().Find("mergeMeet1");
+            if (!partner) return -1;
+            engine::Vec3 apart = partner->transform().position() - merged.transform().position();
+            return std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z);
+        };
+        float lastGap = gap(), lastScale = f.mergePop + 1e-3f;
+        ASSERT_GT(lastGap, 0.05f) << "the two start apart";
+        int meetFrames = 0, screenFrame = -1;
+        bool popped = false;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            d = Dump();
+            ASSERT_EQ(d["tiles"][1]["monster"]["level"], mergedLevel);
+            if (screenFrame < 0 && d["evolution"]["shown"]) screenFrame = frame + 1;
+            json meet = Item(d, "meet"), pop = Item(d, "pop");
+            ASSERT_TRUE(meet.is_null() || pop.is_null()) << "frame " << frame << ": the pop comes after the meet";
+            if (float now = gap(); now >= 0) {
+                ++meetFrames;
+                EXPECT_FALSE(meet.is_null()) << "frame " << frame;
+                EXPECT_TRUE(now < lastGap || now == 0) << "frame " << frame << ": " << now << " after " << lastGap;
+                lastGap = now;
+            }
+            if (!pop.is_null()) {
+                popped = true;
+                float scale = pop["scale"];
+                EXPECT_LE(scale, lastScale) << "frame " << frame;
+                EXPECT_GT(scale, 1.0f) << "frame " << frame;
+                lastScale = scale;
+                json plusOne = Item(d, "merge");
+                if (c.evolves) {
+                    // The screen over the board pops its picture of the monster; it says the level.
+                    EXPECT_EQ(manager().evolution.preSprite->transform().localScale().y, scale);
+                    EXPECT_EQ(merged.transform().localScale().y, 1);
+                    EXPECT_TRUE(plusOne.is_null()) << "frame " << frame;
+                    continue;
+                }
+                EXPECT_EQ(merged.transform().localScale().y, scale);
+                ASSERT_FALSE(plusOne.is_null()) << "frame " << frame;
+                // Its lower edge never below the top of the monster's box: it rises clear of the face.
+                const json& box = d["tiles"][1]["monster"]["screen"];
+                EXPECT_GE(plusOne["at"][1].get<float>() - static_cast<float>(f.floatFontSize) * 0.7f,
+                          box[1].get<float>() + box[3].get<float>() - 0.5f)
+                    << "frame " << frame << ": " << plusOne << " over " << box;
+            }
         }
-        if (!pop.is_null()) {
-            popped = true;
-            float scale = pop["scale"];
-            EXPECT_LE(scale, lastScale) << "frame " << frame;
-            EXPECT_GT(scale, 1.0f) << "frame " << frame;
-            lastScale = scale;
-            EXPECT_EQ(merged.transform().localScale().y, scale);
-            json plusOne = Item(d, "merge");
-            ASSERT_FALSE(plusOne.is_null()) << "frame " << frame;
-            // Its lower edge never below the top of the monster's box: it rises clear of the face.
-            const json& box = d["tiles"][1]["monster"]["screen"];
-            EXPECT_GE(plusOne["at"][1].get<float>() - static_cast<float>(f.floatFontSize) * 0.7f,
-                      box[1].get<float>() + box[3].get<float>() - 0.5f)
-                << "frame " << frame << ": " << plusOne << " over " << box;
-        }
+        EXPECT_NEAR(meetFrames / 60.0f, f.mergeMeetSeconds, 2 / 60.0f);
+        if (c.evolves)
+            EXPECT_NEAR(screenFrame / 60.0f, f.mergeMeetSeconds, 2 / 60.0f) << "the screen waits for the meet alone";
+        else
+            EXPECT_EQ(screenFrame, -1);
+        EXPECT_LT(lastGap, 0.05f) << "they met";
+        EXPECT_TRUE(popped);
+        EXPECT_EQ(ClipsPlayed("pop"), popsBefore + 1);
+        EXPECT_TRUE(Item(Dump(), "meet").is_null());
+        EXPECT_TRUE(Item(Dump(), "pop").is_null());
+        EXPECT_EQ(world().Find("mergeMeet1"), nullptr);
+        EXPECT_EQ(monster(1)->transform().localScale(), (engine::Vec3{1, 1, 1}));
     }
-    EXPECT_NEAR(meetFrames / 60.0f, f.mergeMeetSeconds, 2 / 60.0f);
-    EXPECT_LT(lastGap, 0.05f) << "they met";
-    EXPECT_TRUE(popped);
-    EXPECT_EQ(ClipsPlayed("pop"), 1);
-    EXPECT_TRUE(Item(Dump(), "meet").is_null());
-    EXPECT_TRUE(Item(Dump(), "pop").is_null());
-    EXPECT_EQ(world().Find("mergeMeet1"), nullptr);
-    EXPECT_EQ(monster(1)->transform().localScale(), (engine::Vec3{1, 1, 1}));
 }
 
 // A payout bigger than the counter writes says its full amount over the runner, and its coins
@@ -269,7 +295,8 @@ TEST_F(Feedback, ADoubledRewardFliesTwiceTheCoins) {
     EXPECT_EQ(flown[1], 2 * flown[0]);
 }
 
-// A battle's end shows its card for a moment beside the close-up, which keeps its own time.
+// A battle's end shows its card, with the winner, for a moment beside the close-up, which keeps its
+// own time.
 TEST_F(Feedback, ABattlesEndShowsVictoryOrDefeat) {
     for (bool win : {true, false}) {
         SCOPED_TRACE(win);
@@ -284,6 +311,10 @@ TEST_F(Feedback, ABattlesEndShowsVictoryOrDefeat) {
         json d = Dump();
         EXPECT_EQ(d["battle"]["result"], win ? "victory" : "defeat");
         EXPECT_EQ(d["texts"]["resultText"], win ? "Victory!" : "Defeat");
+        // The winner is named and shown, in the picture drawn from its model.
+        EXPECT_EQ(d["texts"]["resultWinnerText"], win ? "Emberling wins" : "Wild Howlet wins");
+        EXPECT_EQ(manager().screens.resultPicture->sprite(), win ? "monster/spark/full" : "monster/wolpupy/full");
+        EXPECT_TRUE(d["visible"]["resultPicture"]);
         Play("wait 1.3\n");
         EXPECT_EQ(Dump()["battle"]["result"], nullptr);
         EXPECT_FALSE(Dump()["active"]["resultCard"]);

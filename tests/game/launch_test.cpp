@@ -64,6 +64,17 @@ protected:
     }
     StarterPicker& picker() { return *world().FindFirstObjectOfType<StarterPicker>(); }
     engine::RigidBody& diceBody() { return *picker().diceRB; }
+    // The dice face whose picture looks most squarely at the camera.
+    const engine::Transform* FaceTurnedToCamera() {
+        const engine::Transform* best = nullptr;
+        float bestDot = 0.8f;
+        for (const engine::Ref<engine::Transform>& face : picker().facePictures) {
+            engine::Vec3 toCamera = (picker().kamera->position() - face->position()).Normalized();
+            float dot = engine::Vec3::Dot(face->rotation() * engine::Vec3{0, 0, -1}, toCamera);
+            if (dot > bestDot) bestDot = dot, best = face.get();
+        }
+        return best;
+    }
     bool DiceStopped() { return picker().DiceVel() == 0 && diceBody().isKinematic && picker().theStarter; }
     // From the throw until the starter shows.
     bool ThrownAndAtRest() {
@@ -117,7 +128,8 @@ TEST_F(LaunchFlow, AFreshStoreLaunchesMarksTheOpeningBattleAndOpensThePickerOneA
 }
 
 // Every seed's dice comes to rest, at exactly zero speed, within a few seconds and on a face; each
-// face comes up, and the starter shown is the one of the face read.
+// face comes up, the face turned to the player shows the face read, upright, and the starter shown
+// is the one of that face.
 TEST_F(LaunchFlow, TwoHundredThrowsAllComeToRestOnAFaceAndShowItsStarter) {
     constexpr std::array<const char*, 3> kModels = {"spark", "wolpupy", "cheeck"};
     std::map<MonsterName, int> faces;
@@ -131,9 +143,18 @@ TEST_F(LaunchFlow, TwoHundredThrowsAllComeToRestOnAFaceAndShowItsStarter) {
         ASSERT_EQ(diceBody().velocity, engine::Vec3{}) << "seed " << seed;
         const MonsterName face = picker().starterName;
         ++faces[face];
+        const engine::Transform* shown = FaceTurnedToCamera();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->gameObject().GetComponent<engine::Image>()->sprite(),
+                  "monster/" + std::string(ToString(face)) + "/head")
+            << "seed " << seed;
+        engine::Vec3 up = shown->rotation() * engine::Vec3{0, 1, 0};
+        EXPECT_GT(up.y, 0.5f) << "seed " << seed << ": the picture is not upright";
+        // Off the middle, it turns a little sideways to face the camera.
+        EXPECT_NEAR(up.x, 0, 0.15f) << "seed " << seed << ": the picture leans";
         EXPECT_EQ(picker().theStarter->gameObject().name(), kModels[static_cast<int>(face) / 3]) << "seed " << seed;
     }
-    EXPECT_LT(slowest, 6.0f) << "the slowest throw took " << slowest << " s";
+    EXPECT_LT(slowest, 6.0f + tuning().picker.resultSeconds) << "the slowest throw took " << slowest << " s";
     for (MonsterName face : {MonsterName::spark, MonsterName::wolpupy, MonsterName::cheeck})
         EXPECT_GT(faces[face], 0) << ToString(face) << " never came up";
     std::cout << "faces over 200 seeds: spark " << faces[MonsterName::spark] << ", wolpupy "
@@ -266,7 +287,8 @@ TEST_F(LaunchFlow, AReRollGrowsTheSameModelAgainOrLeavesTheOldOneActiveAtZeroSca
         Press("reRollButton");
         ASSERT_TRUE(RunUntil([this] { return !Shown("selectionUI"); }, 1));
         ASSERT_TRUE(ThrownAndAtRest());
-        RunFor(1.0f);
+        // The previous starter counts as shown at once: the new one comes after the face is shown.
+        RunFor(tuning().picker.resultSeconds + 1.0f);
         engine::Transform* second = picker().theStarter.get();
         EXPECT_NEAR(second->localScale().x, 1, 1e-4);
         if (second == first.get()) {

@@ -75,7 +75,14 @@ TEST_F(Progression, TheStartOfGameBattleComesAtOnceAndAgainUntilWon) {
 
 TEST_F(Progression, TheEvolutionScreenFollowsItsTimelineAndATapStartsTheBattle) {
     MergeTopLevel(MonsterName::spark, 10);
+    // The screen comes once the two have met on the board, and nothing may cover the board
+    // meanwhile; its own timeline runs from there.
+    EXPECT_FALSE(Dump()["evolution"]["shown"]);
+    EXPECT_TRUE(Dump()["evolution"]["coming"]);
+    EXPECT_FALSE(manager().BoardInPlay());
+    Wait(tuning().feedback.mergeMeetSeconds + 1 / 60.0f);
     EXPECT_TRUE(Dump()["evolution"]["shown"]);
+    EXPECT_FALSE(Dump()["evolution"]["coming"]);
     EXPECT_EQ(prefs().GetInt("evolutionLine"), 1);
     EXPECT_EQ(prefs().GetInt("inferno_happened"), 1);
     EXPECT_FALSE(Shown("nextSprite"));

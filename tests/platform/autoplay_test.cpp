@@ -13,6 +13,7 @@
 #include "platform/autoplay/balance_report.h"
 #include "platform/autoplay/bot.h"
 #include "platform/autoplay/invariant_checker.h"
+#include "platform/autoplay/snapshot.h"
 #include "platform/session/dump.h"
 #include "platform/session/session.h"
 #include "tests/support/lapmon_binary.h"
@@ -64,6 +65,38 @@ TEST_F(CheckedGame, PlayedFramesKeepEveryInvariant) {
         "tap monsterCard1\nwait 1\n");
     EXPECT_GT(checker_.framesChecked(), 1200);
     EXPECT_EQ(checker_.breaks(), 0) << (checker_.messages().empty() ? "" : checker_.messages()[0]);
+}
+
+// The bot reads the game typed, not through the dump; what it reads must be what the dump says,
+// on each screen a short game passes through: purchases and a merge, a run on the track and its
+// recall, then a quick battle to the end.
+TEST_F(CheckedGame, TheSnapshotReadsWhatTheDumpSays) {
+    engine::Engine& engine = session_.engine();
+    bool sawRunner = false, sawSwingingGauge = false, sawWinner = false;
+    session_.SetAfterFrame([&] {
+        autoplay::Snapshot live = autoplay::Snapshot::Of(engine.world());
+        if (live.frame % 3 != 0) return;
+        ASSERT_TRUE(live == autoplay::Snapshot::FromDump(session::DumpJson(engine))) << "frame " << live.frame;
+        sawRunner |= live.runners && !live.runners->list.empty();
+        sawSwingingGauge |= live.battle && live.battle->gaugeSwinging;
+        sawWinner |= live.battle && !live.battle->winner.empty();
+    });
+    Play(
+        "tap spawnButton\ntap spawnButton\ntap spawnButton\ndrag tile:0 tile:1\ndrag tile:1 track\nwait 20\n"
+        "tap monsterCard1\nwait 3\n");
+    // The quick battle, as the fight button asks for it once charged.
+    KelmManager::live->TimeForAQuickBattle();
+    for (int frame = 0; frame < 60 * 120 && !sawWinner; ++frame) {
+        autoplay::Snapshot::Battle battle = autoplay::Or(autoplay::Snapshot::Of(engine.world()).battle);
+        try {
+            Play(battle.turn == "player" && battle.gaugeSwinging ? "tap hitBtn\n" : "frames 1\n");
+        } catch (const session::ScriptError&) {
+            session_.driver().Frame();
+        }
+    }
+    EXPECT_TRUE(sawRunner);
+    EXPECT_TRUE(sawSwingingGauge);
+    EXPECT_TRUE(sawWinner);
 }
 
 // Each fault, made by hand on a played board, is reported by what it breaks.

@@ -116,6 +116,20 @@ TEST_F(CommandLine, PrefsAreWrittenBeforeTheFirstFrame) {
     EXPECT_NE(outcome.out.find(R"("name":"x")"), std::string::npos) << outcome.out;
 }
 
+// Scripts and tests compare the dumps of seeded runs whole, the new install's device key and all.
+TEST_F(CommandLine, TwoRunsWithTheSameSeedDumpAlikeToTheLastByte) {
+    auto play = [](const char* seed) {
+        Outcome outcome = RunLapmon(std::string("--headless --memory --scene starter1 --seed ") + seed + " --script -",
+                                    "frames 120\ndump\n");
+        EXPECT_EQ(outcome.status, 0) << outcome.out;
+        EXPECT_NE(outcome.out.find("\"qn_deviceKey\":"), std::string::npos) << outcome.out;
+        return outcome.out;
+    };
+    const std::string first = play("6");
+    EXPECT_EQ(play("6"), first);
+    EXPECT_NE(play("7"), first);
+}
+
 TEST_F(CommandLine, HelpListsTheOptions) {
     Outcome outcome = RunLapmon("--help");
     EXPECT_EQ(outcome.status, 0);

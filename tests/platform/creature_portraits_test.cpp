@@ -119,6 +119,12 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
     auto bright = [](const std::uint8_t* c) { return c[0] + c[1] + c[2] > 600; };
     EXPECT_GT(share(shiny, bright), share(small, bright) + 0.05f) << "the shiny one glints";
     EXPECT_FALSE(paint("monster/spark/shinySide", 256).size());
+
+    // The picker's bee, no species, is painted from its model as well: mostly its yellow.
+    std::vector<std::uint8_t> bee = paint("monster/bee/full", 256);
+    ASSERT_FALSE(bee.empty());
+    auto yellow = [](const std::uint8_t* c) { return c[0] > 120 && c[1] > 90 && c[2] + 50 < c[1]; };
+    EXPECT_GT(share(bee, yellow), 0.4f);
 }
 
 // A painted picture is kept for each size it is shown at, rounded up to a power of two from 256

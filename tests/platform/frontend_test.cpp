@@ -51,13 +51,23 @@ TEST(PointerRouter, WhileAnAdvertShowsPressesGoToItsCloseControlAndNeverToTheGam
     EXPECT_FALSE(pointer.Next().pointerDown);
     EXPECT_TRUE(adverts.IsShowing());
 
+    // The close mark at the control's right end, and its words before it, each close the card.
     engine::Rect close = gles::AdvertCloseControl();
-    Vec2 onClose{close.x + close.width / 2, close.y + close.height / 2};
-    pointer.TouchDown(1, onClose);
-    EXPECT_FALSE(adverts.IsShowing());
-    pointer.TouchUp(1, onClose);
-    EXPECT_FALSE(pointer.Next().pointerDown) << "the closing press never reaches the game";
-    EXPECT_FALSE(pointer.Next().pointerDown);
+    EXPECT_GE(close.height, 88) << "a finger's height on the reference canvas";
+    for (Vec2 onClose : {Vec2{close.x + close.width - close.height / 2, close.y + close.height / 2},
+                         Vec2{close.x + close.width * 0.3f, close.y + close.height / 2}}) {
+        if (!adverts.IsShowing()) {
+            adverts.Load("unit");
+            adverts.Advance(engine::SimulatedAdNetwork::kLoadSeconds);
+            adverts.Show("unit");
+        }
+        ASSERT_TRUE(adverts.IsShowing());
+        pointer.TouchDown(1, onClose);
+        EXPECT_FALSE(adverts.IsShowing());
+        pointer.TouchUp(1, onClose);
+        EXPECT_FALSE(pointer.Next().pointerDown) << "the closing press never reaches the game";
+        EXPECT_FALSE(pointer.Next().pointerDown);
+    }
 
     pointer.MouseDown({200, 200});  // with the card gone, presses play again
     EXPECT_TRUE(pointer.Next().pointerDown);

@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/battle/gauge_bar_controller.h"
 #include "engine/physics/camera.h"
+#include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/feedback_layer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "platform/gles/font_atlas.h"
+#include "platform/gles/text_layout.h"
 #include "platform/session/dump.h"
 #include "platform/session/session.h"
 
@@ -76,16 +81,40 @@ std::vector<Bearer> OpaqueImages(const engine::World& world, const json& rects) 
     return found;
 }
 
-std::vector<Bearer> TextBearers(const engine::World& world, const json& rects) {
+// Where a floating answer's letters stand: its box is far wider than its word.
+engine::Rect InkBox(const engine::Text& text, const engine::Rect& box) {
+    static const gles::FontAtlas font(gles::FontAtlas::DefaultPath());
+    engine::Vec2 size = text.rectTransform()->sizeDelta();
+    auto quads = gles::LayoutText(font, text.Lines(), static_cast<float>(text.fontSize()), size, text.alignment());
+    if (quads.empty()) return {box.x + box.width / 2, box.y + box.height / 2, 0, 0};
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const gles::GlyphQuad& q : quads) {
+        float padding = gles::FontAtlas::kPadding * q.scale - text.outline();
+        x0 = std::min(x0, q.min.x + padding), y0 = std::min(y0, q.min.y + padding);
+        x1 = std::max(x1, q.max.x - padding), y1 = std::max(y1, q.max.y - padding);
+    }
+    float sx = box.width / size.x, sy = box.height / size.y;
+    return {box.x + x0 * sx, box.y + y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
+}
+
+// `answers`: the battle's floating answers must read too, clear of every text and of each other.
+std::vector<Bearer> TextBearers(const engine::World& world, const json& rects, bool answers) {
     std::vector<Bearer> bearers;
     size_t order = 0;
     for (const auto& object : world.objects()) {
         ++order;
         const auto* text = object->GetComponent<engine::Text>();
-        // Numbers and coins in flight pass over everything on purpose, and are gone within a second.
         if (object->destroyed() || !text || text->text().find_first_not_of(" ") == std::string::npos ||
-            !rects.contains(object->name()) || object->GetComponentInParent<engine::FeedbackLayer>())
+            !rects.contains(object->name()))
             continue;
+        // On the board, numbers and coins in flight pass over everything on purpose, and are gone
+        // within a second.
+        if (object->GetComponentInParent<engine::FeedbackLayer>()) {
+            if (answers)
+                bearers.push_back({object.get(), text->text(), InkBox(*text, Box(rects[object->name()])),
+                                   Layer(*object), order});
+            continue;
+        }
         // The badge, button or panel a text sits on bears it; a card or a screen it only lies on does not.
         const engine::GameObject* bearer = object.get();
         if (const engine::Transform* parent = object->transform().parent()) {
@@ -183,12 +212,46 @@ struct Moment {
     int looks = 1;         // checked this many times, 0.3 s apart, while it plays on
     // No monster's screen box on a tile touches another's or a runner's (runners overtake each other).
     bool monstersApart = false;
+    // A battle's moment: after the script the gauge is stopped at this angle, and the answers to
+    // the hit and to the rival's reply count as texts.
+    std::optional<float> aim = std::nullopt;
 };
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     float across = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
     float up = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
     return across > kSlack && up > kSlack;
+}
+
+// The track as the camera sees it: its collider's box.
+std::optional<engine::Rect> TrackBox(const engine::World& world) {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::GameObject* track = world.Find("track");
+    const auto* box = track ? track->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!camera || !box) return std::nullopt;
+    engine::ScreenExtent e = camera->ScreenExtentOf(track->transform().LocalToWorld(), box->center - box->size * 0.5f,
+                                                    box->center + box->size * 0.5f);
+    return engine::Rect{e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y};
+}
+
+// A runner's badge rides on the track, never down among the board's; a badge of the board's keeps off it.
+void CheckBadgesAgainstTrack(const engine::World& world, const json& dump) {
+    std::optional<engine::Rect> track = TrackBox(world);
+    if (!track) return;
+    for (const json& tile : dump["tiles"]) {
+        const std::string badge = "levelBadge@tile" + tile["id"].dump();
+        if (tile["monster"].is_null() || !dump["visible"].value(badge, false) || !dump["rects"].contains(badge))
+            continue;
+        engine::Rect box = Box(dump["rects"][badge]);
+        const std::string where = " at " + dump["time"].dump() + ": " + dump["rects"][badge].dump() + " and the track's [" +
+                                  std::to_string(track->x) + ", " + std::to_string(track->y) + ", " +
+                                  std::to_string(track->width) + ", " + std::to_string(track->height) + "]";
+        // Risen over another runner's, it may stand over the far edge.
+        if (tile["monster"]["state"] == 2)
+            EXPECT_GE(box.y, track->y - kSlack) << "the runner's " << badge << " lies among the board's" << where;
+        else
+            EXPECT_FALSE(Overlap(*track, box)) << badge << " lies over the track" << where;
+    }
 }
 
 // The screen boxes of the monsters at home on their tiles and of the runners, each with a name.
@@ -217,7 +280,21 @@ const json kEightTiles = [] {
     return board;
 }();
 
+// A teen, then an adult, in the front row before babies, and a runner on the track.
+const json kTeenInFront = [] {
+    json board = kFullBoard;
+    board["monster2"] = 1;
+    board["monsterlevel2"] = 14;
+    return board;
+}();
+const json kAdultInFront = {{"tutorial", 1}, {"coin", 5000}, {"tileCount", 2}, {"monster0", 0}, {"monsterlevel0", 3},
+                            {"monster1", 0}, {"monsterlevel1", 5}, {"monster2", 0}, {"monsterlevel2", 1},
+                            {"monster3", 1}, {"monsterlevel3", 14}, {"monster4", 2}, {"monsterlevel4", 24},
+                            {"monster5", 0}, {"monsterlevel5", 6}};
+
 const Moment kMoments[] = {
+    {"a teen in the front row of four tiles", kTeenInFront, "drag tile:3 track\nwait 2.5\n", "coinMainText", 8},
+    {"an adult in the front row of six tiles", kAdultInFront, "drag tile:5 track\nwait 2.5\n", "coinMainText", 8},
     {"eight tiles with runners lapping", kEightTiles, "drag tile:3 track\nwait 1\ndrag tile:5 track\nwait 0.5\n",
      "coinMainText", 16, true},
     {"board with two runners", kFullBoard, "drag tile:3 track\nwait 1\ndrag tile:1 track\nwait 1.5\n", "coinMainText"},
@@ -278,17 +355,24 @@ const Moment kMoments[] = {
      {{"tutorial", 1}, {"coin", 0}, {"monster0", 0}, {"monsterlevel0", 10}},
      "drag tile:0 track\nwait 11\ntap rainCloseBtn\nwait 3\ntap tile:0\nwait 1\n",
      "sleepyCard"},
+    // The gauge's middle, its yellow and its red edge: a hit on the rival, the adult's heal, a self-hit.
+    {.name = "a green hit and the rival's reply", .prefs = {{"tutorial", 1}}, .script = "battle spark quick\nwait 0.5\n",
+     .mustShow = "playerPanel", .looks = 14, .aim = 0},
+    {.name = "a heal and the rival's reply", .prefs = {{"tutorial", 1}},
+     .script = "battle inferizard evolution\nwait 0.5\n", .mustShow = "playerPanel", .looks = 14, .aim = 30},
+    {.name = "a self-hit", .prefs = {{"tutorial", 1}}, .script = "battle inferno quick\nwait 0.5\n",
+     .mustShow = "playerPanel", .looks = 4, .aim = 42},
 };
 
-// Each moment at a phone's 9:16 and at a taller 9:19.5: no text-bearing widget over another's, and
+// Each moment at a phone's 9:16, small and large, and at a taller 9:19.5: no text-bearing widget over another's, and
 // no tutorial hand over a text, and nothing of the kind over a door's gate.
 TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) {
-    for (const char* size : {"960", "1170"}) {
+    for (auto [width, height] : {std::pair{"540", "960"}, {"540", "1170"}, {"1080", "1920"}}) {
         for (const Moment& m : kMoments) {
-            SCOPED_TRACE(std::string(m.name) + " at 540 x " + size);
+            SCOPED_TRACE(std::string(m.name) + " at " + width + " x " + height);
             std::istringstream script(m.script);
             Options options = ParseOptions({"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--size",
-                                            "540", size, "--script", "-"});
+                                            width, height, "--script", "-"});
             session::SessionInputs inputs = session::ReadSessionInputs(options, script);
             for (const auto& [key, value] : m.prefs.items()) {
                 if (value.is_string())
@@ -299,16 +383,23 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
             std::ostringstream out;
             session::Session session(options, inputs, out);
             session.RunScript();
+            if (m.aim) {
+                engine::GameObject* dial = session.engine().world().Find("gaugeDial");
+                ASSERT_NE(dial, nullptr);
+                dial->GetComponent<GaugeBarController>()->currentAngle = *m.aim;
+                session.driver().Run(session::ParseScript("tap hitBtn\n"));
+            }
             for (int look = 0; look < m.looks; ++look) {
                 if (look > 0) session.driver().Run(session::ParseScript("wait 0.3\n"));
                 json dump = session::DumpJson(session.engine());
                 ASSERT_TRUE(dump["visible"][m.mustShow]) << "the moment did not come";
                 const engine::World& world = session.engine().world();
-                std::vector<Bearer> bearers = TextBearers(world, dump["rects"]);
+                std::vector<Bearer> bearers = TextBearers(world, dump["rects"], m.aim.has_value());
                 AddHands(world, dump["rects"], dump["visible"], bearers);
                 AddGates(world, bearers);
                 for (const std::string& overlap : Overlaps(bearers, OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
+                CheckBadgesAgainstTrack(world, dump);
                 if (!m.monstersApart) continue;
                 auto boxes = MonsterBoxes(dump);
                 ASSERT_GE(boxes.size(), 7u);

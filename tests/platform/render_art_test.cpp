@@ -14,6 +14,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/rich_text.h"
 #include "game/scenes/game_data.h"
+#include "platform/gles/art_colors.h"
 #include "platform/gles/creature_mesh.h"
 #include "platform/gles/creature_motion.h"
 #include "platform/gles/font_atlas.h"
@@ -126,11 +127,47 @@ TEST(CreatureArt, PoseFollowsTheAnimatorState) {
     EXPECT_FALSE(gles::MotionFor(nullptr, 0.3, 0).asleep);
 }
 
+// The picker's bee is a creature of the same model, banded in its accent colour round its long body.
+TEST(CreatureArt, StripesBandTheBodyInTheAccentColour) {
+    const SpeciesArt* bee = TheContent().FindArt("bee");
+    ASSERT_NE(bee, nullptr);
+    EXPECT_EQ(TheContent().FindArt("nobody"), nullptr);
+    SpeciesArt plain = *bee;
+    plain.stripes = 0;
+    const engine::Color accent = gles::ToColor(bee->accent);
+    auto banded = [&](const SpeciesArt& art) {
+        // Accent-coloured vertices round the middle of the body, clear of the wings above it.
+        const gles::MeshData mesh = gles::CreatureMesh(art, gles::CreatureFace::awake).body;
+        return std::count_if(mesh.vertices.begin(), mesh.vertices.end(), [&](const gles::MeshVertex& v) {
+            return v.color.r == accent.r && v.color.g == accent.g && v.color.b == accent.b &&
+                   v.position.y < 0.35f * art.size;
+        });
+    };
+    EXPECT_EQ(banded(plain), 0);
+    EXPECT_GT(banded(*bee), 100);
+}
+
 TEST(SpeciesPictures, TheIconsAreDrawnAndTheSpeciesPicturesAreLeftToTheirModels) {
     for (const char* icon : {"coin", "runner", "advert", "book"})
         EXPECT_TRUE(gles::DrawPicture(icon)) << icon;
-    for (const char* unknown : {"", "monster/spark/full", "monster/spark/head", "coins"})
+    for (const char* unknown : {"", "monster/spark/full", "monster/spark/head", "coins", "bee"})
         EXPECT_FALSE(gles::DrawPicture(unknown)) << unknown;
+}
+
+// Every drawn picture lies wholly inside its square: its outermost pixels are clear, so that no
+// part (the tutorial hand's cuff, a sun's ray) is cut off at the picture's edge.
+TEST(SpeciesPictures, NoPictureIsCutOffAtItsEdge) {
+    for (const char* name : {"coin", "runner", "star", "glow", "advert", "book", "play", "close", "swords", "fast",
+                             "gear", "sound", "vibration", "hand", "sun", "bee"}) {
+        std::optional<gles::Picture> picture = gles::DrawPicture(name);
+        ASSERT_TRUE(picture) << name;
+        const int n = picture->size;
+        int touching = 0;
+        for (int i = 0; i < n; ++i)
+            for (auto [x, y] : {std::pair{i, 0}, std::pair{i, n - 1}, std::pair{0, i}, std::pair{n - 1, i}})
+                touching += picture->rgba[(static_cast<size_t>(y) * n + x) * 4 + 3] > 8;
+        EXPECT_EQ(touching, 0) << name << " reaches its edge";
+    }
 }
 
 class Particles : public ::testing::Test {

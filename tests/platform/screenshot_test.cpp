@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/physics/camera.h"
 #include "game/board/monster.h"
@@ -232,6 +233,52 @@ TEST_F(Screenshots, AHeldButtonSinksOverItsDarkerEdge) {
     EXPECT_FALSE(near(colourAt(held, 427), 0xFF, 0x8A, 0x3D) || near(colourAt(held, 427), 0xE0, 0x79, 0x35))
         << "a held button's top has sunk";
     EXPECT_TRUE(near(colourAt(held, 226), 0xE0, 0x79, 0x35)) << "the darker held face where the edge was";
+}
+
+// Short of coins the buy button keeps its shape, word and price, but stands flat without its edge
+// and loses most of its colour: one look with a button that cannot be used.
+TEST_F(Screenshots, ABuyButtonTheCoinsDoNotCoverStandsFlatAndGreyWithItsPrice) {
+    auto withCoins = [this](const std::string& name, int coins) {
+        std::string shot = (dir_ / (name + ".png")).string();
+        std::string prefs = Write(name + ".json", R"({"tutorial": 1, "coin": )" + std::to_string(coins) + "}");
+        BinaryOutcome outcome = RunWindowed("SDL_VIDEODRIVER=offscreen", "--prefs " + prefs + " --script " +
+                                                                             Write(name + ".txt", "wait 1\n") +
+                                                                             " --screenshot " + shot);
+        EXPECT_EQ(outcome.status, 0) << outcome.out;
+        return ReadPng(shot);
+    };
+    Png shortOf = withCoins("short", 10), enough = withCoins("enough", 5000);
+    ASSERT_TRUE(shortOf.pixels && enough.pixels);
+    // The median of a small block, so that a falling raindrop does not decide.
+    auto colourAt = [](const Png& png, float canvasX, float canvasY) {
+        std::array<std::vector<int>, 3> channels;
+        int cx = static_cast<int>(canvasX * kToWindow), cy = kHeight - 1 - static_cast<int>(canvasY * kToWindow);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                for (int c = 0; c < 3; ++c) channels[c].push_back(png.at(cx + dx, cy + dy)[c]);
+        std::array<int, 3> median{};
+        for (int c = 0; c < 3; ++c) {
+            std::nth_element(channels[c].begin(), channels[c].begin() + 10, channels[c].end());
+            median[c] = channels[c][10];
+        }
+        return median;
+    };
+    // The spawn button spans canvas y 230 to 430 with its edge 10 px beneath; the price's digits
+    // stand right of the middle, at y 330.
+    auto warmth = [](std::array<int, 3> c) { return c[0] - c[2]; };
+    std::array<int, 3> face = colourAt(enough, 600, 400), flatFace = colourAt(shortOf, 600, 400);
+    EXPECT_GT(warmth(face), 150) << "the usable button's orange";
+    EXPECT_LT(warmth(flatFace), warmth(face) * 0.6) << "most of the colour gone";
+    EXPECT_GT(warmth(colourAt(enough, 600, 226)), 100) << "the darker edge under the usable one";
+    std::array<int, 3> under = colourAt(shortOf, 600, 226);
+    EXPECT_LT(under[0] - under[1], 40) << "no orange edge under the flat one";
+    int brightest = 0;
+    for (float x = 600; x <= 700; x += 4)
+        for (float y = 315; y <= 345; y += 4) {
+            std::array<int, 3> c = colourAt(shortOf, x, y);
+            brightest = std::max(brightest, c[0] + c[1] + c[2]);
+        }
+    EXPECT_GT(brightest, flatFace[0] + flatFace[1] + flatFace[2] + 60) << "the price is still written";
 }
 
 // The share of the picture's pixels that are near white and grey, as a flash is; the cream of the

@@ -24,6 +24,7 @@
 #include "game/manager/kelm_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/qn_manager.h"
+#include "platform/session/dump.h"
 #include "platform/session/headless_run.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/edited_content.h"
@@ -497,6 +498,34 @@ TEST(Session, TextThatIsNotUtf8ReachesTheDumpReplaced) {
     GameRun run = RunGame("dump\n", {"--save", save});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.last()["store"]["name"], "bad \xEF\xBF\xBD\xEF\xBF\xBD bytes");
+}
+
+// The dump is written as text straight away, not through a tree: read back and written again by
+// the JSON library it must give the same bytes, its keys in order and each once (the heads of
+// several monsters share names), its numbers and escapes as the library writes them.
+TEST(Session, TheDumpIsTheTextAJsonWriterMakesOfIt) {
+    TempFolder folder;
+    std::string save = folder.File("save.db");
+    {
+        std::unique_ptr<engine::Prefs> store = engine::OpenStoreFile(save);
+        store->SetString("name", "caf\xC3\xA9 \"quoted\" \\ tab\t bad \xff");
+        store->SetFloat("ratio", 0.1f);
+        store->SetInt("tileCount", 4);
+        store->SetInt("hasFought", 1);
+        store->SetInt("tutorial", 1);
+        for (int tile = 0; tile < 8; ++tile) {
+            store->SetInt("monster" + std::to_string(tile), tile % 3);
+            store->SetInt("monsterlevel" + std::to_string(tile), 1 + tile);
+        }
+    }
+    SessionRun run(save);
+    run.Play("frames 200\ndrag tile:0 track\nframes 120\n");
+    std::string text = session::DumpState(run.session().engine());
+    nlohmann::json read = nlohmann::json::parse(text);
+    EXPECT_EQ(read.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), text);
+    EXPECT_EQ(read["store"]["name"], "caf\xC3\xA9 \"quoted\" \\ tab\t bad \xEF\xBF\xBD");
+    EXPECT_GE(read["runners"]["count"], 1);
+    EXPECT_TRUE(read["rects"].contains("spawnButton"));
 }
 
 }  // namespace

@@ -82,6 +82,27 @@ TEST(QnServices, EachInstallMakesItsOwnDeviceKeyOnceAndKeepsIt) {
         << "not drawn from the game's seeded generator";
 }
 
+// A seeded run is alike to the last byte: its new install's key comes from the seed, and making
+// it leaves the game's own draws as they were. A key saved before is kept.
+TEST(QnServices, ASeededRunDrawsItsNewDeviceKeyFromTheSeedAlone) {
+    QnConfig seeded = TestConfig();
+    seeded.keySeed = 4;
+    engine::Random::Seed(1);
+    const std::string key = ServicesRun(seeded).root().dataManager->DeviceKey();
+    const int nextDraw = engine::Random::Range(0, 1 << 30);
+    EXPECT_TRUE(std::regex_match(key, kRandomId)) << key;
+    engine::Random::Seed(1);
+    EXPECT_EQ(ServicesRun(seeded).root().dataManager->DeviceKey(), key);
+    EXPECT_EQ(engine::Random::Range(0, 1 << 30), nextDraw);
+
+    seeded.keySeed = 5;
+    EXPECT_NE(ServicesRun(seeded).root().dataManager->DeviceKey(), key);
+
+    std::unique_ptr<engine::Prefs> saved = engine::Prefs::InMemory();
+    saved->SetString(QnDataManager::kDeviceKeyKey, "kept-key");
+    EXPECT_EQ(ServicesRun(seeded, Mode::Ready, std::move(saved)).root().dataManager->DeviceKey(), "kept-key");
+}
+
 TEST(QnServices, AConfiguredDeviceKeyWinsWithAWarningWhileTheInstallKeepsItsOwn) {
     LogCapture log;
     QnConfig config = ParseServicesConfig(R"({"VERSION": "2.6.1", "gameQnId": "g", "AndroidRewarded": "u",
