@@ -176,15 +176,17 @@ bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
            inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
-// A widget wholly under an opaque one (a badge of the board under an offer's card) is hidden,
-// which a player reads as meant, not as a clash.
-bool Hidden(const Bearer& b, const std::vector<Bearer>& opaque) {
+// Part of a widget under an opaque one drawn over it (a board badge under an offer's card) is
+// hidden, which a player reads as meant, not as a clash.
+bool CoveredOver(const Bearer& b, const engine::Rect& where, const std::vector<Bearer>& opaque) {
     for (const Bearer& other : opaque)
-        if (&other != &b && !Encloses(*b.object, *other.object) && !Encloses(*other.object, *b.object) &&
-            DrawnOver(other, b) && Contains(other.box, b.box))
+        if (!Encloses(*b.object, *other.object) && !Encloses(*other.object, *b.object) && DrawnOver(other, b) &&
+            Contains(other.box, where))
             return true;
     return false;
 }
+
+bool Hidden(const Bearer& b, const std::vector<Bearer>& opaque) { return CoveredOver(b, b.box, opaque); }
 
 // Overlaps of more than a pixel or two of rounding, between shown widgets that are not one inside
 // the other.
@@ -197,8 +199,10 @@ std::vector<std::string> Overlaps(std::vector<Bearer> bearers, const std::vector
             if (Encloses(*a.object, *b.object) || Encloses(*b.object, *a.object)) continue;
             float across = std::min(a.box.x + a.box.width, b.box.x + b.box.width) - std::max(a.box.x, b.box.x);
             float up = std::min(a.box.y + a.box.height, b.box.y + b.box.height) - std::max(a.box.y, b.box.y);
-            if (across > kSlack && up > kSlack)
-                found.push_back(a.object->name() + " (\"" + a.text + "\") and " + b.object->name() + " (\"" + b.text +
+            if (across <= kSlack || up <= kSlack) continue;
+            const engine::Rect shared{std::max(a.box.x, b.box.x), std::max(a.box.y, b.box.y), across, up};
+            if (CoveredOver(a, shared, opaque) || CoveredOver(b, shared, opaque)) continue;
+            found.push_back(a.object->name() + " (\"" + a.text + "\") and " + b.object->name() + " (\"" + b.text +
                                 "\")");
         }
     return found;

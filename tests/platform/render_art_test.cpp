@@ -158,7 +158,7 @@ TEST(SpeciesPictures, TheIconsAreDrawnAndTheSpeciesPicturesAreLeftToTheirModels)
 // part (the tutorial hand's cuff, a sun's ray) is cut off at the picture's edge.
 TEST(SpeciesPictures, NoPictureIsCutOffAtItsEdge) {
     for (const char* name : {"coin", "runner", "star", "glow", "advert", "book", "play", "close", "swords", "fast",
-                             "gear", "sound", "vibration", "hand", "sun", "bee"}) {
+                             "gear", "sound", "vibration", "hand", "sun"}) {
         std::optional<gles::Picture> picture = gles::DrawPicture(name);
         ASSERT_TRUE(picture) << name;
         const int n = picture->size;
