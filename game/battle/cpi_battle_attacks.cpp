@@ -18,6 +18,9 @@ constexpr int kDigSpinFrames = 60;
 constexpr int kSpitBlobs = 3;
 constexpr float kFireShakeSeconds = 0.2f;
 constexpr float kFireLeavesAfterShake = 0.15f;
+// The fire's approach looks at the player this share of the way to its target: both stay whole with
+// the lens stepped back far less, the pair large and about the middle.
+constexpr float kFireShotTowardTarget = 0.35f;
 
 float DeltaTime() { return engine::World::Current().time().deltaTime; }
 
@@ -103,7 +106,8 @@ engine::Routine CPIBattle::ThrowRock(Tween arrival) {
 engine::Routine CPIBattle::FireAttackSequence() {
     const Vec3 point = (camEnemy->position() + camPlayer->position()) * 2.0f / 3.0f;
     Tween approach = engine::DOMove(*cam, point, toPlayerSpeed).OnUpdate([this] {
-        if (cam && playerObj) cam->LookAt(playerObj->position());
+        if (cam && playerObj && enemyObj)
+            cam->LookAt(playerObj->position() + (enemyObj->position() - playerObj->position()) * kFireShotTowardTarget);
     });
     OfCamera(approach);
     co_await engine::Wait(toPlayerSpeed * 1.1f);

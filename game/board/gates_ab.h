@@ -33,7 +33,6 @@ public:
     // A door as a player sees it: its unlock offered, bought, and its gate standing on the track.
     struct DoorState {
         bool offered = false, owned = false, gate = false;
-        bool operator==(const DoorState&) const = default;
     };
     DoorState Door2() const { return DoorOf(door2, door2Collision, d2willShow); }
     DoorState Door3() const { return DoorOf(door3, door3Collision, d3willShow); }

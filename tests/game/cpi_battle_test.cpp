@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -189,6 +190,25 @@ TEST_F(StandaloneBattle, TheFireFliesFromTheMouthToTheEnemyAndLandsAsTheBurnStar
         EXPECT_LT(Vec3::Distance(b.fireAttackFx->transform().position(), burn), 0.1f);
         UntilIdle();
     }
+}
+
+// The fire's approach frames the player with its target: the two together are large and about the
+// middle of the canvas, not a small pair in a corner.
+TEST_F(StandaloneBattle, TheFireApproachFramesThePlayerAndItsTargetLargeAndCentred) {
+    CPIBattle& b = battle();
+    b.PlayerFireAttack();
+    Play("wait " + std::to_string(b.toPlayerSpeed * 1.05f) + "\n");
+    const nlohmann::json fighters = Dump()["fightersInView"]["fighters"];
+    ASSERT_EQ(fighters.size(), 2u);
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const auto& [name, fighter] : fighters.items()) {
+        const nlohmann::json& box = fighter["screen"];
+        x0 = std::min(x0, box[0].get<float>());
+        x1 = std::max(x1, box[0].get<float>() + box[2].get<float>());
+    }
+    const float width = engine::Input::kReferenceScreenSize.x;
+    EXPECT_GT(x1 - x0, 0.6f * width);
+    EXPECT_LT(std::fabs((x0 + x1) / 2 - width / 2), 0.15f * width);
 }
 
 TEST_F(StandaloneBattle, TheRockComesBackHomeFromTwoUnitsBelowAfterEachGroundAttack) {

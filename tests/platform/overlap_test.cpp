@@ -4,6 +4,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,6 +220,7 @@ struct Moment {
     // A battle's moment: after the script the gauge is stopped at this angle, and the answers to
     // the hit and to the rival's reply count as texts.
     std::optional<float> aim = std::nullopt;
+    const char* answer = "damage";  // the kind of the hit's number: "damage", or "heal" for a healer
 };
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -363,7 +365,7 @@ const Moment kMoments[] = {
     {.name = "a green hit and the rival's reply", .prefs = {{"tutorial", 1}}, .script = "battle spark quick\nwait 0.5\n",
      .mustShow = "playerPanel", .looks = 14, .aim = 0},
     {.name = "a heal and the rival's reply", .prefs = {{"tutorial", 1}},
-     .script = "battle inferizard evolution\nwait 0.5\n", .mustShow = "playerPanel", .looks = 14, .aim = 30},
+     .script = "battle inferizard evolution\nwait 0.5\n", .mustShow = "playerPanel", .looks = 14, .aim = 30, .answer = "heal"},
     {.name = "a self-hit", .prefs = {{"tutorial", 1}}, .script = "battle inferno quick\nwait 0.5\n",
      .mustShow = "playerPanel", .looks = 4, .aim = 42},
 };
@@ -393,6 +395,7 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 dial->GetComponent<GaugeBarController>()->currentAngle = *m.aim;
                 session.driver().Run(session::ParseScript("tap hitBtn\n"));
             }
+            std::set<std::string> answersRead;  // the kinds of the battle's answers the looks saw
             for (int look = 0; look < m.looks; ++look) {
                 if (look > 0) session.driver().Run(session::ParseScript("wait 0.3\n"));
                 json dump = session::DumpJson(session.engine());
@@ -401,6 +404,9 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                 std::vector<Bearer> bearers = TextBearers(world, dump["rects"], m.aim.has_value());
                 AddHands(world, dump["rects"], dump["visible"], bearers);
                 AddGates(world, bearers);
+                for (const Bearer& b : bearers)
+                    if (b.object->GetComponentInParent<engine::FeedbackLayer>())
+                        answersRead.insert(b.object->name().substr(0, b.object->name().find('@')));
                 for (const std::string& overlap : Overlaps(bearers, OpaqueImages(world, dump["rects"])))
                     ADD_FAILURE() << overlap << " at " << dump["time"];
                 CheckBadgesAgainstTrack(world, dump);
@@ -412,6 +418,10 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
                         if (boxes[a].first.starts_with("tile") && Overlap(boxes[a].second, boxes[b].second))
                             ADD_FAILURE() << boxes[a].first << " and " << boxes[b].first << " overlap at " << dump["time"];
                 }
+            }
+            if (m.aim) {
+                EXPECT_TRUE(answersRead.contains("verdict")) << "the hit's verdict was never read";
+                EXPECT_TRUE(answersRead.contains(m.answer)) << "the hit's " << m.answer << " was never read";
             }
         }
     }

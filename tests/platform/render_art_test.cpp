@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -250,24 +251,41 @@ const engine::WidgetDef* FindWidget(const std::vector<engine::WidgetDef>& widget
     return nullptr;
 }
 
-// A battle banner's name stands on one line inside its box, clear of the level label beneath it.
-TEST(Text, EveryFightersNameFitsItsBannerOnOneLine) {
+// In every language, a battle banner's name stands on one line inside its box, clear of the level
+// label beneath it, and so does the result card's line that names the winner.
+TEST(Text, EveryFightersNameFitsItsBannerAndTheResultCardOnOneLine) {
     static const GameData data = LoadGameData(DefaultContentFolder());
     gles::FontAtlas font(gles::FontAtlas::DefaultPath());
-    for (const char* label : {"playerMNameText", "rivalMNameText"}) {
-        const engine::WidgetDef* box = FindWidget(data.gameLayout.widgets, label);
-        ASSERT_NE(box, nullptr) << label;
-        for (const BattleTemplate& battle : data.content.battles) {
-            const BattleSide& side = std::string(label) == "playerMNameText" ? battle.player : battle.rival;
-            auto quads =
-                gles::LayoutText(font, engine::ParseRichText(side.monsterName, box->fontSize, {1, 1, 1, 1}),
-                                 static_cast<float>(box->fontSize), box->size, engine::TextAnchor::MiddleCenter);
-            ASSERT_FALSE(quads.empty()) << side.monsterName;
-            for (const gles::GlyphQuad& q : quads) {
-                float padding = gles::FontAtlas::kPadding * q.scale;
-                EXPECT_NEAR(q.baseline, quads.front().baseline, 0.5f) << side.monsterName << " wraps in " << label;
-                EXPECT_GE(q.min.x + padding, 0) << side.monsterName << " overflows " << label;
-                EXPECT_LE(q.max.x - padding, box->size.x) << side.monsterName << " overflows " << label;
+    auto fits = [&font](const engine::WidgetDef& box, const std::string& text) {
+        auto quads = gles::LayoutText(font, engine::ParseRichText(text, box.fontSize, {1, 1, 1, 1}),
+                                      static_cast<float>(box.fontSize), box.size, engine::TextAnchor::MiddleCenter);
+        ASSERT_FALSE(quads.empty()) << text;
+        for (const gles::GlyphQuad& q : quads) {
+            float padding = gles::FontAtlas::kPadding * q.scale;
+            EXPECT_NEAR(q.baseline, quads.front().baseline, 0.5f) << text << " wraps in " << box.name;
+            EXPECT_GE(q.min.x + padding, 0) << text << " overflows " << box.name;
+            EXPECT_LE(q.max.x - padding, box.size.x) << text << " overflows " << box.name;
+        }
+    };
+    const engine::WidgetDef* winner = FindWidget(data.gameLayout.widgets, "resultWinnerText");
+    ASSERT_NE(winner, nullptr);
+    for (const std::string& language : data.texts.Languages()) {
+        const std::map<std::string, std::string>& texts = data.texts.Resources(language)->texts;
+        auto say = [&texts](const std::string& key) {
+            auto found = texts.find(key);
+            return found == texts.end() ? key : found->second;
+        };
+        for (const char* label : {"playerMNameText", "rivalMNameText"}) {
+            const engine::WidgetDef* box = FindWidget(data.gameLayout.widgets, label);
+            ASSERT_NE(box, nullptr) << label;
+            for (const BattleTemplate& battle : data.content.battles) {
+                const BattleSide& side = std::string(label) == "playerMNameText" ? battle.player : battle.rival;
+                SCOPED_TRACE(language + " " + side.monsterName);
+                const std::string name = say(side.monsterName);
+                fits(*box, name);
+                std::string wins = say("battle.wins");
+                wins.replace(wins.find("{0}"), 3, name);
+                fits(*winner, wins);
             }
         }
     }

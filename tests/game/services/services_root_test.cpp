@@ -85,15 +85,18 @@ TEST(QnServices, EachInstallMakesItsOwnDeviceKeyOnceAndKeepsIt) {
 // A seeded run is alike to the last byte: its new install's key comes from the seed, and making
 // it leaves the game's own draws as they were. A key saved before is kept.
 TEST(QnServices, ASeededRunDrawsItsNewDeviceKeyFromTheSeedAlone) {
+    // An install whose key comes from the system's entropy sets the game's draws the bar.
+    engine::Random::Seed(1);
+    (void)ServicesRun().root().dataManager->DeviceKey();
+    const int nextDraw = engine::Random::Range(0, 1 << 30);
+
     QnConfig seeded = TestConfig();
     seeded.keySeed = 4;
     engine::Random::Seed(1);
     const std::string key = ServicesRun(seeded).root().dataManager->DeviceKey();
-    const int nextDraw = engine::Random::Range(0, 1 << 30);
-    EXPECT_TRUE(std::regex_match(key, kRandomId)) << key;
-    engine::Random::Seed(1);
-    EXPECT_EQ(ServicesRun(seeded).root().dataManager->DeviceKey(), key);
     EXPECT_EQ(engine::Random::Range(0, 1 << 30), nextDraw);
+    EXPECT_TRUE(std::regex_match(key, kRandomId)) << key;
+    EXPECT_EQ(ServicesRun(seeded).root().dataManager->DeviceKey(), key);
 
     seeded.keySeed = 5;
     EXPECT_NE(ServicesRun(seeded).root().dataManager->DeviceKey(), key);
