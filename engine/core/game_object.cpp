@@ -14,12 +14,16 @@ GameObject::GameObject(World& world, const GameObject& source)
       name_(source.name_),
       tag_(source.tag_),
       layer_(source.layer_),
-      activeSelf_(source.activeSelf_) {}
+      activeSelf_(source.activeSelf_),
+      activeInHierarchy_(source.activeSelf_) {}
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::SyncActiveInHierarchy() {
+    const Transform* parent = transform_ ? transform_->parent() : nullptr;
+    bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    if (transform_)
+        for (Transform* child : transform_->children()) child->gameObject().SyncActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {

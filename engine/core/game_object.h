@@ -24,7 +24,8 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by every activation and re-parenting, so that asking costs one read.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -86,6 +87,9 @@ private:
     GameObject(World& world, std::string name);
     GameObject(World& world, const GameObject& source);  // copy for Instantiate, without components
     void Attach(std::unique_ptr<Component> component);
+    // After this object's activeSelf or parent changed: its own answer again, and its children's
+    // where it changed.
+    void SyncActiveInHierarchy();
 
     World* world_;
     uint64_t serial_;  // creation order in its world
@@ -93,6 +97,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // until a parent is set, activeSelf_
     bool destroyed_ = false;
     bool persistent_ = false;
     Transform* transform_ = nullptr;

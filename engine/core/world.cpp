@@ -106,12 +106,14 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent) {
             Transform* copiedParent = &copies.at(&original.transform().parent()->gameObject())->transform();
             copy->transform_->parent_ = copiedParent;
             copiedParent->children_.push_back(copy->transform_);
+            copy->SyncActiveInHierarchy();
         }
     }
     GameObject* root = copies.at(&source);
     if (parent) {
         root->transform_->parent_ = parent;
         parent->children_.push_back(root->transform_);
+        root->SyncActiveInHierarchy();
     }
     return root;
 }
@@ -132,7 +134,6 @@ void World::DontDestroyOnLoad(GameObject* object) {
 void World::Track(Component& component) {
     component.serial_ = nextSerial_++;
     components_.push_back(&component);
-    if (component.HasOwnUpdate()) updating_.push_back(&component);
     if (component.HasOwnDump()) dumping_.push_back(&component);
     if (component.HasOwnStart() || component.HasOwnUpdate()) {
         awaitingStart_.push_back(&component);
@@ -179,6 +180,7 @@ World::BuildScope::~BuildScope() {
 }
 
 void World::RefreshLiveState(GameObject& root) {
+    root.SyncActiveInHierarchy();
     if (buildDepth_ > 0) {
         if (queuedForAwake_.insert(&root).second) awaitingAwake_.push_back(&root);
         return;
@@ -195,7 +197,7 @@ void World::RefreshLive(GameObject& object, bool active) {
         }
         bool live = active && c->enabled_ && c->awoken_ && !object.destroyed_;
         if (live != c->live_) {
-            c->live_ = live;
+            SetLive(*c, live);
             if (live && c->startQueued_) startsMayRun_ = true;
             live ? c->OnEnable() : c->OnDisable();
         }
@@ -277,12 +279,35 @@ void World::RunStarts() {
     }
 }
 
+// Components made by an update wait for the next frame. One that an update makes live or stops
+// is found in its place or missed, as the list goes by creation order.
 void World::RunUpdates() {
-    size_t count = updating_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = updating_[i];
-        if (c->started_ && c->live_ && !c->gameObject().destroyed_) c->Update();
+    const uint64_t madeBefore = nextSerial_;
+    for (size_t i = 0; i < liveUpdating_.size(); ++i) {
+        Component* c = liveUpdating_[i];
+        uint64_t serial = c->serial_;
+        if (serial >= madeBefore) break;
+        if (!c->started_ || c->gameObject().destroyed_) continue;
+        uint64_t changes = liveUpdatingChanges_;
+        c->Update();
+        if (changes != liveUpdatingChanges_)
+            i = static_cast<size_t>(std::upper_bound(liveUpdating_.begin(), liveUpdating_.end(), serial,
+                                                     [](uint64_t s, const Component* m) { return s < m->serial_; }) -
+                                    liveUpdating_.begin()) -
+                1;  // wraps round to 0 with the loop's step
     }
+}
+
+void World::SetLive(Component& component, bool live) {
+    component.live_ = live;
+    if (!component.HasOwnUpdate()) return;
+    auto at = std::lower_bound(liveUpdating_.begin(), liveUpdating_.end(), component.serial_,
+                               [](const Component* m, uint64_t s) { return m->serial_ < s; });
+    if (live)
+        liveUpdating_.insert(at, &component);
+    else if (at != liveUpdating_.end() && *at == &component)
+        liveUpdating_.erase(at);
+    ++liveUpdatingChanges_;
 }
 
 void World::RunRoutines() { ResumeRoutines(false); }
@@ -344,7 +369,7 @@ void World::RemoveDestroyed() {
                 Component* c = object->components_[j].get();
                 StopRoutinesOf(*c);
                 if (c->live_) {
-                    c->live_ = false;
+                    SetLive(*c, false);
                     c->OnDisable();
                 }
                 if (c->awoken_) c->OnDestroy();
@@ -374,7 +399,6 @@ void World::RemoveDestroyed() {
                    list.end());
     };
     removeFrom(components_);
-    removeFrom(updating_);
     removeFrom(dumping_);
     for (TypeListEntry& list : typeLists_) removeFrom(list.members);
     if (waitedToStart) std::erase_if(awaitingStart_, gone);

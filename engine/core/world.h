@@ -161,6 +161,8 @@ private:
     void Register(GameObject& object);
     void AwakeTree(GameObject& root);
     void RefreshLive(GameObject& object, bool parentLive);
+    // Every change of a component's live state passes here.
+    void SetLive(Component& component, bool live);
     void ResumeRoutines(bool endOfFrame);
     bool WaitIsOver(const RoutineWait& wait, bool endOfFrame) const;
     void DestroyRoutine(RoutineEntry& entry);
@@ -172,7 +174,10 @@ private:
     Time time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;           // creation order
-    std::vector<Component*> updating_;             // those with an Update, creation order
+    // Those with an Update that are live now, creation order: a frame steps these alone, not the
+    // many waiting in hidden panels. Every change counts up, so that a step can find its place.
+    std::vector<Component*> liveUpdating_;
+    uint64_t liveUpdatingChanges_ = 0;
     std::vector<Component*> dumping_;              // those with a dump section, creation order
     mutable std::deque<TypeListEntry> typeLists_;  // a deque: growing it keeps handed-out lists in place
     std::vector<Component*> awaitingStart_;

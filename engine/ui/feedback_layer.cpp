@@ -31,6 +31,12 @@ RectTransform* RectOf(const Ref<GameObject>& object) {
     return object ? object->GetComponent<RectTransform>() : nullptr;
 }
 
+// An item's motion runs every frame: it holds its widgets, not their object to search.
+template <class Widget>
+Ref<Widget> Held(GameObject& item) {
+    return item.GetComponent<Widget>();
+}
+
 }  // namespace
 
 GameObject& FeedbackLayer::NewItem(const std::string& kind, std::string text, Vec2 at, Vec2 size, bool flying) {
@@ -59,14 +65,13 @@ void FeedbackLayer::FloatText(std::string kind, std::string text, Vec2 at, const
     label->SetOutline(style.outline, style.outlineColor);
     label->SetRaycastTarget(false);
     Ref<GameObject> self(&item);
-    Drive(item, style.seconds, [self, at, style](float t) {
-        RectTransform* rect = RectOf(self);
-        if (!rect) return;
+    Drive(item, style.seconds, [rect = Held<RectTransform>(item), label = Ref<Text>(label), at, style](float t) {
+        if (!rect || !label) return;
         rect->SetAnchoredPosition({at.x, at.y + style.rise * t});
         float pop = t < kPopShare ? style.pop + (1 - style.pop) * (t / kPopShare) : 1;
-        self->transform().SetLocalScale({pop, pop, 1});
+        rect->transform().SetLocalScale({pop, pop, 1});
         float alpha = t < kFadeFrom ? 1 : 1 - (t - kFadeFrom) / (1 - kFadeFrom);
-        self->GetComponent<Text>()->SetAlpha(style.color.a * alpha);
+        label->SetAlpha(style.color.a * alpha);
     }).OnComplete([self] {
         if (self) self->world().Destroy(self.get());
     });
@@ -85,9 +90,8 @@ void FeedbackLayer::Fly(std::string kind, Vec2 from, Vec2 to, int count, const F
         float seconds = style.minSeconds + (style.maxSeconds - style.minSeconds) * share;
         Ref<GameObject> self(&item);
         Drive(item, seconds,
-              [self, from, to, bow](float t) {
-                  if (RectTransform* rect = RectOf(self))
-                      rect->SetAnchoredPosition(from + (to - from) * t + bow * (4 * t * (1 - t)));
+              [rect = Held<RectTransform>(item), from, to, bow](float t) {
+                  if (rect) rect->SetAnchoredPosition(from + (to - from) * t + bow * (4 * t * (1 - t)));
               })
             .SetEase(Ease::InQuad)
             .OnComplete([self, arrived] {
@@ -110,13 +114,12 @@ void FeedbackLayer::Burst(std::string kind, Vec2 at, int count, const BurstStyle
         Vec2 way{std::cos(angle) * style.distance, std::sin(angle) * style.distance};
         Ref<GameObject> self(&item);
         Drive(item, style.seconds,
-              [self, at, way, style](float t) {
-                  RectTransform* rect = RectOf(self);
-                  if (!rect) return;
+              [rect = Held<RectTransform>(item), picture = Ref<Image>(picture), at, way, style](float t) {
+                  if (!rect || !picture) return;
                   float out = 1 - (1 - t) * (1 - t);
                   rect->SetAnchoredPosition(at + way * out);
-                  self->transform().SetLocalScale({1 - t * 0.5f, 1 - t * 0.5f, 1});
-                  self->GetComponent<Image>()->SetAlpha(style.color.a * (1 - t));
+                  rect->transform().SetLocalScale({1 - t * 0.5f, 1 - t * 0.5f, 1});
+                  picture->SetAlpha(style.color.a * (1 - t));
               })
             .OnComplete([self] {
                 if (self) self->world().Destroy(self.get());
@@ -135,8 +138,8 @@ void FeedbackLayer::Flash(std::string kind, Rect area, Color color, float second
     picture->SetFrame(glow);
     Ref<GameObject> self(&item);
     Drive(item, seconds,
-          [self, color](float t) {
-              if (self) self->GetComponent<Image>()->SetAlpha(color.a * (1 - t));
+          [picture = Ref<Image>(picture), color](float t) {
+              if (picture) picture->SetAlpha(color.a * (1 - t));
           })
         .OnComplete([self] {
             if (self) self->world().Destroy(self.get());

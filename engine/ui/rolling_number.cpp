@@ -28,7 +28,9 @@ void RollingNumber::Update() {
     elapsed_ += world().time().deltaTime;
     float t = std::min(1.0f, elapsed_ / seconds_);
     double span = static_cast<double>(to_ - from_);
-    shown_ = t >= 1 ? to_ : from_ + static_cast<std::int64_t>(std::llround(span * t));
+    std::int64_t now = t >= 1 ? to_ : from_ + static_cast<std::int64_t>(std::llround(span * t));
+    if (now == shown_) return;  // a slow roll stays on a value for frames: written once
+    shown_ = now;
     Write();
 }
 

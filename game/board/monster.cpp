@@ -72,10 +72,15 @@ void Monster::FollowFinger(const BoardHost& board) {
 }
 
 void Monster::ShowLevel() {
-    if (levelno == evolutionLevel)
-        Texts::Show(levelText.get(), "board.max");
+    engine::Text* label = levelText.get();
+    int shown = levelno == evolutionLevel ? -1 : levelno;
+    if (label == levelShownOn_ && shown == levelShown_) return;
+    levelShownOn_ = label;
+    levelShown_ = shown;
+    if (shown < 0)
+        Texts::Show(label, "board.max");
     else
-        Texts::ShowNumber(levelText.get(), levelno);
+        Texts::ShowNumber(label, levelno);
 }
 
 void Monster::OnPress() {

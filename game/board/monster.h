@@ -149,6 +149,10 @@ private:
     engine::Animator* TileAnimator() const;
 
     engine::Tween lap;
+    // What the level label was last given, so that an unchanged level costs a frame nothing:
+    // the label, and the level or -1 for the top's word.
+    const engine::Text* levelShownOn_ = nullptr;
+    int levelShown_ = 0;
 };
 
 }  // namespace lapmon

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
@@ -55,6 +54,10 @@ constexpr float kBadgeRingWidth = 6;
 // At the top the badge says a word: it grows leftwards into a pill that holds it, its right end
 // kept clear of the level bar.
 constexpr float kBadgeSide = 46, kTopBadgeWidth = 64;
+// A display put back where it stands keeps its placement stamp, and so the projection kept from it.
+void PlaceAt(engine::Transform& display, engine::Vec3 local) {
+    if (display.localPosition() != local) display.SetLocalPosition(local);
+}
 // Each head widget keeps the name it was built with and takes its owner's after an '@'.
 void Rename(engine::Transform& root, const std::string& owner) {
     std::string name = root.gameObject().name();
@@ -97,7 +100,11 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
                                         engine::Vec3{0, RunnerBadgeLift(tile), 0});
         return;
     }
-    engine::Vec3 at = tile.transform().position();
+    // The same tile with the same placement stamp stands where it stood.
+    uint64_t stamp = tile.transform().placementStamp();
+    engine::Vec3 at = &tile == stampedTile_ && stamp == tileStamp_ ? placedAt_ : tile.transform().position();
+    stampedTile_ = &tile;
+    tileStamp_ = stamp;
     if (at.x != placedAt_.x || at.z != placedAt_.z || namedTile_ != tile.tileID) {
         placedAt_ = at;
         // Also where the row in front stands well apart: its monsters then stand clear of the edge.
@@ -112,13 +119,13 @@ void MonsterLook::PlaceHeadDisplay(const Tile& tile) {
         inFront_ = behind || gapInFront > depth * kRowsApart;
     }
     if (inFront_) {
-        canvas->transform().SetLocalPosition(FrontEdge(tile));
+        PlaceAt(canvas->transform(), FrontEdge(tile));
         return;
     }
-    canvas->transform().SetLocalPosition(BesideFeet(tile, 1));
+    PlaceAt(canvas->transform(), BesideFeet(tile, 1));
     if (!HiddenByRowInFront(tile)) return;
-    canvas->transform().SetLocalPosition(BesideFeet(tile, -1));
-    if (HiddenByRowInFront(tile)) canvas->transform().SetLocalPosition(BesideFeet(tile, 1));
+    PlaceAt(canvas->transform(), BesideFeet(tile, -1));
+    if (HiddenByRowInFront(tile)) PlaceAt(canvas->transform(), BesideFeet(tile, 1));
 }
 
 // Whether a monster on a tile in front rises over the display, as the camera sees it.
@@ -161,39 +168,47 @@ engine::Vec3 MonsterLook::FrontEdge(const Tile& tile) const {
 
 namespace {
 
-// Where another monster's badge stands on the screen: a tile monster's, or a runner's of a lower
-// tile, where it is (risen over others itself); none for runners of higher tiles, which make way
-// themselves.
-std::optional<engine::Vec3> OtherBadge(const engine::Camera::ScreenView& camera, const Monster& other, int ownTile) {
+// Another monster's look whose badge a runner keeps clear of: a tile monster's, or a runner's of a
+// lower tile, where it is (risen over others itself); none for runners of higher tiles, which make
+// way themselves.
+const MonsterLook* OtherBadge(const Monster& other, int ownTile) {
     const Tile* tile = other.myTile.get();
     const auto* look = other.GetComponent<MonsterLook>();
-    if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return std::nullopt;
-    if (other.monsterState == MonsterState::onArea && tile->tileID >= ownTile) return std::nullopt;
-    return camera.WorldToScreenPoint(look->hud->transform().position());
+    if (!tile || !look || !look->hud || !look->hud->gameObject().activeInHierarchy()) return nullptr;
+    if (other.monsterState == MonsterState::onArea && tile->tileID >= ownTile) return nullptr;
+    return look;
+}
+
+bool SameView(const engine::Camera::ScreenView& a, const engine::Camera::ScreenView& b) {
+    return a.toCamera == b.toCamera && a.eye == b.eye && a.tanHalfFieldOfView == b.tanHalfFieldOfView &&
+           a.aspect == b.aspect && a.screenSize == b.screenSize;
 }
 
 }  // namespace
 
-float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
+float MonsterLook::RunnerBadgeLift(const Tile& tile) {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return 0;
     const engine::Camera::ScreenView view = camera->View();
     const Monster* self = monster.get();
     engine::Vec3 base = self->transform().position() + RunnerAhead();
     engine::Vec3 at = view.WorldToScreenPoint(base);
+    // This runs for every runner every frame: each other badge is projected once, from the
+    // world's list read in place, and the passes below read the projections.
+    othersOnScreen_.clear();
+    for (const engine::Component* c : world().ComponentsOfType<Monster>()) {
+        const auto* other = static_cast<const Monster*>(c);
+        if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
+        if (const MonsterLook* look = OtherBadge(*other, tile.tileID)) othersOnScreen_.push_back(look->BadgeOnScreen(view));
+    }
     float rise = 0;  // canvas pixels
-    // The world's list read in place: this runs for every runner every frame. A rise over one
-    // badge may meet another: looked again until clear.
-    const auto& monsters = world().ComponentsOfType<Monster>();
-    for (size_t pass = 0, rose = 1; rose && pass <= monsters.size(); ++pass) {
+    // A rise over one badge may meet another: looked again until clear.
+    for (size_t pass = 0, rose = 1; rose && pass <= othersOnScreen_.size(); ++pass) {
         rose = 0;
-        for (const engine::Component* c : monsters) {
-            const auto* other = static_cast<const Monster*>(c);
-            if (other == self || other->gameObject().destroyed() || !other->gameObject().activeInHierarchy()) continue;
-            std::optional<engine::Vec3> there = OtherBadge(view, *other, tile.tileID);
+        for (engine::Vec3 there : othersOnScreen_) {
             float y = at.y + rise;
-            if (there && std::fabs(there->x - at.x) < kBadgeApartX && std::fabs(there->y - y) < kBadgeApartY) {
-                rise = there->y + kBadgeApartY - at.y;
+            if (std::fabs(there.x - at.x) < kBadgeApartX && std::fabs(there.y - y) < kBadgeApartY) {
+                rise = there.y + kBadgeApartY - at.y;
                 rose = 1;
             }
         }
@@ -201,6 +216,14 @@ float MonsterLook::RunnerBadgeLift(const Tile& tile) const {
     if (rise == 0) return 0;
     float pixelsPerUnit = view.WorldToScreenPoint(base + engine::Vec3{0, 1, 0}).y - at.y;
     return pixelsPerUnit > 0 ? rise / pixelsPerUnit : 0;
+}
+
+engine::Vec3 MonsterLook::BadgeOnScreen(const engine::Camera::ScreenView& view) const {
+    const engine::Transform& badge = hud->transform();
+    uint64_t stamp = badge.placementStamp();
+    if (&badge != badgeOnScreen_.badge || stamp != badgeOnScreen_.stamp || !SameView(view, badgeOnScreen_.view))
+        badgeOnScreen_ = {&badge, stamp, view, view.WorldToScreenPoint(badge.position())};
+    return badgeOnScreen_.point;
 }
 
 // Lifted a little larger and drawn over the board; the shadow stays on the ground.
@@ -233,17 +256,16 @@ bool MonsterLook::MatchesDragged() const {
 void MonsterLook::SetGlowing(bool glowing) {
     glowing_ = glowing;
     engine::Renderer* body = monster->monsterRendererTile.get();
-    if (!body) return;
+    // Read in place first: a monster that does not glow, most of them every frame, copies nothing.
+    if (!body || (!glowing && !body->propertyBlock().HasColor(kHighlightColor))) return;
     engine::MaterialPropertyBlock block = body->propertyBlock();
     if (glowing) {
         float pulse = 0.6f + 0.4f * std::sin(static_cast<float>(world().time().time) * kGlowPulsePerSecond * 6.2832f);
         engine::Color glow = kGlow;
         glow.a = pulse;
         block.SetColor(kHighlightColor, glow);
-    } else if (block.HasColor(kHighlightColor)) {
-        block.Clear();
     } else {
-        return;
+        block.Clear();
     }
     body->SetPropertyBlock(block);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
+#include "engine/physics/camera.h"
 
 namespace engine {
 class Canvas;
@@ -45,6 +48,8 @@ public:
     bool lifted() const { return lifted_; }
     bool inFront() const { return inFront_; }
     bool glowing() const { return glowing_; }
+    // Where the badge stands on the screen of `view`; hud must be set.
+    engine::Vec3 BadgeOnScreen(const engine::Camera::ScreenView& view) const;
 
 private:
     void SetLifted(bool lifted);
@@ -57,13 +62,26 @@ private:
     engine::Vec3 BesideFeet(const Tile& tile, float side) const;
     engine::Vec3 RunnerAhead() const;
     bool HiddenByRowInFront(const Tile& tile) const;
-    float RunnerBadgeLift(const Tile& tile) const;
+    float RunnerBadgeLift(const Tile& tile);
 
     bool lifted_ = false;
     bool glowing_ = false;
     bool inFront_ = false;
     int namedTile_ = -1;
     engine::Vec3 placedAt_;
+    // The tile placedAt_ was last checked against, and its placement stamp then.
+    const Tile* stampedTile_ = nullptr;
+    uint64_t tileStamp_ = 0;
+    // Every runner reads every other badge each frame: each is projected again only once it or
+    // the camera moved.
+    struct Projected {
+        const engine::Transform* badge = nullptr;
+        uint64_t stamp = 0;
+        engine::Camera::ScreenView view;
+        engine::Vec3 point;
+    };
+    mutable Projected badgeOnScreen_;
+    std::vector<engine::Vec3> othersOnScreen_;  // RunnerBadgeLift's, kept to spare a frame allocations
 };
 
 }  // namespace lapmon

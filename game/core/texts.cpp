@@ -1,6 +1,7 @@
 #include "game/core/texts.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/world.h"
@@ -13,6 +14,22 @@ namespace {
 Texts& Installed() {
     static Texts texts;
     return texts;
+}
+
+// A whole number with the thousands separator of `language` (",", with none).
+std::string Grouped(const LanguageResources* language, long long value) {
+    const std::string_view group = language ? std::string_view(language->numbers.group) : ",";
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value) : value;
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    out.reserve(1 + digits.size() + digits.size() / 3 * group.size());
+    if (negative) out += '-';
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += group;
+        out += digits[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -62,25 +79,18 @@ std::string Texts::Format(const std::string& key, const std::vector<std::string>
     return out;
 }
 
-std::string Texts::Number(long long value) const {
-    const LanguageResources* language = CurrentResources();
-    const std::string group = language ? language->numbers.group : ",";
-    const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value) : value;
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += group;
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
+std::string Texts::Number(long long value) const { return Grouped(CurrentResources(), value); }
 
+// The counter writes an amount every frame while it rolls: the language is looked up once and
+// the text built in place.
 std::string Texts::Decimal(long long whole, long long tenth, const char* unit) const {
     const LanguageResources* language = CurrentResources();
-    const std::string point = language ? language->numbers.decimal : ".";
-    const std::string space = language ? language->numbers.unitSpace : "";
-    return Number(whole) + point + std::to_string(tenth) + space + unit;
+    std::string out = Grouped(language, whole);
+    out += language ? language->numbers.decimal : ".";
+    out += std::to_string(tenth);
+    if (language) out += language->numbers.unitSpace;
+    out += unit;
+    return out;
 }
 
 std::string Texts::Money(long long value) const {

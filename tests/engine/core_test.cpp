@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -72,6 +74,47 @@ TEST(Lifecycle, StepsRunInOrderAndStartPrecedesTheFirstUpdate) {
     world.Destroy(&probe->gameObject());
     RunFrames(world, 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"start", "update", "update", "disable", "destroy"}));
+}
+
+// Names itself in the journal on each update and runs `then` once after it.
+class Stepper : public ComponentOf<Stepper> {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::function<void()> then;
+    void Update() override {
+        journal->push_back(gameObject().name());
+        if (auto call = std::exchange(then, nullptr)) call();
+    }
+};
+
+// Only live components are stepped; what an update changes on the way takes effect within the
+// same frame for those still to come, and what it makes waits for the next frame.
+TEST(Lifecycle, AnUpdateThatChangesOthersIsSeenByThoseStillToCome) {
+    std::vector<std::string> journal;
+    World world;
+    std::vector<Stepper*> s;
+    for (const char* name : {"a", "b", "c", "d", "hidden"}) {
+        s.push_back(world.CreateObject(name)->AddComponent<Stepper>());
+        s.back()->journal = &journal;
+    }
+    s[4]->gameObject().SetActive(false);
+    RunFrames(world, 1);
+    s[3]->SetEnabled(false);
+    RunFrames(world, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "c", "d", "a", "b", "c"}));
+    journal.clear();
+    s[1]->then = [&] {
+        s[0]->SetEnabled(false);  // done this frame: seen next frame
+        s[2]->gameObject().SetActive(false);
+        s[3]->SetEnabled(true);
+        s[4]->gameObject().SetActive(true);  // never started: starts next frame
+        world.CreateObject("new")->AddComponent<Stepper>()->journal = &journal;
+    };
+    RunFrames(world, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "d"}));
+    journal.clear();
+    RunFrames(world, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "d", "hidden", "new"}));
 }
 
 TEST(Lifecycle, ABuildScopeDefersAwakeUntilFieldsAreSet) {
@@ -387,6 +430,47 @@ TEST(Lookup, FindsObjectsChildrenAndComponents) {
     EXPECT_EQ(world.FindFirstObjectOfType<Probe>(), nullptr);
     EXPECT_EQ(world.FindFirstObjectOfType<Probe>(true), probe);
     EXPECT_EQ(root->GetComponentInChildren<Probe>(true), probe);
+}
+
+// The answer is kept, not worked out on asking: after each change below, every object of the
+// world must give what its own flag and its parents' say.
+TEST(Lookup, ActiveInHierarchyFollowsActivationReparentingAndCopies) {
+    World world;
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b", &a->transform());
+    GameObject* c = world.CreateObject("c", &b->transform());
+    GameObject* other = world.CreateObject("other");
+    GameObject* copy = nullptr;
+    auto check = [&](const char* step) {
+        for (const auto& object : world.objects()) {
+            bool walked = true;
+            for (const Transform* t = &object->transform(); t; t = t->parent()) walked = walked && t->gameObject().activeSelf();
+            EXPECT_EQ(object->activeInHierarchy(), walked) << step << ": " << object->name();
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"middle off", [&] { b->SetActive(false); }},
+        {"leaf off under an inactive parent", [&] { c->SetActive(false); }},
+        {"middle on, leaf still off", [&] { b->SetActive(true); }},
+        {"leaf on", [&] { c->SetActive(true); }},
+        {"inactive new parent", [&] { other->SetActive(false); b->transform().SetParent(&other->transform()); }},
+        {"copy of an inactive tree", [&] { copy = world.Instantiate(*other); }},
+        {"copy placed under an active parent", [&] { copy->SetActive(true); }},
+        {"copy of a subtree under an inactive parent", [&] { world.Instantiate(*b, &other->transform()); }},
+        {"back to the root", [&] { b->transform().SetParent(nullptr); }},
+        {"built in a scope", [&] {
+             World::BuildScope scope(world);
+             GameObject* built = world.CreateObject("built", &other->transform());
+             GameObject* copied = world.Instantiate(*a, &other->transform());
+             check("in the scope");
+             other->SetActive(true);
+             EXPECT_TRUE(built->activeInHierarchy() && copied->activeInHierarchy());
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        check(name);
+    }
 }
 
 // The per-type lists are made on the first look-up; later additions, copies and removals must

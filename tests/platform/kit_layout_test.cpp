@@ -15,6 +15,7 @@
 #include "platform/gles/text_layout.h"
 #include "platform/session/dump.h"
 #include "platform/session/session.h"
+#include "tests/support/played_moment.h"
 
 namespace lapmon::testing {
 namespace {
@@ -153,19 +154,8 @@ TEST(KitLayout, EveryTappableWidgetIsFingerSizedAndNoTextOverflowsItsBadge) {
     const gles::FontAtlas font(gles::FontAtlas::DefaultPath());
     for (const Moment& m : kMoments) {
         SCOPED_TRACE(m.name);
-        std::istringstream script(m.script);
-        Options options = ParseOptions(
-            {"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--size", "540", "960", "--script", "-"});
-        session::SessionInputs inputs = session::ReadSessionInputs(options, script);
-        for (const auto& [key, value] : m.prefs.items()) {
-            if (value.is_string())
-                inputs.prefs.push_back({key, value.get<std::string>()});
-            else
-                inputs.prefs.push_back({key, value.get<int>()});
-        }
-        std::ostringstream out;
-        session::Session session(options, inputs, out);
-        session.RunScript();
+        PlayedMoment played(m.prefs, m.script, "540", "960");
+        session::Session& session = played.session();
         json dump = session::DumpJson(session.engine());
         if (!dump["visible"][m.mustShow]) {
             ADD_FAILURE() << "the moment did not come";

@@ -23,6 +23,7 @@
 #include "platform/gles/text_layout.h"
 #include "platform/session/dump.h"
 #include "platform/session/session.h"
+#include "tests/support/played_moment.h"
 
 namespace lapmon::testing {
 namespace {
@@ -376,19 +377,8 @@ TEST(Overlaps, NoTextBearingWidgetCoversAnotherOnTheBoardInABattleOrOnAnyOffer) 
     for (auto [width, height] : {std::pair{"540", "960"}, {"540", "1170"}, {"1080", "1920"}}) {
         for (const Moment& m : kMoments) {
             SCOPED_TRACE(std::string(m.name) + " at " + width + " x " + height);
-            std::istringstream script(m.script);
-            Options options = ParseOptions({"--headless", "--memory", "--seed", "3", "--scene", "starter1", "--size",
-                                            width, height, "--script", "-"});
-            session::SessionInputs inputs = session::ReadSessionInputs(options, script);
-            for (const auto& [key, value] : m.prefs.items()) {
-                if (value.is_string())
-                    inputs.prefs.push_back({key, value.get<std::string>()});
-                else
-                    inputs.prefs.push_back({key, value.get<int>()});
-            }
-            std::ostringstream out;
-            session::Session session(options, inputs, out);
-            session.RunScript();
+            PlayedMoment played(m.prefs, m.script, width, height);
+            session::Session& session = played.session();
             if (m.aim) {
                 engine::GameObject* dial = session.engine().world().Find("gaugeDial");
                 ASSERT_NE(dial, nullptr);
