@@ -338,7 +338,12 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     bool sinks = held && frame.sink > 0;
     if (frame.lip > 0 && simple && !sinks && !dimmedFace && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip);
-    if (color.a > 0.002f) batch_.Patch(surface, polygon);
+    if (color.a > 0.002f) {
+        if (image.type() == engine::ImageType::Filled)
+            batch_.Patch(surface, polygon);
+        else
+            batch_.Whole(surface);
+    }
     if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
 }
 
