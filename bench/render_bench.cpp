@@ -6,12 +6,9 @@
 // process, whose software driver draws on threads of its own, so a loaded machine still gives a
 // steady figure.
 // Runs without a display through SDL's offscreen driver.
-// With LAPMON_BENCH_SHOTS=DIR, each size's last frame is also written there as a PNG, to compare
-// the looks of two builds.
 // Usage: lapmon_render_bench [FRAMES [STATE.json SCRIPT]]
 
 #include <SDL2/SDL.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,13 +75,6 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
         milliseconds.push_back(spent.count());
         issuing.push_back(issued.count());
         cpu.push_back(cpuSpent);
-    }
-    if (const char* shots = std::getenv("LAPMON_BENCH_SHOTS"); shots && *shots) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/%dx%d-scene%.2f.png", width, height, static_cast<double>(sceneScale));
-        stbi_flip_vertically_on_write(1);
-        if (!stbi_write_png((shots + std::string(name)).c_str(), width, height, 4, target.Pixels().data(), width * 4))
-            std::fprintf(stderr, "render_bench: %s%s cannot be written\n", shots, name);
     }
     std::printf(
         "%4dx%-4d scene x%.2f  CPU (all threads) median %6.2f ms  p90 %6.2f ms   wall median %6.2f ms  p90 %6.2f ms  "

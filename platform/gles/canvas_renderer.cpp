@@ -338,12 +338,7 @@ void CanvasRenderer::DrawImage(const engine::Image& image) {
     bool sinks = held && frame.sink > 0;
     if (frame.lip > 0 && simple && !sinks && !dimmedFace && color.a > 0.002f)
         DrawButtonLip(corners, size, color, surface.radius, frame.lip);
-    if (color.a > 0.002f) {
-        if (image.type() == engine::ImageType::Filled)
-            batch_.Patch(surface, polygon);
-        else
-            batch_.Whole(surface);
-    }
+    if (color.a > 0.002f) batch_.Patch(surface, polygon);
     if (patterned) DrawPattern(frame, corners, size, surface.radius, alpha);
 }
 

@@ -19,8 +19,6 @@ uniform mat4 uNormalMatrix;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
-// The depth pass computes the same positions, to the bit.
-invariant gl_Position;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -30,7 +28,7 @@ void main() {
 }
 )";
 
-// Compiled with SHINY, OUTLINED, both or neither: a software driver runs both sides of a branch.
+// Compiled twice, with SHINY defined and without: a software driver runs both sides of a branch.
 const char* kFragmentShader = R"(
 precision mediump float;
 in vec3 vNormal;
@@ -81,33 +79,12 @@ void main() {
     }
 #endif
     color = mix(color, vec3(1.0), uFlash * 0.85);
-#ifdef OUTLINED
     // Where it has one, the body melts into its outline's colour over the last pixel before its
     // silhouette, which smooths the edge between them.
     float toward = dot(n, v);
     float inside = clamp(toward / max(fwidth(toward), 1e-3), 0.0, 1.0);
     color = mix(uEdge.rgb, color, mix(1.0, inside, uEdge.a));
-#endif
     fragColor = vec4(color * base.a, base.a);
-}
-)";
-
-// Depth alone, for the opaque meshes' first pass.
-const char* kDepthVertexShader = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-invariant gl_Position;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    gl_Position = uViewProjection * world;
-}
-)";
-const char* kDepthFragmentShader = R"(#version 300 es
-precision mediump float;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(0.0);
 }
 )";
 
@@ -190,11 +167,7 @@ SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
     : content_(content),
       batch_(batch),
       plain_("mesh", ""),
-      outlined_("outlined mesh", "#define OUTLINED 1\n"),
-      shiny_("shiny mesh", "#define SHINY 1\n#define OUTLINED 1\n"),
-      depth_("mesh depth", kDepthVertexShader, kDepthFragmentShader),
-      depthModel_(depth_.Uniform("uModel")),
-      depthViewProjection_(depth_.Uniform("uViewProjection")),
+      shiny_("shiny mesh", "#define SHINY 1\n"),
       outline_("creature outline", kOutlineVertexShader, kOutlineFragmentShader),
       outlineModel_(outline_.Uniform("uModel")),
       outlineViewProjection_(outline_.Uniform("uViewProjection")),
@@ -206,7 +179,7 @@ SceneRenderer::SceneRenderer(const Content& content, SpriteBatch& batch)
 
 // The frame's camera, light and clock on both programs.
 void SceneRenderer::UseFrameUniforms() {
-    for (const MeshProgram* p : {&plain_, &outlined_, &shiny_}) {
+    for (const MeshProgram* p : {&plain_, &shiny_}) {
         p->program.Use();
         glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection_.m);
         glUniform3f(p->toLight, kToLight.x, kToLight.y, kToLight.z);
@@ -275,7 +248,7 @@ SceneRenderer::Item SceneRenderer::Prepare(const engine::MeshRenderer& renderer,
 }
 
 void SceneRenderer::DrawItem(const Item& item) {
-    const MeshProgram& p = item.shiny ? shiny_ : item.outline ? outlined_ : plain_;
+    const MeshProgram& p = item.shiny ? shiny_ : plain_;
     if (current_ != &p) {
         p.program.Use();
         current_ = &p;
@@ -291,22 +264,6 @@ void SceneRenderer::DrawItem(const Item& item) {
     glUniform4f(p.edge, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b, item.outline ? 1.0f : 0.0f);
     item.mesh->Draw();
     ++meshesDrawn_;
-}
-
-// The nearest first, so that little is written twice. The lit pass after it, at LEQUAL, then
-// shades each pixel once, in the meshes' own order, so coplanar ones still show the later.
-void SceneRenderer::DrawDepth(std::vector<const Item*> items) {
-    std::stable_sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->depth < b->depth; });
-    depth_.Use();
-    current_ = nullptr;
-    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, viewProjection_.m);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Item* item : items) {
-        glFrontFace(Determinant3(item->model) > 0 ? GL_CW : GL_CCW);
-        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, item->model.m);
-        item->mesh->Draw();
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 // Back faces only, so the body hides all but the rim around it.
@@ -410,13 +367,12 @@ void SceneRenderer::DrawOrder(int order) {
     };
     glDepthMask(GL_TRUE);
     if (!orders_.empty() && order != orders_.front()) glClear(GL_DEPTH_BUFFER_BIT);
+    UseFrameUniforms();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     std::vector<const Item*> opaque = inOrder(opaque_);
-    DrawDepth(opaque);
-    UseFrameUniforms();
     for (const Item* item : opaque) DrawItem(*item);
     DrawOutlines(opaque);
 

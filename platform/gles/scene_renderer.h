@@ -20,8 +20,7 @@
 namespace lapmon::gles {
 
 // The 3D scene from a camera: depth-tested meshes under one directional light and ambient,
-// opaque ones first (their depth, then their colours) and see-through ones back to front, with a
-// soft shadow under each creature.
+// opaque ones first and see-through ones back to front, with a soft shadow under each creature.
 // Meshes of a higher sorting order are drawn after, and in front of, all of a lower one.
 class SceneRenderer {
 public:
@@ -65,7 +64,6 @@ private:
     };
     const CreatureGpu& Creature(const std::string& species, CreatureFace face, int details);
     void DrawItem(const Item& item);
-    void DrawDepth(std::vector<const Item*> items);
     void DrawOutlines(const std::vector<const Item*>& items);
     void DrawShadows(const std::vector<const Item*>& creatures, const engine::Mat4& viewProjection);
 
@@ -78,10 +76,7 @@ private:
     };
     void UseFrameUniforms();
 
-    // Meshes without an outline skip its edge; a shiny one has the outline's edge too.
-    MeshProgram plain_, outlined_, shiny_;
-    ShaderProgram depth_;
-    GLint depthModel_, depthViewProjection_;
+    MeshProgram plain_, shiny_;
     ShaderProgram outline_;
     GLint outlineModel_, outlineViewProjection_, outlineWidth_, outlineMaxOffset_, outlineColor_, outlineEye_, outlineFade_;
     const MeshProgram* current_ = nullptr;

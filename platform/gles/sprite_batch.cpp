@@ -1,6 +1,5 @@
 #include "platform/gles/sprite_batch.h"
 
-#include <cmath>
 #include <cstddef>
 
 namespace lapmon::gles {
@@ -154,65 +153,6 @@ SpriteBatch::~SpriteBatch() {
 void SpriteBatch::Begin(const engine::Mat4& toClip) {
     Flush();
     toClip_ = toClip;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    halfViewport_ = {static_cast<float>(viewport[2]) * 0.5f, static_cast<float>(viewport[3]) * 0.5f};
-}
-
-// Where a shape's smoothed edge reaches, as shares of its sides from each edge: `band` along the
-// straight sides and `corner` into each corner's square. None where the quad's corners or colours
-// would not split evenly, it reaches behind the eye, or its edge leaves no inside.
-std::optional<SpriteBatch::EdgeReach> SpriteBatch::ReachOf(const Surface& surface) const {
-    if (surface.mode != SurfaceMode::Shape || surface.size.x <= 0 || surface.size.y <= 0) return std::nullopt;
-    const auto& c = surface.corners;
-    const auto& k = surface.colors;
-    if ((c[0] + c[2] - c[1] - c[3]).Length() > 1e-3f * (c[2] - c[0]).Length()) return std::nullopt;
-    for (float channel : {k[0].r + k[2].r - k[1].r - k[3].r, k[0].g + k[2].g - k[1].g - k[3].g,
-                          k[0].b + k[2].b - k[1].b - k[3].b, k[0].a + k[2].a - k[1].a - k[3].a})
-        if (std::fabs(channel) > 1e-4f) return std::nullopt;
-    std::array<engine::Vec2, 4> on;  // the corners in target pixels
-    for (size_t i = 0; i < 4; ++i) {
-        const engine::Mat4& m = toClip_;
-        float x = m.at(0, 0) * c[i].x + m.at(0, 1) * c[i].y + m.at(0, 2) * c[i].z + m.at(0, 3);
-        float y = m.at(1, 0) * c[i].x + m.at(1, 1) * c[i].y + m.at(1, 2) * c[i].z + m.at(1, 3);
-        float w = m.at(3, 0) * c[i].x + m.at(3, 1) * c[i].y + m.at(3, 2) * c[i].z + m.at(3, 3);
-        if (w <= 1e-6f) return std::nullopt;
-        on[i] = {x / w * halfViewport_.x, y / w * halfViewport_.y};
-    }
-    auto length = [](engine::Vec2 v) { return std::hypot(v.x, v.y); };
-    float across = std::min(length(on[3] - on[0]), length(on[2] - on[1]));
-    float up = std::min(length(on[1] - on[0]), length(on[2] - on[3]));
-    if (across < 1 || up < 1) return std::nullopt;
-    // The shader's blur is its softness or fwidth, at most two pixels; a pixel more for rounding.
-    float pixel = std::max(surface.size.x / across, surface.size.y / up);
-    float half = surface.softness * 0.5f;
-    float band = half + std::max(pixel, half) + pixel, corner = std::max(surface.radius + pixel, band);
-    EdgeReach reach{{band / surface.size.x, band / surface.size.y}, {corner / surface.size.x, corner / surface.size.y}};
-    if (reach.corner.x >= 0.5f || reach.corner.y >= 0.5f) return std::nullopt;
-    return reach;
-}
-
-// Inside its edge a shape is its flat colour, so the cheap shader fills it there and the shape's
-// own only the band along its sides and its corners' squares: cells of one grid, sharing their
-// corners so that no pixel is missed or drawn twice.
-void SpriteBatch::Whole(const Surface& surface) {
-    std::optional<EdgeReach> reach = ReachOf(surface);
-    if (!reach) {
-        Patch(surface, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-        return;
-    }
-    const std::array<float, 6> s{0, reach->band.x, reach->corner.x, 1 - reach->corner.x, 1 - reach->band.x, 1};
-    const std::array<float, 6> t{0, reach->band.y, reach->corner.y, 1 - reach->corner.y, 1 - reach->band.y, 1};
-    Surface inside = surface;
-    inside.mode = SurfaceMode::Flat;
-    // The edge's cells first, then the inside's, so that the program changes once.
-    for (bool flat : {false, true})
-        for (size_t i = 0; i < 5; ++i)
-            for (size_t j = 0; j < 5; ++j) {
-                bool middle = i >= 1 && i <= 3 && j >= 1 && j <= 3 && (i == 2 || j == 2);
-                if (middle != flat || s[i] >= s[i + 1] || t[j] >= t[j + 1]) continue;
-                Patch(flat ? inside : surface, {{s[i], t[j]}, {s[i], t[j + 1]}, {s[i + 1], t[j + 1]}, {s[i + 1], t[j]}});
-            }
 }
 
 SpriteBatch::Vertex SpriteBatch::Make(const Surface& surface, engine::Vec2 st) const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -42,14 +41,11 @@ public:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-    // Draws what is pending and maps the coming positions to clip space through `toClip`, and on
-    // to the viewport set now.
+    // Draws what is pending and maps the coming positions to clip space through `toClip`.
     void Begin(const engine::Mat4& toClip);
     // The convex polygon of (s, t) points, 0..1 across the surface from its bottom-left corner.
     void Patch(const Surface& surface, const std::vector<engine::Vec2>& polygon);
-    // The whole quad; a shape's inside, which its smoothed edge does not reach, by the cheapest
-    // shader.
-    void Whole(const Surface& surface);
+    void Whole(const Surface& surface) { Patch(surface, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}); }
     void Flush();
 
     int drawCalls() const { return drawCalls_; }
@@ -66,10 +62,6 @@ private:
     enum class Program { shape, textured, flat };
     static Program ProgramFor(SurfaceMode mode);
     Vertex Make(const Surface& surface, engine::Vec2 st) const;
-    struct EdgeReach {
-        engine::Vec2 band, corner;
-    };
-    std::optional<EdgeReach> ReachOf(const Surface& surface) const;
 
     std::array<ShaderProgram, 3> shaders_;
     GLuint vao_ = 0, vbo_ = 0;
@@ -77,7 +69,6 @@ private:
     Program program_ = Program::shape;
     bool opaque_ = true;  // every pending surface a flat one of full alpha
     engine::Mat4 toClip_;
-    engine::Vec2 halfViewport_;  // in pixels
     GLuint texture_ = 0;
     std::vector<Vertex> vertices_;
     int drawCalls_ = 0;
