@@ -6,6 +6,8 @@
 // process, whose software driver draws on threads of its own, so a loaded machine still gives a
 // steady figure.
 // Runs without a display through SDL's offscreen driver.
+// With LAPMON_BENCH_SHOTS=DIR, each size's last frame is also written there as a PNG, to compare
+// the looks of two builds.
 // Usage: lapmon_render_bench [FRAMES [STATE.json SCRIPT]]
 
 #include <SDL2/SDL.h>
@@ -26,6 +28,7 @@
 #include "platform/gles/gl.h"
 #include "platform/gles/render_target.h"
 #include "platform/gles/renderer.h"
+#include "platform/gles/screenshot.h"
 #include "platform/session/session.h"
 
 namespace {
@@ -75,6 +78,11 @@ void Measure(lapmon::session::Session& session, Renderer& renderer, int width, i
         milliseconds.push_back(spent.count());
         issuing.push_back(issued.count());
         cpu.push_back(cpuSpent);
+    }
+    if (const char* shots = std::getenv("LAPMON_BENCH_SHOTS"); shots && *shots) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/%dx%d-scene%.2f.png", width, height, static_cast<double>(sceneScale));
+        lapmon::gles::WriteScreenshot(shots + std::string(name), 0, 0, width, height);
     }
     std::printf(
         "%4dx%-4d scene x%.2f  CPU (all threads) median %6.2f ms  p90 %6.2f ms   wall median %6.2f ms  p90 %6.2f ms  "
