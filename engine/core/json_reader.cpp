@@ -162,14 +162,7 @@ private:
             doc_.nodes_[member].keyHash = KeyHash(doc_.TextAt(key));
             doc_.nodes_[index].memberMask |= MaskBit(doc_.nodes_[member].keyHash);
             ++count;
-            SkipSpace();
-            if (Peek() == ',') {
-                ++at_;
-                SkipSpace();
-                continue;
-            }
-            Expect('}', "',' or '}'");
-            break;
+            if (!Another('}', "',' or '}'")) break;
         }
         doc_.nodes_[index].count = count;
         return index;
@@ -187,17 +180,22 @@ private:
         while (true) {
             Value(index, depth + 1);
             ++count;
-            SkipSpace();
-            if (Peek() == ',') {
-                ++at_;
-                SkipSpace();
-                continue;
-            }
-            Expect(']', "',' or ']'");
-            break;
+            if (!Another(']', "',' or ']'")) break;
         }
         doc_.nodes_[index].count = count;
         return index;
+    }
+
+    // After an item: true when a ',' brings another, false at the closing mark.
+    bool Another(char close, const char* expected) {
+        SkipSpace();
+        if (Peek() == ',') {
+            ++at_;
+            SkipSpace();
+            return true;
+        }
+        Expect(close, expected);
+        return false;
     }
 
     std::size_t Digits() {
