@@ -121,7 +121,8 @@ void Physics::FindTriggerContacts() {
         for (size_t m = k; m > 0 && sweep_[m] < sweep_[m - 1]; --m) std::swap(sweep_[m], sweep_[m - 1]);
     open_.clear();
     found_.clear();
-    for (auto [least, i] : sweep_) {
+    for (auto [start, i] : sweep_) {
+        const float least = start;  // the web build's compiler cannot capture a structured binding
         std::erase_if(open_, [this, least](uint32_t k) { return entries_[k].bounds.max.x < least; });
         for (uint32_t k : open_)
             if (Touch(entries_[k], entries_[i]))
