@@ -16,9 +16,9 @@ const Shape& Collider::WorldShape() const {
     return shape_;
 }
 
-const Bounds& Collider::WorldBounds() const {
+std::pair<const Shape*, const Bounds*> Collider::WorldShapeAndBounds() const {
     Refresh();
-    return bounds_;
+    return {&shape_, &bounds_};
 }
 
 void Collider::Refresh() const {

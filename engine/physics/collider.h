@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -23,8 +24,8 @@ public:
     bool participates() const;
     // Worked out again only once the placement or the collider's own numbers changed.
     const Shape& WorldShape() const;
-    // Around WorldShape, kept with it.
-    const Bounds& WorldBounds() const;
+    // WorldShape and the bounds around it, kept with it.
+    std::pair<const Shape*, const Bounds*> WorldShapeAndBounds() const;
 
 protected:
     // The collider's own numbers (centre, size...), each kind's in its own order.

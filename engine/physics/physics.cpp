@@ -108,8 +108,10 @@ void Physics::FixedStep() {
 // Sweeps along x over the bounds, so that only colliders whose x ranges meet are compared.
 void Physics::FindTriggerContacts() {
     entries_.clear();
-    for (Collider* c : colliders_)
-        entries_.push_back({c, &c->gameObject(), &c->WorldShape(), c->WorldBounds(), c->isTrigger});
+    for (Collider* c : colliders_) {
+        auto [shape, bounds] = c->WorldShapeAndBounds();
+        entries_.push_back({c, &c->gameObject(), shape, *bounds, c->isTrigger});
+    }
     // Started from the last step's order, which the colliders mostly keep, so that sorting is
     // one pass; any order would do.
     if (sweep_.size() != entries_.size()) {
