@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/scenes/game_data.h"
@@ -30,20 +32,39 @@ std::vector<std::uint8_t> TexturePixels(GLuint texture, int size) {
     return pixels;
 }
 
-// A species picture is its creature model drawn into a texture in the middle of a frame: the
-// body's colour on a clear ground, and the frame's target and viewport as they were.
-TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
+// A context for the rest of the process: Mesa's drivers, once unloaded, leave allocations of
+// their own that LeakSanitizer reports without knowing whose they were.
+void OpenContext() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The context stays to the end of the process: Mesa's drivers, once unloaded, leave
-    // allocations of their own that LeakSanitizer reports without knowing whose they were.
     static auto* video = new desktop::SdlVideo(true);
     static auto* window = new desktop::GameWindow;
     (void)video;
     (void)window;
-    const GameData data = LoadGameData(DefaultContentFolder());
+}
+
+// The species pictures' painter over the shipped content; needs OpenContext first.
+struct Painter {
+    GameData data = LoadGameData(DefaultContentFolder());
     gles::SpriteBatch batch;
-    gles::SceneRenderer scene(data.content, batch);
-    gles::CreaturePortraits portraits(scene);
+    gles::SceneRenderer scene{data.content, batch};
+    gles::CreaturePortraits portraits{scene};
+};
+
+// A picture painted and read back, or nothing where there is no such picture.
+std::vector<std::uint8_t> PaintedPixels(gles::CreaturePortraits& portraits, const std::string& name, int side) {
+    std::optional<GLuint> texture = portraits.Paint(name, side);
+    if (!texture) return {};
+    std::vector<std::uint8_t> read = TexturePixels(*texture, side);
+    glDeleteTextures(1, &*texture);
+    return read;
+}
+
+// A species picture is its creature model drawn into a texture in the middle of a frame: the
+// body's colour on a clear ground, and the frame's target and viewport as they were.
+TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
+    OpenContext();
+    Painter painter;
+    gles::CreaturePortraits& portraits = painter.portraits;
     gles::RenderTarget frame(64, 48);
     frame.Bind();
     glViewport(3, 4, 50, 40);
@@ -75,10 +96,8 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
     // The stages of a line: each its own shape, all in the line's body colour.
     std::vector<std::vector<std::uint8_t>> stages;
     for (const char* species : {"wolpupy", "wolph", "werewolph"}) {
-        std::optional<GLuint> stage = portraits.Paint(std::string("monster/") + species + "/full", size);
-        ASSERT_TRUE(stage) << species;
-        stages.push_back(TexturePixels(*stage, size));
-        glDeleteTextures(1, &*stage);
+        stages.push_back(PaintedPixels(portraits, std::string("monster/") + species + "/full", size));
+        ASSERT_FALSE(stages.back().empty()) << species;
         size_t opaque = 0, bluish = 0;
         for (size_t i = 0; i < stages.back().size(); i += 4)
             if (stages.back()[i + 3] > 200) {
@@ -92,13 +111,7 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
 
     // Drawn larger for a larger use, the body fills the same share of it; a shiny one glints
     // white where the plain one keeps its colours.
-    auto paint = [&](const char* name, int side) {
-        std::optional<GLuint> texture = portraits.Paint(name, side);
-        if (!texture) return std::vector<std::uint8_t>{};
-        std::vector<std::uint8_t> read = TexturePixels(*texture, side);
-        glDeleteTextures(1, &*texture);
-        return read;
-    };
+    auto paint = [&](const char* name, int side) { return PaintedPixels(portraits, name, side); };
     auto share = [](const std::vector<std::uint8_t>& p, auto test) {
         size_t hits = 0, opaque = 0;
         for (size_t i = 0; i < p.size(); i += 4)
@@ -132,22 +145,15 @@ TEST(CreaturePortraits, APictureIsTheModelAndLeavesTheFrameAsItWas) {
 // Every species' picture fills its square alike, a long body as well as a tall one: the opaque
 // pixels' bounds reach across most of the picture the long way, and about as far for each.
 TEST(CreaturePortraits, EverySpeciesFillsItsPictureToTheSameShare) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    static auto* video = new desktop::SdlVideo(true);
-    static auto* window = new desktop::GameWindow;
-    (void)video;
-    (void)window;
-    const GameData data = LoadGameData(DefaultContentFolder());
-    gles::SpriteBatch batch;
-    gles::SceneRenderer scene(data.content, batch);
-    gles::CreaturePortraits portraits(scene);
+    OpenContext();
+    Painter painter;
+    gles::CreaturePortraits& portraits = painter.portraits;
+    const GameData& data = painter.data;
     const int side = 256;
     float least = 1, most = 0;
     for (const SpeciesData& species : data.content.species) {
-        std::optional<GLuint> picture = portraits.Paint("monster/" + species.name + "/full", side);
-        ASSERT_TRUE(picture) << species.name;
-        std::vector<std::uint8_t> pixels = TexturePixels(*picture, side);
-        glDeleteTextures(1, &*picture);
+        std::vector<std::uint8_t> pixels = PaintedPixels(portraits, "monster/" + species.name + "/full", side);
+        ASSERT_FALSE(pixels.empty()) << species.name;
         int left = side, right = -1, bottom = side, top = -1;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
@@ -176,11 +182,7 @@ TEST(CreaturePortraits, ThePictureCacheKeepsAPaintedPictureForEachSizeItIsShownA
                    Case{4000, 1024}})
         EXPECT_EQ(gles::SpriteCache::PaintedSide(c.pixels), c.side) << c.pixels;
 
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    static auto* video = new desktop::SdlVideo(true);
-    static auto* window = new desktop::GameWindow;
-    (void)video;
-    (void)window;
+    OpenContext();
     std::vector<std::pair<std::string, int>> asked;
     gles::SpriteCache cache;
     cache.SetPainter([&](const std::string& name, int side) -> std::optional<GLuint> {
